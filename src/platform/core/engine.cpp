@@ -1,0 +1,81 @@
+#include "platform/core/engine.h"
+
+#include <cassert>
+#include <stdexcept>
+
+namespace em {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+    previous_ = g_current;
+    g_current = this;
+    scene_ = std::make_unique<Scene>("Untitled");
+}
+
+Engine::~Engine() {
+    scene_.reset();  // hooks of dying components still reach this engine
+    sequences_.StopEverything();
+    g_current = previous_;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) throw std::logic_error("No engine exists: create an em::Engine first");
+    return *g_current;
+}
+
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
+
+Scene& Engine::ResetScene(std::string name, int buildIndex) {
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(std::move(name));
+    scene_->SetBuildIndex(buildIndex);
+    return *scene_;
+}
+
+void Engine::RunFrame(double realSeconds) {
+    Phase(FramePhase::Input, true);
+    Phase(FramePhase::Input, false);
+
+    Phase(FramePhase::Time, true);
+    const int steps = clock_.BeginFrame(time_, realSeconds);
+    sequences_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
+    Phase(FramePhase::Time, false);
+
+    Phase(FramePhase::FirstFrame, true);
+    scene_->RunFirstFrames();
+    Phase(FramePhase::FirstFrame, false);
+
+    for (int i = 0; i < steps; ++i) {
+        clock_.BeginStep(time_);
+        Phase(FramePhase::PhysicsStepHooks, true);
+        scene_->RunPhysicsStepHooks();
+        Phase(FramePhase::PhysicsStepHooks, false);
+        Phase(FramePhase::PhysicsStepSequences, true);
+        sequences_.RunPhysicsStepWaits(time_.physicsStepCount);
+        Phase(FramePhase::PhysicsStepSequences, false);
+        clock_.EndStep(time_);
+    }
+
+    Phase(FramePhase::FrameHooks, true);
+    scene_->RunFrameHooks();
+    Phase(FramePhase::FrameHooks, false);
+
+    Phase(FramePhase::Sequences, true);
+    sequences_.RunFrameWaits();
+    Phase(FramePhase::Sequences, false);
+
+    Phase(FramePhase::LateFrameHooks, true);
+    scene_->RunLateFrameHooks();
+    Phase(FramePhase::LateFrameHooks, false);
+
+    Phase(FramePhase::Destroys, true);
+    scene_->FlushDestroys();
+    Phase(FramePhase::Destroys, false);
+}
+
+}  // namespace em

@@ -1,0 +1,86 @@
+#pragma once
+// The engine: owns the active scene, the clock, the sequence scheduler and the platform
+// facilities, and runs one frame as a list of named phases:
+//
+//   input → time → first-frame hooks → physics steps (each: physics-step hooks, simulation,
+//   trigger and collision notifications, sequences waiting for a step) → every-frame hooks →
+//   sequences and tweens → late-frame hooks → deferred destroys → preference flush → render
+//
+// One engine exists at a time; Engine::Current() reaches it (game code goes through the small
+// facades: Time::, GameObject::Create, Destroy, ...).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/scene.h"
+#include "platform/core/sequence_scheduler.h"
+#include "platform/core/time.h"
+
+namespace em {
+
+struct EngineOptions {
+    uint64_t seed = 1;
+    /// Folder of the preference store; empty keeps preferences in memory only.
+    std::filesystem::path saveDir;
+};
+
+/// The named phases of a frame, for measurement and tests.
+enum class FramePhase {
+    Input,
+    Time,
+    FirstFrame,
+    PhysicsStepHooks,
+    Physics,
+    Triggers,
+    PhysicsStepSequences,
+    FrameHooks,
+    Sequences,
+    Tweens,
+    LateFrameHooks,
+    Destroys,
+    PreferenceFlush,
+    Render,
+    Count
+};
+
+class Engine {
+  public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The live engine; there is exactly one while the game runs (tests make their own).
+    static Engine& Current();
+    static bool Exists();
+
+    /// Runs one whole frame that lasted `realSeconds` of real time.
+    void RunFrame(double realSeconds);
+
+    // Parts -------------------------------------------------------------------------------
+    Scene& ActiveScene() { return *scene_; }
+    /// Replaces the active scene with a fresh empty one named `name` (old objects destroyed).
+    Scene& ResetScene(std::string name, int buildIndex = -1);
+    TimeState& GetTime() { return time_; }
+    SequenceScheduler& Sequences() { return sequences_; }
+    const EngineOptions& Options() const { return options_; }
+
+    /// Hook for the run loop to observe phase boundaries (profiling, tests); may be empty.
+    std::function<void(FramePhase, bool begin)> phaseObserver;
+
+  private:
+    void Phase(FramePhase p, bool begin) {
+        if (phaseObserver) phaseObserver(p, begin);
+    }
+
+    EngineOptions options_;
+    TimeState time_;
+    FrameClock clock_;
+    SequenceScheduler sequences_;
+    std::unique_ptr<Scene> scene_;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace em

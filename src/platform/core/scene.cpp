@@ -1,0 +1,213 @@
+#include "platform/core/scene.h"
+
+#include <algorithm>
+
+namespace em {
+
+Scene::Scene(std::string name, bool storage) : name_(std::move(name)), storage_(storage) {
+    running_.reserve(256);
+}
+
+Scene::~Scene() {
+    std::vector<GameObject*> roots = roots_;
+    DestroyTrees(roots);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+// ---------------------------------------------------------------------------------------------
+
+GameObject* Scene::CreateObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* o = owned.get();
+    objects_.push_back(std::move(owned));
+    if (parent && &parent->GetGameObject().GetScene() == this) {
+        o->transform_.parent_ = parent;
+        parent->children_.push_back(&o->transform_);
+    } else {
+        roots_.push_back(o);
+    }
+    o->RefreshActive(parent ? parent->GetGameObject().ActiveInHierarchy() : !storage_);
+    return o;
+}
+
+GameObject* Scene::Find(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (GameObject* r : roots_) {
+        if (r->Name() != rootName || r->IsDestroying()) continue;
+        if (slash == std::string_view::npos) return r;
+        if (Transform* t = r->GetTransform().Find(path.substr(slash + 1)))
+            return &t->GetGameObject();
+    }
+    return nullptr;
+}
+
+void Scene::RootAdded(GameObject& o) {
+    if (std::find(roots_.begin(), roots_.end(), &o) == roots_.end()) roots_.push_back(&o);
+}
+
+void Scene::RootRemoved(GameObject& o) {
+    auto it = std::find(roots_.begin(), roots_.end(), &o);
+    if (it != roots_.end()) roots_.erase(it);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running list
+// ---------------------------------------------------------------------------------------------
+
+void Scene::ComponentStartsRunning(Component& c) {
+    c.runIndex_ = static_cast<uint32_t>(running_.size());
+    running_.push_back(&c);
+    ++runningCount_;
+    if (!c.started_) pendingFirstFrame_.emplace_back(&c);
+}
+
+void Scene::ComponentStopsRunning(Component& c) {
+    if (c.runIndex_ < running_.size() && running_[c.runIndex_] == &c) {
+        running_[c.runIndex_] = nullptr;
+        --runningCount_;
+    }
+}
+
+void Scene::CompactRunning() {
+    if (runningCount_ == running_.size()) return;
+    size_t out = 0;
+    for (Component* c : running_) {
+        if (!c) continue;
+        c->runIndex_ = static_cast<uint32_t>(out);
+        running_[out++] = c;
+    }
+    running_.resize(out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Phases
+// ---------------------------------------------------------------------------------------------
+
+void Scene::RunFirstFrames() {
+    // Components enabled by a first-frame hook get theirs in the same pass.
+    for (size_t i = 0; i < pendingFirstFrame_.size(); ++i) {
+        Component* c = pendingFirstFrame_[i].Get();
+        if (!c || c->started_ || !c->running_) continue;
+        c->started_ = true;
+        c->OnFirstFrame();
+    }
+    // Those not running now get their first frame when they next start running.
+    pendingFirstFrame_.clear();
+}
+
+// New components append to running_ during a phase; they have not started, so they are skipped.
+void Scene::RunPhysicsStepHooks() {
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = running_[i]; c && c->started_) c->OnPhysicsStep();
+}
+
+void Scene::RunFrameHooks() {
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = running_[i]; c && c->started_) c->OnFrame();
+}
+
+void Scene::RunLateFrameHooks() {
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = running_[i]; c && c->started_) c->OnLateFrame();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+// ---------------------------------------------------------------------------------------------
+
+void Scene::QueueDestroy(GameObject& o) {
+    if (o.IsDestroying() || &o.GetScene() != this) return;
+    o.destroyRequested_ = true;
+    destroyObjects_.emplace_back(&o);
+}
+
+void Scene::QueueDestroy(Component& c) {
+    if (c.destroyQueued_) return;
+    destroyComponents_.emplace_back(&c);
+}
+
+void Scene::CollectTree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.GetTransform().Children())
+        CollectTree(c->GetGameObject(), out);
+}
+
+void Scene::DestroyTrees(std::vector<GameObject*>& tops) {
+    std::vector<GameObject*> all;
+    for (GameObject* top : tops) {
+        if (top->destroyQueued_) continue;  // inside a tree collected earlier
+        const size_t from = all.size();
+        CollectTree(*top, all);
+        for (size_t i = from; i < all.size(); ++i)
+            all[i]->destroyQueued_ = true;
+    }
+    // Disable hooks first, then destroy hooks, so a destroy hook never sees a running sibling.
+    for (GameObject* o : all) {
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->running_) c->StopRunning();
+            c->destroyQueued_ = true;
+        }
+        o->activeInHierarchy_ = false;
+    }
+    for (GameObject* o : all)
+        for (size_t i = 0; i < o->components_.size(); ++i)
+            if (Component* c = o->components_[i].get(); c->awake_) c->OnDestroy();
+    // Unlink the tops, then free everything in one pass over the object list.
+    for (GameObject* top : tops) {
+        if (Transform* p = top->GetTransform().Parent()) {
+            auto& siblings = p->children_;
+            auto it = std::find(siblings.begin(), siblings.end(), &top->GetTransform());
+            if (it != siblings.end()) siblings.erase(it);
+        }
+        RootRemoved(*top);
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
+}
+
+void Scene::DestroyImmediate(GameObject& o) {
+    if (o.destroyQueued_) return;
+    std::vector<GameObject*> tops{&o};
+    DestroyTrees(tops);
+}
+
+void Scene::FlushDestroys() {
+    // Destroy hooks may ask for more destroys: loop until the queues stay empty.
+    while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(destroyComponents_);
+        for (const Ref<Component>& ref : comps) {
+            Component* c = ref.Get();
+            if (!c || c->destroyQueued_) continue;
+            c->destroyQueued_ = true;
+            if (c->running_) c->StopRunning();
+            if (c->awake_) c->OnDestroy();
+            auto& list = c->owner_->components_;
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        scratch_.clear();
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyObjects_);
+        for (const Ref<GameObject>& ref : objs)
+            if (GameObject* o = ref.Get(); o && !o->destroyQueued_) scratch_.push_back(o);
+        // A child whose parent is also going is destroyed with the parent's tree.
+        std::vector<GameObject*> tops;
+        for (GameObject* o : scratch_) {
+            bool underAnother = false;
+            for (Transform* p = o->GetTransform().Parent(); p && !underAnother; p = p->Parent())
+                underAnother = std::find(scratch_.begin(), scratch_.end(), &p->GetGameObject()) !=
+                               scratch_.end();
+            if (!underAnother) tops.push_back(o);
+        }
+        if (!tops.empty()) DestroyTrees(tops);
+    }
+    CompactRunning();
+}
+
+}  // namespace em

@@ -1,0 +1,88 @@
+#pragma once
+// Scene: owns the game objects of one loaded scene (or of the template store), keeps the list
+// of running components in a stable order, and runs their hooks phase by phase. Changes made
+// while a phase walks the lists (creating, destroying, disabling) are safe: new components wait
+// for their first frame, destroyed ones go at the end of the frame.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+
+namespace em {
+
+class Scene {
+  public:
+    /// A storage scene keeps templates: its objects are never active and never run.
+    explicit Scene(std::string name, bool storage = false);
+    /// Destroys every object at once, running disable and destroy hooks.
+    ~Scene();
+
+    const std::string& Name() const { return name_; }
+    bool IsStorage() const { return storage_; }
+    int BuildIndex() const { return buildIndex_; }
+    void SetBuildIndex(int index) { buildIndex_ = index; }
+
+    // Objects -----------------------------------------------------------------------------
+    /// A new object at the top of the scene or under `parent`; active unless the parent is not.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    /// Top-level objects in order.
+    const std::vector<GameObject*>& Roots() const { return roots_; }
+    size_t ObjectCount() const { return objects_.size(); }
+    /// A top-level object by name, or a "/"-separated path below one.
+    GameObject* Find(std::string_view path) const;
+    /// First live component of type T, top-level objects in order, depth first.
+    template <class T>
+    T* FindFirstObjectOfType(bool includeInactive = false) const {
+        for (GameObject* r : roots_)
+            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
+        for (GameObject* r : roots_)
+            r->GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+    // Destruction ---------------------------------------------------------------------------
+    void QueueDestroy(GameObject& object);
+    void QueueDestroy(Component& component);
+    /// End of frame: disables, then destroys, then frees what was queued.
+    void FlushDestroys();
+    /// Destroys the object tree now (scene unload, tests). Hooks run as for a queued destroy.
+    void DestroyImmediate(GameObject& object);
+
+    // Phases ------------------------------------------------------------------------------
+    void RunFirstFrames();
+    void RunPhysicsStepHooks();
+    void RunFrameHooks();
+    void RunLateFrameHooks();
+    /// Number of components whose hooks are being called.
+    size_t RunningCount() const { return runningCount_; }
+
+    // Called by GameObject and Component --------------------------------------------------
+    void ComponentStartsRunning(Component& c);
+    void ComponentStopsRunning(Component& c);
+    void RootAdded(GameObject& o);
+    void RootRemoved(GameObject& o);
+
+  private:
+    void CollectTree(GameObject& o, std::vector<GameObject*>& out);
+    void DestroyTrees(std::vector<GameObject*>& topObjects);
+    void CompactRunning();
+
+    std::string name_;
+    bool storage_;
+    int buildIndex_ = -1;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> roots_;
+    std::vector<Component*> running_;  // nullptr holes are compacted at the end of the frame
+    size_t runningCount_ = 0;
+    std::vector<Ref<Component>> pendingFirstFrame_;
+    std::vector<Ref<GameObject>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<GameObject*> scratch_;
+};
+
+}  // namespace em

@@ -1,0 +1,221 @@
+#include "platform/core/sequence.h"
+
+#include <exception>
+
+#include "platform/core/component.h"
+#include "platform/core/log.h"
+#include "platform/core/sequence_scheduler.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// Sequence
+// ---------------------------------------------------------------------------------------------
+
+std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+    if (auto c = h.promise().continuation) return c;
+    return std::noop_coroutine();
+}
+
+void Sequence::promise_type::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A timed sequence threw: ") + e.what());
+    } catch (...) {
+        Log::Error("A timed sequence threw an unknown exception");
+    }
+}
+
+Sequence& Sequence::operator=(Sequence&& o) noexcept {
+    if (this != &o) {
+        if (handle_) handle_.destroy();
+        handle_ = o.handle_;
+        o.handle_ = {};
+    }
+    return *this;
+}
+
+Sequence::~Sequence() {
+    if (handle_) handle_.destroy();
+}
+
+std::coroutine_handle<> Sequence::await_suspend(std::coroutine_handle<> outer) noexcept {
+    handle_.promise().continuation = outer;
+    return handle_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Awaitables
+// ---------------------------------------------------------------------------------------------
+
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const noexcept {
+    SequenceScheduler::SetWait(h, WaitKind::ScaledSeconds, seconds);
+}
+void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const noexcept {
+    SequenceScheduler::SetWait(h, WaitKind::RealSeconds, seconds);
+}
+void NextFrame::await_suspend(std::coroutine_handle<> h) const noexcept {
+    SequenceScheduler::SetWait(h, WaitKind::Frame, 0.0);
+}
+void NextPhysicsStep::await_suspend(std::coroutine_handle<> h) const noexcept {
+    SequenceScheduler::SetWait(h, WaitKind::PhysicsStep, 0.0);
+}
+void WaitUntil::await_suspend(std::coroutine_handle<> h) noexcept {
+    SequenceScheduler::SetWait(h, WaitKind::Condition, 0.0, &condition);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scheduler
+// ---------------------------------------------------------------------------------------------
+
+SequenceScheduler* SequenceScheduler::running_ = nullptr;
+uint32_t SequenceScheduler::runningIndex_ = 0;
+
+SequenceScheduler::SequenceScheduler() = default;
+
+SequenceScheduler::~SequenceScheduler() {
+    StopEverything();
+}
+
+void SequenceScheduler::SetClock(int64_t frame, double scaledTime, double realTime) {
+    frame_ = frame;
+    scaledTime_ = scaledTime;
+    realTime_ = realTime;
+}
+
+void SequenceScheduler::SetWait(std::coroutine_handle<> leaf, WaitKind kind, double seconds,
+                                std::function<bool()>* condition) {
+    SequenceScheduler* s = running_;
+    if (!s) return;
+    Task& t = s->tasks_[runningIndex_];
+    t.leaf = leaf;
+    t.wait = kind;
+    t.waitFrame = s->frame_;
+    t.waitStep = s->steps_;
+    if (kind == WaitKind::ScaledSeconds) t.until = s->scaledTime_ + seconds;
+    if (kind == WaitKind::RealSeconds) t.until = s->realTime_ + seconds;
+    if (condition) t.condition = std::move(*condition);
+}
+
+SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
+    if (!sequence.Valid()) return {};
+    uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else {
+        index = static_cast<uint32_t>(tasks_.size());
+        tasks_.emplace_back();
+    }
+    Task& t = tasks_[index];
+    t.top = sequence.Release();
+    t.leaf = t.top;
+    t.owner = &owner;
+    t.ownerRaw = &owner;
+    t.wait = WaitKind::None;
+    t.active = true;
+    t.stopRequested = false;
+    ++activeCount_;
+    const SequenceHandle handle{index, t.generation};
+    Resume(index);
+    return handle;
+}
+
+void SequenceScheduler::Resume(uint32_t index) {
+    SequenceScheduler* prevScheduler = running_;
+    const uint32_t prevIndex = runningIndex_;
+    running_ = this;
+    runningIndex_ = index;
+    tasks_[index].resuming = true;
+    tasks_[index].wait = WaitKind::None;
+    std::coroutine_handle<> leaf = tasks_[index].leaf;
+    leaf.resume();
+    running_ = prevScheduler;
+    runningIndex_ = prevIndex;
+    Task& t = tasks_[index];
+    t.resuming = false;
+    if (t.top.done() || t.stopRequested || t.wait == WaitKind::None) Finish(index);
+}
+
+void SequenceScheduler::Finish(uint32_t index) {
+    Task& t = tasks_[index];
+    if (!t.active) return;
+    if (t.resuming) {  // the sequence is on the stack: end it when it suspends
+        t.stopRequested = true;
+        return;
+    }
+    Sequence::Handle top = t.top;
+    t.top = {};
+    t.leaf = {};
+    t.owner = nullptr;
+    t.ownerRaw = nullptr;
+    t.condition = nullptr;
+    t.active = false;
+    t.wait = WaitKind::None;
+    ++t.generation;
+    if (t.generation == 0) t.generation = 1;
+    --activeCount_;
+    free_.push_back(index);
+    if (top) top.destroy();  // may run destructors that stop other sequences: done last
+}
+
+void SequenceScheduler::Stop(SequenceHandle h) {
+    if (h.index < tasks_.size() && tasks_[h.index].active &&
+        tasks_[h.index].generation == h.generation)
+        Finish(h.index);
+}
+
+void SequenceScheduler::StopAll(const Component& owner) {
+    for (uint32_t i = 0; i < tasks_.size(); ++i)
+        if (tasks_[i].active && tasks_[i].ownerRaw == &owner) Finish(i);
+}
+
+void SequenceScheduler::StopEverything() {
+    for (uint32_t i = 0; i < tasks_.size(); ++i)
+        if (tasks_[i].active) Finish(i);
+}
+
+bool SequenceScheduler::IsRunning(SequenceHandle h) const {
+    return h.index < tasks_.size() && tasks_[h.index].active &&
+           tasks_[h.index].generation == h.generation && !tasks_[h.index].stopRequested;
+}
+
+void SequenceScheduler::RunFrameWaits() {
+    // Sequences started during this pass wait for a later frame, so a bound taken now is enough.
+    const size_t count = tasks_.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        Task& t = tasks_[i];
+        if (!t.active || t.resuming || t.waitFrame >= frame_) continue;
+        bool due = false;
+        switch (t.wait) {
+            case WaitKind::Frame:
+                due = true;
+                break;
+            case WaitKind::ScaledSeconds:
+                due = scaledTime_ >= t.until;
+                break;
+            case WaitKind::RealSeconds:
+                due = realTime_ >= t.until;
+                break;
+            case WaitKind::Condition:
+                due = !t.condition || t.condition();
+                break;
+            default:
+                break;
+        }
+        if (due && tasks_[i].active) Resume(i);
+    }
+}
+
+void SequenceScheduler::RunPhysicsStepWaits(uint64_t stepCount) {
+    steps_ = stepCount;
+    const size_t count = tasks_.size();
+    for (uint32_t i = 0; i < count; ++i) {
+        Task& t = tasks_[i];
+        if (t.active && !t.resuming && t.wait == WaitKind::PhysicsStep && t.waitStep < stepCount)
+            Resume(i);
+    }
+}
+
+}  // namespace em

@@ -1,0 +1,62 @@
+#pragma once
+// Game time. The engine advances it once per frame; game code reads it through Time::.
+//
+// Scaled time runs at the time scale (0 pauses it: no physics step runs), unscaled time is the
+// real frame length. Physics runs in fixed steps from an accumulator of scaled time; during a
+// step Time::DeltaTime() reads as the step length.
+
+#include <cstdint>
+
+namespace em {
+
+/// The clock's state for one engine; plain data.
+struct TimeState {
+    float deltaTime = 0.0f;          // scaled seconds of this frame (the step length in a step)
+    float unscaledDeltaTime = 0.0f;  // real seconds of this frame
+    float frameDeltaTime = 0.0f;     // scaled seconds of this frame, also during a step
+    float fixedDeltaTime = 0.02f;    // physics step length, scaled seconds
+    float timeScale = 1.0f;
+    float maximumDeltaTime = 1.0f / 3.0f;  // longest frame counted: a hitch never runs a burst
+    double time = 0.0;                     // scaled seconds since start
+    double unscaledTime = 0.0;             // real seconds since start
+    double fixedTime = 0.0;                // scaled time of the last physics step
+    int64_t frameCount = 0;
+    uint64_t physicsStepCount = 0;
+    int targetFrameRate = -1;  // -1: no cap other than vsync
+    bool inPhysicsStep = false;
+};
+
+/// Decides how many physics steps a frame runs. Keeps its remainder between frames.
+class FrameClock {
+  public:
+    /// Advances `state` by one frame of `realSeconds` and returns the number of physics steps
+    /// the frame must run.
+    int BeginFrame(TimeState& state, double realSeconds);
+    /// Called by the frame loop around each step.
+    void BeginStep(TimeState& state);
+    void EndStep(TimeState& state);
+
+  private:
+    double accumulator_ = 0.0;
+};
+
+/// Read and set the current engine's clock.
+class Time {
+  public:
+    static float DeltaTime();
+    static float UnscaledDeltaTime();
+    static float FixedDeltaTime();
+    static void SetFixedDeltaTime(float seconds);
+    static float TimeScale();
+    static void SetTimeScale(float scale);
+    /// Scaled seconds since the game started.
+    static double Now();
+    static double UnscaledNow();
+    static int64_t FrameCount();
+    static int TargetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static bool InPhysicsStep();
+    static TimeState& State();
+};
+
+}  // namespace em
