@@ -39,6 +39,9 @@ Scene& Engine::ResetScene(std::string name, int buildIndex) {
 
 void Engine::RunFrame(double realSeconds) {
     Phase(FramePhase::Input, true);
+    pointerEvents_.clear();
+    if (inputSource_) inputSource_->Poll(time_.unscaledTime + realSeconds, pointerEvents_);
+    input_.BeginFrame(pointerEvents_);
     Phase(FramePhase::Input, false);
 
     Phase(FramePhase::Time, true);

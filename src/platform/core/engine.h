@@ -17,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
+#include "platform/input/input.h"
 
 namespace em {
 
@@ -66,6 +67,9 @@ class Engine {
     TimeState& GetTime() { return time_; }
     SequenceScheduler& Sequences() { return sequences_; }
     const EngineOptions& Options() const { return options_; }
+    InputState& GetInput() { return input_; }
+    /// Where pointer events come from (the window, or a script); not owned; may be null.
+    void SetInputSource(InputSource* source) { inputSource_ = source; }
 
     /// Hook for the run loop to observe phase boundaries (profiling, tests); may be empty.
     std::function<void(FramePhase, bool begin)> phaseObserver;
@@ -79,6 +83,9 @@ class Engine {
     TimeState time_;
     FrameClock clock_;
     SequenceScheduler sequences_;
+    InputState input_;
+    InputSource* inputSource_ = nullptr;
+    std::vector<PointerEvent> pointerEvents_;
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
 };

@@ -19,9 +19,6 @@ struct Host : Component {
     }
 };
 
-Sequence Waits(Host& h, std::function<Sequence(Host&)> body) {
-    co_await body(h);
-}
 
 struct WaitCase {
     const char* name;
