@@ -1,0 +1,109 @@
+#pragma once
+// The game's persisted state (level reached, money, upgrade levels, settings): ints, floats and
+// strings by key, kept in one JSON file that a person can read and edit:
+//   {
+//     "CurrentLevelID": 3,
+//     "Name": "Ann",
+//     "Volume": 0.5
+//   }
+// Ints are JSON integers, floats always carry a fraction part or an exponent, so the kind of
+// each key survives a round trip. Keys are written sorted, so saving the same values twice gives
+// the same bytes.
+//
+// Saving never leaves half a file: the text goes to "<file>.tmp", is synced to disk, then
+// renamed over the file. A file that cannot be understood is renamed aside to
+// "<file>.damaged-<UTC yyyymmdd-hhmmss>", reported, and the store starts empty; nothing the
+// player had is ever overwritten in place.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace em {
+
+/// What a key holds. A key holds one kind at a time; setting another kind replaces the value.
+enum class PreferenceKind { None, Int, Float, String };
+
+/// One preference file, loaded when constructed and written by Flush (and on destruction if
+/// anything changed). Main thread only. Assumes it is the only writer of its file.
+class PreferenceStore {
+  public:
+    /// Loads `file` (a missing file is an empty store). Creates the parent folder if it is
+    /// missing. A damaged file is set aside with a warning.
+    explicit PreferenceStore(std::filesystem::path file);
+    /// Flushes if dirty; a failure is logged.
+    ~PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    /// The int at `key`, or `def` when the key is absent or holds another kind.
+    int GetInt(std::string_view key, int def = 0) const;
+    /// The float at `key`, or `def` when the key is absent or holds another kind.
+    float GetFloat(std::string_view key, float def = 0.0f) const;
+    /// The string at `key`, or `def` when the key is absent or holds another kind.
+    std::string GetString(std::string_view key, std::string def = "") const;
+    /// The int at `key`; nullopt when the key is absent or holds another kind.
+    std::optional<int> TryGetInt(std::string_view key) const;
+    /// The float at `key`; nullopt when the key is absent or holds another kind.
+    std::optional<float> TryGetFloat(std::string_view key) const;
+    /// The string at `key`; nullopt when the key is absent or holds another kind.
+    std::optional<std::string> TryGetString(std::string_view key) const;
+
+    /// Stores an int at `key`, replacing whatever kind it held.
+    void SetInt(std::string_view key, int value);
+    /// Stores a float at `key`. NaN and infinities are rejected with a warning (JSON cannot
+    /// hold them) and the old value stays.
+    void SetFloat(std::string_view key, float value);
+    /// Stores a string at `key`. Text that is not valid UTF-8 is rejected with a warning (JSON
+    /// cannot hold it unchanged) and the old value stays.
+    void SetString(std::string_view key, std::string_view value);
+
+    /// True when `key` holds a value of any kind.
+    bool HasKey(std::string_view key) const;
+    /// The kind `key` holds; None when absent.
+    PreferenceKind KindOf(std::string_view key) const;
+    /// Removes `key` if present.
+    void DeleteKey(std::string_view key);
+    /// Removes every key; the next Flush writes an empty object.
+    void DeleteAll();
+
+    /// True when the values differ from what the file holds.
+    bool IsDirty() const { return dirty_; }
+    /// Writes the file now if anything changed. Returns false and logs an error when it could
+    /// not be written (the same failure again is not logged again until a save succeeds); the
+    /// values stay in memory and the store stays dirty for a later try.
+    bool Flush();
+    /// The file this store reads and writes.
+    const std::filesystem::path& FilePath() const { return file_; }
+
+  private:
+    struct Entry {
+        PreferenceKind kind = PreferenceKind::None;
+        int intValue = 0;
+        float floatValue = 0.0f;
+        std::string stringValue;
+        // A number from the file that none of our kinds holds exactly (an integer beyond 32
+        // bits, a float beyond float range): written back in its own spelling until replaced.
+        std::string verbatim;
+    };
+
+    void Load();
+    bool SetAside(std::string_view reason);
+    bool CheckKey(std::string_view key) const;
+    void Put(std::string_view key, Entry entry);
+    const Entry* Find(std::string_view key) const;
+    std::string Serialise() const;
+
+    std::filesystem::path file_;
+    std::map<std::string, Entry, std::less<>> entries_;
+    bool dirty_ = false;
+    // A damaged file that could not be renamed aside: saving over it would destroy it, so
+    // Flush retries setting it aside first.
+    std::string pendingSetAside_;
+    std::string lastFailure_;  // last Flush failure reported, empty after a success
+};
+
+}  // namespace em

@@ -1,0 +1,388 @@
+#include "platform/core/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <variant>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace em {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, std::string_view text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// One empty folder per test, removed afterwards (permissions restored first).
+class PreferenceStoreTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() /
+                  ("em-prefs-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        file_ = folder_ / "preferences.json";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, ec);
+        fs::remove_all(folder_, ec);
+    }
+
+    std::vector<std::string> FolderListing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<fs::path> SetAsideFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path().filename().string().starts_with("preferences.json.damaged-")) {
+                found.push_back(entry.path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    fs::path folder_;
+    fs::path file_;
+};
+
+// -------------------------------------------------------------------------------------------
+// Values and kinds
+// -------------------------------------------------------------------------------------------
+
+TEST_F(PreferenceStoreTest, EachKindSurvivesARoundTripExactly) {
+    using Value = std::variant<int, float, std::string>;
+    const std::vector<std::pair<std::string, Value>> cases = {
+        {"Int", 3},
+        {"NegativeInt", -7},
+        {"IntMin", INT_MIN},
+        {"IntMax", INT_MAX},
+        {"Half", 0.5f},
+        {"Tenth", 0.1f},  // not exact in binary: must come back with the same bits
+        {"WholeFloat", 1.0f},
+        {"NegativeZero", -0.0f},
+        {"Tiny", 1e-30f},
+        {"Huge", FLT_MAX},
+        {"Name", std::string("Ann")},
+        {"Empty", std::string()},
+        {"Unicode", std::string("Añn \xe2\x9b\x8f")},
+        {"Escapes", std::string("q\"\\\n\t")},
+        {"", 5},  // the empty key is a key like any other
+    };
+    {
+        PreferenceStore store(file_);
+        for (const auto& [key, value] : cases) {
+            if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+            if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+            if (const auto* s = std::get_if<std::string>(&value)) store.SetString(key, *s);
+        }
+        EXPECT_TRUE(store.IsDirty());
+        ASSERT_TRUE(store.Flush());
+        EXPECT_FALSE(store.IsDirty());
+    }
+    PreferenceStore reread(file_);
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE("key \"" + key + "\"");
+        if (const int* i = std::get_if<int>(&value)) {
+            EXPECT_EQ(reread.KindOf(key), PreferenceKind::Int);
+            EXPECT_EQ(reread.GetInt(key, 42), *i);
+        }
+        if (const float* f = std::get_if<float>(&value)) {
+            EXPECT_EQ(reread.KindOf(key), PreferenceKind::Float);
+            EXPECT_EQ(std::bit_cast<uint32_t>(reread.GetFloat(key, 42.0f)),
+                      std::bit_cast<uint32_t>(*f));
+        }
+        if (const auto* s = std::get_if<std::string>(&value)) {
+            EXPECT_EQ(reread.KindOf(key), PreferenceKind::String);
+            EXPECT_EQ(reread.GetString(key, "default"), *s);
+        }
+    }
+}
+
+TEST_F(PreferenceStoreTest, FileIsTheNaturalJsonAPersonWouldWrite) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("CurrentLevelID", 3);
+        store.SetFloat("Volume", 1.0f);
+        store.SetString("Name", "Ann");
+    }  // dropping a dirty store saves it
+    EXPECT_EQ(ReadText(file_),
+              "{\n  \"CurrentLevelID\": 3,\n  \"Name\": \"Ann\",\n  \"Volume\": 1.0\n}\n");
+
+    WriteText(file_, R"({"CurrentLevelID": 4, "Volume": 0.5, "Name": "Bo", "Exp": 2e3})");
+    PreferenceStore handWritten(file_);
+    EXPECT_EQ(handWritten.GetInt("CurrentLevelID"), 4);
+    EXPECT_EQ(handWritten.GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(handWritten.GetString("Name"), "Bo");
+    EXPECT_EQ(handWritten.KindOf("Exp"), PreferenceKind::Float);  // an exponent makes a float
+    EXPECT_FALSE(handWritten.IsDirty());
+}
+
+TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
+    PreferenceStore store(file_);
+    store.SetInt("Key", 3);
+    store.SetString("Key", "three");
+    EXPECT_EQ(store.KindOf("Key"), PreferenceKind::String);
+    EXPECT_EQ(store.GetInt("Key", -1), -1);
+    EXPECT_EQ(store.TryGetInt("Key"), std::nullopt);
+    EXPECT_EQ(store.GetFloat("Key", 2.5f), 2.5f);
+
+    store.SetFloat("Key", 3.0f);
+    ASSERT_TRUE(store.Flush());
+    PreferenceStore reread(file_);
+    EXPECT_EQ(reread.KindOf("Key"), PreferenceKind::Float);
+    EXPECT_EQ(reread.GetInt("Key", -1), -1);  // 3.0 is a float, not the int 3
+    EXPECT_EQ(reread.GetString("Key", "none"), "none");
+    EXPECT_EQ(reread.TryGetFloat("Key"), 3.0f);
+
+    EXPECT_EQ(reread.KindOf("Missing"), PreferenceKind::None);
+    EXPECT_FALSE(reread.HasKey("Missing"));
+    EXPECT_EQ(reread.GetInt("Missing", 9), 9);
+}
+
+TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) {
+    WriteText(file_, R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3})");
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("Big", 7), 7);
+    EXPECT_EQ(store.TryGetInt("Negative"), std::nullopt);
+    EXPECT_EQ(store.KindOf("Big"), PreferenceKind::Float);
+    EXPECT_EQ(store.GetFloat("Big"), 5e9f);
+    EXPECT_EQ(store.GetFloat("Far"), FLT_MAX);
+
+    store.SetInt("Level", 4);
+    ASSERT_TRUE(store.Flush());
+    const std::string text = ReadText(file_);
+    EXPECT_NE(text.find("\"Big\": 5000000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Negative\": -3000000000"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Far\": 1e+300"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Level\": 4"), std::string::npos) << text;
+}
+
+TEST_F(PreferenceStoreTest, ValuesJsonCannotHoldAreRejectedAndTheOldValueStays) {
+    PreferenceStore store(file_);
+    store.SetFloat("Volume", 0.5f);
+    store.SetString("Name", "Ann");
+    ASSERT_TRUE(store.Flush());
+
+    LogCapture capture;
+    store.SetFloat("Volume", NAN);
+    store.SetFloat("Volume", INFINITY);
+    store.SetFloat("Volume", -INFINITY);
+    store.SetString("Name", "A\xff");
+    store.SetInt("bad\xc3", 1);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 5u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Volume"));
+    EXPECT_EQ(store.GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(store.GetString("Name"), "Ann");
+    EXPECT_FALSE(store.IsDirty());
+}
+
+TEST_F(PreferenceStoreTest, OnlyRealChangesMakeTheStoreDirty) {
+    PreferenceStore store(file_);
+    EXPECT_TRUE(store.Flush());  // nothing to write: no file appears
+    EXPECT_FALSE(fs::exists(file_));
+    store.DeleteAll();
+    store.DeleteKey("Missing");
+    EXPECT_FALSE(store.IsDirty());
+
+    store.SetInt("Money", 10);
+    ASSERT_TRUE(store.Flush());
+    store.SetInt("Money", 10);
+    EXPECT_FALSE(store.IsDirty());
+    store.SetFloat("Zero", 0.0f);
+    ASSERT_TRUE(store.Flush());
+    store.SetFloat("Zero", -0.0f);  // equal, but written differently
+    EXPECT_TRUE(store.IsDirty());
+    store.DeleteKey("Money");
+    EXPECT_FALSE(store.HasKey("Money"));
+}
+
+TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
+    PreferenceStore store(file_);
+    store.SetInt("CurrentLevelID", 3);
+    store.SetString("Name", "Ann");
+    ASSERT_TRUE(store.Flush());
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("CurrentLevelID"));
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(ReadText(file_), "{}\n");
+    PreferenceStore reread(file_);
+    EXPECT_FALSE(reread.HasKey("Name"));
+}
+
+// -------------------------------------------------------------------------------------------
+// The file on disk
+// -------------------------------------------------------------------------------------------
+
+TEST_F(PreferenceStoreTest, MissingFolderIsCreated) {
+    const fs::path nested = folder_ / "a" / "b" / "preferences.json";
+    PreferenceStore store(nested);
+    EXPECT_TRUE(fs::is_directory(nested.parent_path()));
+    store.SetInt("Level", 1);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(fs::exists(nested));
+}
+
+TEST_F(PreferenceStoreTest, FlushLeavesOnlyTheFileAndALeftoverTmpIsIgnored) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("CurrentLevelID", 3);
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(FolderListing(), std::vector<std::string>{"preferences.json"});
+    }
+    // A crash after writing part of the next save and before renaming it.
+    WriteText(folder_ / "preferences.json.tmp", R"({"CurrentLevelID": 9, "Mon)");
+    LogCapture capture;
+    PreferenceStore reread(file_);
+    EXPECT_EQ(reread.GetInt("CurrentLevelID"), 3);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0u);
+    EXPECT_EQ(FolderListing(), std::vector<std::string>{"preferences.json"});
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEmpty) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;  // part of the warning that says what is wrong
+    };
+    const Case cases[] = {
+        {"garbage", "not json at all \x01\x02", "not valid JSON"},
+        {"truncated", R"({"CurrentLevelID": 3, "Vol)", "not valid JSON"},
+        {"empty file", "", "is empty"},
+        {"array", "[1, 2, 3]", "an array"},
+        {"bare string", R"("hello")", "a string"},
+        {"nested object value", R"({"Level": 3, "Upgrades": {"Speed": 2}})", "/Upgrades"},
+        {"array value", R"({"Level": 3, "Owned": [1, 2]})", "/Owned"},
+        {"null value", R"({"Level": null})", "null at \"/Level\""},
+        {"boolean value", R"({"Sound": true})", "a boolean"},
+        {"bad UTF-8 in a string", "{\"Name\": \"A\xff\"}", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove_all(entry.path());
+        WriteText(file_, c.bytes);
+
+        LogCapture capture;
+        PreferenceStore store(file_);
+        EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, file_.string()));
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, c.reason)) << capture.Records()[0].message;
+        EXPECT_FALSE(store.HasKey("Level"));
+        EXPECT_FALSE(store.IsDirty());
+
+        const auto aside = SetAsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadText(aside[0]), c.bytes);
+        EXPECT_FALSE(fs::exists(file_));
+        EXPECT_TRUE(capture.Contains(LogLevel::Warning, aside[0].string()));
+
+        store.SetInt("Level", 1);  // a fresh start saves normally beside the damaged one
+        ASSERT_TRUE(store.Flush());
+        EXPECT_EQ(ReadText(aside[0]), c.bytes);
+    }
+}
+
+TEST_F(PreferenceStoreTest, SetAsideNeverOverwritesAnEarlierSetAside) {
+    LogCapture capture;
+    WriteText(file_, "first damage");
+    { PreferenceStore store(file_); }
+    WriteText(file_, "second damage");  // most likely within the same second
+    { PreferenceStore store(file_); }
+    const auto aside = SetAsideFiles();
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> contents = {ReadText(aside[0]), ReadText(aside[1])};
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(PreferenceStoreTest, FailedWriteIsReportedOnceAndKeepsValuesAndDirt) {
+    PreferenceStore store(file_);
+    store.SetInt("Level", 1);
+    ASSERT_TRUE(store.Flush());
+    store.SetInt("Level", 2);
+    // A folder where the temporary file must go: the write fails even for root.
+    fs::create_directories(folder_ / "preferences.json.tmp" / "blocker");
+
+    LogCapture capture;
+    EXPECT_FALSE(store.Flush());
+    EXPECT_FALSE(store.Flush());  // the frame loop retries every frame: say it once
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "preferences.json.tmp"));
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(store.GetInt("Level"), 2);
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 1);  // the old file is untouched
+
+    fs::remove_all(folder_ / "preferences.json.tmp");
+    EXPECT_TRUE(store.Flush());
+    EXPECT_FALSE(store.IsDirty());
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 2);
+}
+
+TEST_F(PreferenceStoreTest, ReadOnlyFolderMakesFlushFail) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which ignores folder permissions, so a read-only "
+                        "folder cannot make the write fail";
+    }
+    PreferenceStore store(file_);
+    store.SetString("Name", "Ann");
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture capture;
+    EXPECT_FALSE(store.Flush());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, file_.string()));
+    EXPECT_TRUE(store.IsDirty());
+    EXPECT_EQ(store.GetString("Name"), "Ann");
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(PreferenceStoreTest, DamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which ignores folder permissions, so a read-only "
+                        "folder cannot stop the rename";
+    }
+    WriteText(file_, "damaged");
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    LogCapture capture;
+    PreferenceStore store(file_);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be set aside"));
+    store.SetInt("Level", 1);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadText(file_), "damaged");
+
+    fs::permissions(folder_, fs::perms::owner_all);
+    EXPECT_TRUE(store.Flush());  // set aside first, then saved
+    ASSERT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_EQ(ReadText(SetAsideFiles()[0]), "damaged");
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 1);
+}
+
+}  // namespace
+}  // namespace em
