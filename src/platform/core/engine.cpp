@@ -3,6 +3,10 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/core/prefs.h"
+#include "platform/core/random.h"
+#include "platform/core/trace.h"
+
 namespace em {
 
 namespace {
@@ -12,12 +16,17 @@ Engine* g_current = nullptr;
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     previous_ = g_current;
     g_current = this;
+    Random::InitState(options_.seed);
+    prefs_ = std::make_unique<PreferenceStore>(options_.saveDir.empty()
+                                                   ? std::filesystem::path{}
+                                                   : options_.saveDir / options_.preferencesFile);
     scene_ = std::make_unique<Scene>("Untitled");
 }
 
 Engine::~Engine() {
     scene_.reset();  // hooks of dying components still reach this engine
     sequences_.StopEverything();
+    prefs_->Flush();  // at exit, whatever changed in the last frame
     g_current = previous_;
 }
 
@@ -47,6 +56,7 @@ void Engine::RunFrame(double realSeconds) {
     Phase(FramePhase::Time, true);
     const int steps = clock_.BeginFrame(time_, realSeconds);
     sequences_.SetClock(time_.frameCount, time_.time, time_.unscaledTime);
+    Trace::SetClock(time_.frameCount, time_.time);
     Phase(FramePhase::Time, false);
 
     Phase(FramePhase::FirstFrame, true);
@@ -79,6 +89,10 @@ void Engine::RunFrame(double realSeconds) {
     Phase(FramePhase::Destroys, true);
     scene_->FlushDestroys();
     Phase(FramePhase::Destroys, false);
+
+    Phase(FramePhase::PreferenceFlush, true);
+    if (prefs_->IsDirty()) prefs_->Flush();
+    Phase(FramePhase::PreferenceFlush, false);
 }
 
 }  // namespace em

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/preference_store.h"
 #include "platform/core/scene.h"
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
@@ -25,6 +26,8 @@ struct EngineOptions {
     uint64_t seed = 1;
     /// Folder of the preference store; empty keeps preferences in memory only.
     std::filesystem::path saveDir;
+    /// File name of the preference store inside saveDir.
+    std::string preferencesFile = "preferences.json";
 };
 
 /// The named phases of a frame, for measurement and tests.
@@ -68,6 +71,7 @@ class Engine {
     SequenceScheduler& Sequences() { return sequences_; }
     const EngineOptions& Options() const { return options_; }
     InputState& GetInput() { return input_; }
+    PreferenceStore& Preferences() { return *prefs_; }
     /// Where pointer events come from (the window, or a script); not owned; may be null.
     void SetInputSource(InputSource* source) { inputSource_ = source; }
 
@@ -86,6 +90,7 @@ class Engine {
     InputState input_;
     InputSource* inputSource_ = nullptr;
     std::vector<PointerEvent> pointerEvents_;
+    std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Scene> scene_;
     Engine* previous_ = nullptr;
 };

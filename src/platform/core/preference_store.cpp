@@ -170,7 +170,7 @@ std::string DescribeJsonKind(const Json& value) {
 // -------------------------------------------------------------------------------------------
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
-    Load();
+    if (!file_.empty()) Load();
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -461,6 +461,10 @@ std::string PreferenceStore::Serialise() const {
 
 bool PreferenceStore::Flush() {
     if (!dirty_) return true;
+    if (file_.empty()) {  // a store kept in memory only (tests, throw-away runs)
+        dirty_ = false;
+        return true;
+    }
     // The frame loop retries every frame while dirty: say each distinct failure once.
     const auto fail = [&](const std::string& why) {
         if (why != lastFailure_) {

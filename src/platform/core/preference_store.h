@@ -31,7 +31,8 @@ enum class PreferenceKind { None, Int, Float, String };
 /// anything changed). Main thread only. Assumes it is the only writer of its file.
 class PreferenceStore {
   public:
-    /// Loads `file` (a missing file is an empty store). Creates the parent folder if it is
+    /// Loads `file` (a missing file is an empty store; an empty path keeps the store in memory
+    /// only). Creates the parent folder if it is
     /// missing. A damaged file is set aside with a warning.
     explicit PreferenceStore(std::filesystem::path file);
     /// Flushes if dirty; a failure is logged.
