@@ -1,0 +1,151 @@
+#pragma once
+// The tween core: a pool of running tweens, each turning elapsed time into an eased progress
+// value handed to an apply callback. Move, rotate, scale, colour and float tweens are thin
+// wrappers that capture their start and end values and lerp with that progress.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/anim/animation_curve.h"
+#include "platform/tween/easing.h"
+
+namespace em {
+
+class TweenEngine;
+
+/// What happens when a looping tween reaches its end: start over, or play back the other way.
+enum class LoopType : uint8_t { Restart, Yoyo };
+
+/// Receives eased progress: 0 at the start, 1 at the end, outside [0,1] for Back / Elastic.
+using TweenApply = std::function<void(float progress)>;
+/// Start, step and completion notifications.
+using TweenCallback = std::function<void()>;
+
+/// Checked reference to one tween: once the tween completes or is killed every handle to it
+/// reads as inactive and every call on it does nothing, even after the slot is reused. Cheap to
+/// copy; never owns. Must not outlive its engine. The setters return the handle for chaining:
+/// `engine.Start(0.3f, apply).SetEase(Ease::OutBack).SetDelay(0.1f)`.
+class TweenHandle {
+  public:
+    TweenHandle() = default;
+
+    /// True until the tween completes or is killed.
+    bool IsActive() const;
+    /// Active and not paused (a tween waiting out its delay counts as playing).
+    bool IsPlaying() const;
+    /// Stops the clock of this tween; nothing is applied while paused.
+    void Pause() const;
+    /// Resumes after Pause().
+    void Play() const;
+    /// Ends the tween now. complete = true first jumps to the end value (apply with the final
+    /// progress: 1, or 0 after an even number of yoyo loops), then calls step and completion.
+    void Kill(bool complete = false) const;
+    /// Seconds played in the current loop, delays excluded; 0 when inactive.
+    float Elapsed() const;
+    /// Seconds of one loop (speed based: distance / speed); 0 when inactive.
+    float Duration() const;
+    /// Loops played to their end so far.
+    int CompletedLoops() const;
+
+    /// Easing of the progress; kDefaultEase unless set.
+    TweenHandle SetEase(Ease ease) const;
+    /// Custom easing: the curve from its first to its last key is stretched over the tween,
+    /// and its value is the progress (copied; allocates once).
+    TweenHandle SetEase(const AnimationCurve& curve) const;
+    /// Seconds to wait before playing; with beforeEveryLoop, also before each later loop.
+    TweenHandle SetDelay(float seconds, bool beforeEveryLoop = false) const;
+    /// Number of plays (1 = once, the default; -1 = forever) and how each loop starts.
+    TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
+    /// true: runs on unscaled time (pause menus, slow-motion UI); default game time.
+    TweenHandle SetRealTime(bool realTime) const;
+    /// true: the duration given to Start is a speed in units per second and one loop lasts
+    /// distance / speed; the wrapper supplies the distance with SetDistance.
+    TweenHandle SetSpeedBased(bool speedBased) const;
+    /// World units covered by one loop; only read when speed based.
+    TweenHandle SetDistance(float units) const;
+    /// Key for KillAll (an object id or any number the caller picks); 0 = none.
+    TweenHandle SetTarget(uint64_t target) const;
+    /// Called once when the first delay has passed, right before the first apply: the moment
+    /// for a wrapper to read its start value (and set its distance when speed based).
+    TweenHandle OnStart(TweenCallback callback) const;
+    /// Called after every apply.
+    TweenHandle OnStep(TweenCallback callback) const;
+    /// Called once when the last loop ends or on Kill(true); the handle already reads inactive.
+    TweenHandle OnComplete(TweenCallback callback) const;
+
+    bool operator==(const TweenHandle&) const = default;
+
+  private:
+    friend class TweenEngine;
+    TweenHandle(TweenEngine* engine, uint32_t index, uint32_t generation)
+        : engine_(engine), index_(index), generation_(generation) {}
+
+    TweenEngine* engine_ = nullptr;
+    uint32_t index_ = 0;
+    uint32_t generation_ = 0;  // 0 never names a live tween
+};
+
+/// Owns and advances tweens. Slots live in fixed chunks that never move, so callbacks may start
+/// and kill tweens (even their own) while Update runs: a tween started inside Update first moves
+/// on the next Update, and killed slots are recycled only once Update returns. Steady state
+/// allocates nothing; Start allocates only when the pool has to grow (or for a callback too big
+/// for std::function's inline buffer). Single-threaded.
+class TweenEngine {
+  public:
+    TweenEngine();
+    ~TweenEngine();
+    TweenEngine(const TweenEngine&) = delete;
+    TweenEngine& operator=(const TweenEngine&) = delete;
+
+    /// Starts a tween lasting `duration` seconds (or a speed, see SetSpeedBased) that feeds its
+    /// eased progress to `apply`. Nothing is applied until the first Update that moves it.
+    TweenHandle Start(float duration, TweenApply apply);
+
+    /// Advances every tween: game-time ones by scaledDt, real-time ones by unscaledDt (seconds).
+    /// A tween applies at most once per Update, with the value at its new time.
+    void Update(float scaledDt, float unscaledDt);
+
+    /// Kills every tween with this target key (0 matches nothing); returns how many.
+    int KillAll(uint64_t target, bool complete = false);
+    /// Kills every tween without completing it.
+    void Clear();
+
+    /// Tweens started and not yet finished or killed.
+    int ActiveCount() const { return activeCount_; }
+    /// Slots in the pool; Start allocates only when ActiveCount reaches this.
+    size_t Capacity() const { return chunks_.size() * kChunkSize; }
+    /// Grows the pool to hold at least `count` tweens now, so a level start does not.
+    void Reserve(size_t count);
+
+  private:
+    friend class TweenHandle;
+    struct Tween;
+    class BusyScope;
+
+    // 256 slots per chunk: big enough that growth is rare, small enough that an idle engine
+    // holds little memory.
+    static constexpr size_t kChunkSize = 256;
+
+    Tween* Find(uint32_t index, uint32_t generation);
+    const Tween* Find(uint32_t index, uint32_t generation) const;
+    Tween& SlotAt(uint32_t index) const;
+    void Advance(Tween& tween, float dt);
+    void Complete(Tween& tween);
+    void Kill(Tween& tween, bool complete);
+    void Retire(Tween& tween);
+    void Release(Tween& tween);
+    void FlushReleases();
+    void Grow();
+
+    std::vector<std::unique_ptr<Tween[]>> chunks_;
+    uint32_t used_ = 0;         // slots ever handed out; Update walks [0, used_)
+    uint32_t freeHead_ = 0;     // free list through Tween::nextFree, index + 1 (0 = empty)
+    uint32_t pendingHead_ = 0;  // killed during a callback, freed when nothing runs
+    uint64_t epoch_ = 0;        // tweens born in the current pass are skipped by it
+    int busy_ = 0;              // nesting of Update / kills running callbacks
+    int activeCount_ = 0;
+};
+
+}  // namespace em
