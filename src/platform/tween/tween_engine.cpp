@@ -11,27 +11,9 @@ namespace em {
 // Pool slot
 // -------------------------------------------------------------------------------------------
 
+// Laid out for the per-frame walk: what Update and Advance read sits in the first two cache
+// lines (state, clock, apply, step); what only start, completion and recycling touch follows.
 struct TweenEngine::Tween {
-    TweenApply apply;
-    TweenCallback onStart;
-    TweenCallback onStep;
-    TweenCallback onComplete;
-    AnimationCurve curve;
-
-    float duration = 0.0f;  // seconds, or units per second when speedBased
-    float distance = 0.0f;  // units per loop when speedBased
-    float delay = 0.0f;
-    float delayElapsed = 0.0f;
-    float position = 0.0f;  // seconds into the current loop
-    int loops = 1;          // -1 = forever
-    int completedLoops = 0;
-    uint64_t target = 0;
-    uint64_t epoch = 0;
-    uint32_t generation = 1;
-    uint32_t index = 0;     // own slot number, set when its chunk is made
-    uint32_t nextFree = 0;  // free / pending list link, slot index + 1
-    Ease ease = kDefaultEase;
-    LoopType loopType = LoopType::Restart;
     bool alive = false;
     bool finishing = false;  // final apply / step running: further kills are no-ops
     bool paused = false;
@@ -41,6 +23,26 @@ struct TweenEngine::Tween {
     bool delayEveryLoop = false;
     bool started = false;
     bool inDelay = false;
+    Ease ease = kDefaultEase;
+    LoopType loopType = LoopType::Restart;
+    uint32_t generation = 1;
+    uint64_t epoch = 0;
+    float duration = 0.0f;  // seconds, or units per second when speedBased
+    float distance = 0.0f;  // units per loop when speedBased
+    float delay = 0.0f;
+    float delayElapsed = 0.0f;
+    float position = 0.0f;  // seconds into the current loop
+    int loops = 1;          // -1 = forever
+    int completedLoops = 0;
+    TweenApply apply;
+    TweenCallback onStep;
+
+    TweenCallback onStart;
+    TweenCallback onComplete;
+    AnimationCurve curve;
+    uint64_t target = 0;
+    uint32_t index = 0;     // own slot number, set when its chunk is made
+    uint32_t nextFree = 0;  // free / pending list link, slot index + 1
 
     float LoopDuration() const {
         if (!speedBased) return duration;
