@@ -242,11 +242,17 @@ void TweenEngine::Advance(Tween& t, float dt) {
         if (!(cycle > 0.0f)) break;  // zero-length forever loop: it just rests at a loop end
         if (remaining >= cycle) {
             double skip = std::floor(static_cast<double>(remaining) / cycle);
-            if (t.loops >= 0)
+            if (t.loops >= 0) {
                 skip = std::min(skip, static_cast<double>(t.loops - t.completedLoops - 1));
+            }
             if (skip > 0.0) {
-                t.completedLoops += static_cast<int>(skip);
-                remaining = std::max(0.0f, remaining - static_cast<float>(skip) * cycle);
+                remaining = std::max(
+                    0.0f, static_cast<float>(static_cast<double>(remaining) - skip * cycle));
+                // A forever loop only needs the parity (yoyo direction); wrapping the count at
+                // an even 2^30 keeps it while a huge step cannot overflow it.
+                constexpr double kWrap = 1073741824.0;
+                t.completedLoops = static_cast<int>(
+                    std::fmod(static_cast<double>(t.completedLoops) + skip, kWrap));
                 value = t.LoopEnd(t.completedLoops - 1);
             }
         }
