@@ -26,6 +26,16 @@ constexpr float kElasticPeriodInOut = 0.45f;
 constexpr float kBounceScale = 7.5625f;
 constexpr float kBounceStep = 2.75f;
 
+float Cube(float t) {
+    return t * t * t;
+}
+float Quart(float t) {
+    return (t * t) * (t * t);
+}
+float Quint(float t) {
+    return (t * t) * (t * t) * t;
+}
+
 float OutBounce(float t) {
     if (t < 1.0f / kBounceStep) return kBounceScale * t * t;
     if (t < 2.0f / kBounceStep) {
@@ -79,21 +89,21 @@ float EvaluateInner(Ease ease, float t) {
         case Ease::InCubic:
             return t * t * t;
         case Ease::OutCubic:
-            return 1.0f - std::pow(1.0f - t, 3.0f);
+            return 1.0f - Cube(1.0f - t);
         case Ease::InOutCubic:
-            return t < 0.5f ? 4.0f * t * t * t : 1.0f - 4.0f * std::pow(1.0f - t, 3.0f);
+            return t < 0.5f ? 4.0f * Cube(t) : 1.0f - 4.0f * Cube(1.0f - t);
         case Ease::InQuart:
-            return std::pow(t, 4.0f);
+            return Quart(t);
         case Ease::OutQuart:
-            return 1.0f - std::pow(1.0f - t, 4.0f);
+            return 1.0f - Quart(1.0f - t);
         case Ease::InOutQuart:
-            return t < 0.5f ? 8.0f * std::pow(t, 4.0f) : 1.0f - 8.0f * std::pow(1.0f - t, 4.0f);
+            return t < 0.5f ? 8.0f * Quart(t) : 1.0f - 8.0f * Quart(1.0f - t);
         case Ease::InQuint:
-            return std::pow(t, 5.0f);
+            return Quint(t);
         case Ease::OutQuint:
-            return 1.0f - std::pow(1.0f - t, 5.0f);
+            return 1.0f - Quint(1.0f - t);
         case Ease::InOutQuint:
-            return t < 0.5f ? 16.0f * std::pow(t, 5.0f) : 1.0f - 16.0f * std::pow(1.0f - t, 5.0f);
+            return t < 0.5f ? 16.0f * Quint(t) : 1.0f - 16.0f * Quint(1.0f - t);
         case Ease::InExpo:
             return std::exp2(10.0f * t - 10.0f);
         case Ease::OutExpo:
@@ -106,8 +116,9 @@ float EvaluateInner(Ease ease, float t) {
         case Ease::OutCirc:
             return std::sqrt(1.0f - (t - 1.0f) * (t - 1.0f));
         case Ease::InOutCirc:
-            return t < 0.5f ? 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t))
-                            : 0.5f * (std::sqrt(1.0f - std::pow(-2.0f * t + 2.0f, 2.0f)) + 1.0f);
+            return t < 0.5f
+                       ? 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t))
+                       : 0.5f * (std::sqrt(1.0f - (2.0f - 2.0f * t) * (2.0f - 2.0f * t)) + 1.0f);
         case Ease::InBack:
             return (kBackOvershoot + 1.0f) * t * t * t - kBackOvershoot * t * t;
         case Ease::OutBack: {

@@ -11,27 +11,9 @@ namespace em {
 // Pool slot
 // -------------------------------------------------------------------------------------------
 
+// Laid out for the per-frame walk: what Update and Advance read sits in the first two cache
+// lines (state, clock, apply, step); what only start, completion and recycling touch follows.
 struct TweenEngine::Tween {
-    TweenApply apply;
-    TweenCallback onStart;
-    TweenCallback onStep;
-    TweenCallback onComplete;
-    AnimationCurve curve;
-
-    float duration = 0.0f;  // seconds, or units per second when speedBased
-    float distance = 0.0f;  // units per loop when speedBased
-    float delay = 0.0f;
-    float delayElapsed = 0.0f;
-    float position = 0.0f;  // seconds into the current loop
-    int loops = 1;          // -1 = forever
-    int completedLoops = 0;
-    uint64_t target = 0;
-    uint64_t epoch = 0;
-    uint32_t generation = 1;
-    uint32_t index = 0;     // own slot number, set when its chunk is made
-    uint32_t nextFree = 0;  // free / pending list link, slot index + 1
-    Ease ease = kDefaultEase;
-    LoopType loopType = LoopType::Restart;
     bool alive = false;
     bool finishing = false;  // final apply / step running: further kills are no-ops
     bool paused = false;
@@ -41,6 +23,26 @@ struct TweenEngine::Tween {
     bool delayEveryLoop = false;
     bool started = false;
     bool inDelay = false;
+    Ease ease = kDefaultEase;
+    LoopType loopType = LoopType::Restart;
+    uint32_t generation = 1;
+    uint64_t epoch = 0;
+    float duration = 0.0f;  // seconds, or units per second when speedBased
+    float distance = 0.0f;  // units per loop when speedBased
+    float delay = 0.0f;
+    float delayElapsed = 0.0f;
+    float position = 0.0f;  // seconds into the current loop
+    int loops = 1;          // -1 = forever
+    int completedLoops = 0;
+    TweenApply apply;
+    TweenCallback onStep;
+
+    TweenCallback onStart;
+    TweenCallback onComplete;
+    AnimationCurve curve;
+    uint64_t target = 0;
+    uint32_t index = 0;     // own slot number, set when its chunk is made
+    uint32_t nextFree = 0;  // free / pending list link, slot index + 1
 
     float LoopDuration() const {
         if (!speedBased) return duration;
@@ -240,11 +242,17 @@ void TweenEngine::Advance(Tween& t, float dt) {
         if (!(cycle > 0.0f)) break;  // zero-length forever loop: it just rests at a loop end
         if (remaining >= cycle) {
             double skip = std::floor(static_cast<double>(remaining) / cycle);
-            if (t.loops >= 0)
+            if (t.loops >= 0) {
                 skip = std::min(skip, static_cast<double>(t.loops - t.completedLoops - 1));
+            }
             if (skip > 0.0) {
-                t.completedLoops += static_cast<int>(skip);
-                remaining = std::max(0.0f, remaining - static_cast<float>(skip) * cycle);
+                remaining = std::max(
+                    0.0f, static_cast<float>(static_cast<double>(remaining) - skip * cycle));
+                // A forever loop only needs the parity (yoyo direction); wrapping the count at
+                // an even 2^30 keeps it while a huge step cannot overflow it.
+                constexpr double kWrap = 1073741824.0;
+                t.completedLoops = static_cast<int>(
+                    std::fmod(static_cast<double>(t.completedLoops) + skip, kWrap));
                 value = t.LoopEnd(t.completedLoops - 1);
             }
         }

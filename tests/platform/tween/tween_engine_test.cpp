@@ -206,6 +206,16 @@ TEST_F(TweenEngineTest, LongStepSkipsWholeLoopsAndAppliesOnce) {
     EXPECT_NEAR(*log.last, 0.25f, 1e-4f);  // 0.25 into loop eleven, going out again
     EXPECT_TRUE(forever.IsActive());
 
+    // A hitch of months on a tiny forever loop neither spins nor overflows the loop count.
+    Log tiny;
+    const TweenHandle fast = StartLinear(0.001f, tiny).SetLoops(-1, LoopType::Yoyo);
+    Step(1e7f);
+    EXPECT_TRUE(fast.IsActive());
+    EXPECT_GE(fast.CompletedLoops(), 0);
+    ASSERT_TRUE(tiny.last);
+    EXPECT_GE(*tiny.last, 0.0f);
+    EXPECT_LE(*tiny.last, 1.0f);
+
     // A finite loop count is never overrun by the skip.
     Log finite;
     StartLinear(1.0f, finite).SetLoops(4).OnComplete(finite.Note("complete"));
