@@ -25,6 +25,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
 Engine::~Engine() {
     scene_.reset();  // hooks of dying components still reach this engine
+    tweens_.Clear();
     sequences_.StopEverything();
     prefs_->Flush();  // at exit, whatever changed in the last frame
     g_current = previous_;
@@ -81,6 +82,10 @@ void Engine::RunFrame(double realSeconds) {
     Phase(FramePhase::Sequences, true);
     sequences_.RunFrameWaits();
     Phase(FramePhase::Sequences, false);
+
+    Phase(FramePhase::Tweens, true);
+    tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
+    Phase(FramePhase::Tweens, false);
 
     Phase(FramePhase::LateFrameHooks, true);
     scene_->RunLateFrameHooks();

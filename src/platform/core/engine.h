@@ -19,6 +19,7 @@
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/tween/tween_engine.h"
 
 namespace em {
 
@@ -71,6 +72,7 @@ class Engine {
     SequenceScheduler& Sequences() { return sequences_; }
     const EngineOptions& Options() const { return options_; }
     InputState& GetInput() { return input_; }
+    TweenEngine& Tweens() { return tweens_; }
     PreferenceStore& Preferences() { return *prefs_; }
     /// Where pointer events come from (the window, or a script); not owned; may be null.
     void SetInputSource(InputSource* source) { inputSource_ = source; }
@@ -87,6 +89,7 @@ class Engine {
     TimeState time_;
     FrameClock clock_;
     SequenceScheduler sequences_;
+    TweenEngine tweens_;
     InputState input_;
     InputSource* inputSource_ = nullptr;
     std::vector<PointerEvent> pointerEvents_;

@@ -199,7 +199,7 @@ glm::vec3 SplinePath::Up(float fraction) const {
 
 glm::vec3 SplinePath::Right(float fraction) const {
     const glm::vec3 direction = Direction(fraction);
-    return glm::normalize(glm::cross(direction, FrameUp(direction)));
+    return glm::normalize(glm::cross(FrameUp(direction), direction));
 }
 
 SplineSample SplinePath::Sample(float fraction) const {
@@ -208,7 +208,7 @@ SplineSample SplinePath::Sample(float fraction) const {
     out.position = PositionAt(at);
     out.direction = DirectionAt(at);
     out.up = FrameUp(out.direction);
-    out.right = glm::normalize(glm::cross(out.direction, out.up));
+    out.right = glm::normalize(glm::cross(out.up, out.direction));
     return out;
 }
 

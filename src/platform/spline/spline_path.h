@@ -11,7 +11,7 @@
 namespace em {
 
 /// Position and frame at one place on a path. direction, up and right are unit length and
-/// mutually orthogonal; right = cross(direction, up).
+/// mutually orthogonal; right = cross(up, direction).
 struct SplineSample {
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
@@ -26,8 +26,8 @@ struct SplineSample {
 /// Frame convention: up is the world up (0,1,0) with the direction's share removed, so the path
 /// never rolls (a runner's horizon stays level). Where the path runs straight up or down, up
 /// falls back to -Z (climbing) or +Z (descending): the limit of the projected world up for a
-/// path heading along +Z, the track's main axis. World is right-handed, +Y up; for a path along
-/// +Z, right is -X: the screen's right for a camera behind the runner looking along the path.
+/// path heading along +Z, the track's main axis. World is left-handed, +Y up; for a path along
+/// +Z, right is +X: the screen's right for a camera behind the runner looking along the path.
 class SplinePath {
   public:
     /// How the points are joined.
@@ -74,7 +74,7 @@ class SplinePath {
     glm::vec3 Direction(float fraction) const;
     /// Unit up, orthogonal to Direction (see the class comment for the convention).
     glm::vec3 Up(float fraction) const;
-    /// normalize(cross(Direction, Up)).
+    /// normalize(cross(Up, Direction)): +X for a path along +Z.
     glm::vec3 Right(float fraction) const;
     /// Position and frame in one table lookup.
     SplineSample Sample(float fraction) const;

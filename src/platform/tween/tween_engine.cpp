@@ -1,5 +1,7 @@
 #include "platform/tween/tween_engine.h"
 
+#include "platform/core/object.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +43,8 @@ struct TweenEngine::Tween {
     TweenCallback onComplete;
     AnimationCurve curve;
     uint64_t target = 0;
+    uint32_t linkSlot = 0;  // object whose death ends the tween (generation 0: none)
+    uint32_t linkGeneration = 0;
     uint32_t index = 0;     // own slot number, set when its chunk is made
     uint32_t nextFree = 0;  // free / pending list link, slot index + 1
 
@@ -155,6 +159,8 @@ TweenHandle TweenEngine::Start(float duration, TweenApply apply) {
     t.loops = 1;
     t.completedLoops = 0;
     t.target = 0;
+    t.linkSlot = 0;
+    t.linkGeneration = 0;
     t.epoch = epoch_;
     t.ease = kDefaultEase;
     t.loopType = LoopType::Restart;
@@ -186,6 +192,10 @@ void TweenEngine::Update(float scaledDt, float unscaledDt) {
     for (uint32_t i = 0; i < count; ++i) {
         Tween& t = SlotAt(i);
         if (!t.alive || t.paused || t.finishing || t.epoch >= pass) continue;
+        if (t.linkGeneration != 0 && !detail::ResolveSlot(t.linkSlot, t.linkGeneration)) {
+            Kill(t, false);  // its object is gone: nothing left to move
+            continue;
+        }
         const float dt = t.realTime ? unscaled : scaled;
         if (dt > 0.0f) Advance(t, dt);
     }
@@ -443,6 +453,14 @@ TweenHandle TweenHandle::SetDistance(float units) const {
 
 TweenHandle TweenHandle::SetTarget(uint64_t target) const {
     if (auto* t = engine_ ? engine_->Find(index_, generation_) : nullptr) t->target = target;
+    return *this;
+}
+
+TweenHandle TweenHandle::SetLink(const Object& object) const {
+    if (auto* t = engine_ ? engine_->Find(index_, generation_) : nullptr) {
+        t->linkSlot = object.SlotIndex();
+        t->linkGeneration = object.Generation();
+    }
     return *this;
 }
 

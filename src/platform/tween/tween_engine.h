@@ -13,6 +13,8 @@
 
 namespace em {
 
+class Object;
+
 class TweenEngine;
 
 /// What happens when a looping tween reaches its end: start over, or play back the other way.
@@ -67,6 +69,8 @@ class TweenHandle {
     TweenHandle SetDistance(float units) const;
     /// Key for KillAll (an object id or any number the caller picks); 0 = none.
     TweenHandle SetTarget(uint64_t target) const;
+    /// Ends the tween silently (no completion) once `object` has been destroyed.
+    TweenHandle SetLink(const Object& object) const;
     /// Called once when the first delay has passed, right before the first apply: the moment
     /// for a wrapper to read its start value (and set its distance when speed based).
     TweenHandle OnStart(TweenCallback callback) const;

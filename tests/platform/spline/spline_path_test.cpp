@@ -186,7 +186,7 @@ void ExpectOrthonormal(const SplineSample& s) {
     EXPECT_NEAR(glm::dot(s.direction, s.up), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::dot(s.direction, s.right), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::dot(s.up, s.right), 0.0f, 1e-5f);
-    ExpectVecNear(s.right, glm::cross(s.direction, s.up), 1e-5f);
+    ExpectVecNear(s.right, glm::cross(s.up, s.direction), 1e-5f);
 }
 
 TEST(SplinePath, FramesAreOrthonormalAndNeverRoll) {
@@ -223,13 +223,13 @@ TEST(SplinePath, FrameSignsOfTheRunnersView) {
         glm::vec3 up;
         glm::vec3 right;
     };
-    // Right-handed, +Y up: a runner heading along +Z has the screen's right at -X.
+    // Left-handed, +Y up: a runner heading along +Z has the screen's right at +X.
     const Case cases[] = {
-        {"along +Z", {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
-        {"along -Z", {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
-        {"along +X", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-        {"straight up", {0, 1, 0}, {0, 0, -1}, {-1, 0, 0}},
-        {"straight down", {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}},
+        {"along +Z", {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},
+        {"along -Z", {0, 0, -1}, {0, 1, 0}, {-1, 0, 0}},
+        {"along +X", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
+        {"straight up", {0, 1, 0}, {0, 0, -1}, {1, 0, 0}},
+        {"straight down", {0, -1, 0}, {0, 0, 1}, {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

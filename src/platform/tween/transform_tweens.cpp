@@ -1,0 +1,159 @@
+#include "platform/tween/transform_tweens.h"
+
+#include <glm/gtx/compatibility.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/tween/tween_shapes.h"
+
+namespace em::Tweens {
+
+TweenEngine& Engine() { return em::Engine::Current().Tweens(); }
+
+uint64_t KeyOf(const Object& target) {
+    return (static_cast<uint64_t>(target.Generation()) << 32) | target.SlotIndex();
+}
+
+int Kill(const Object& target, bool complete) { return Engine().KillAll(KeyOf(target), complete); }
+
+namespace {
+
+// A tween of one transform property. The start value is read on the first apply, so a delayed
+// tween starts from where the object is when it begins to move.
+template <class V, class Get, class Set>
+TweenHandle Property(Transform& t, V to, float duration, Get get, Set set) {
+    Ref<Transform> ref = &t;
+    auto apply = [ref, to, get, set, from = V{}, started = false](float p) mutable {
+        Transform* tr = ref.Get();
+        if (!tr) return;
+        if (!started) {
+            from = get(*tr);
+            started = true;
+        }
+        set(*tr, from, to, p);
+    };
+    return Engine().Start(duration, std::move(apply)).SetTarget(KeyOf(t)).SetLink(t);
+}
+
+template <class Get, class Set>
+TweenHandle Punch(Transform& t, const glm::vec3& punch, float duration, int vibrato,
+                  float elasticity, Get get, Set set) {
+    // Punches end where they started whatever the easing, so they run linear in time.
+    return Property(t, punch, duration, get,
+                    [get, set, vibrato, elasticity](Transform& tr, const glm::vec3& from,
+                                                    const glm::vec3& amount, float p) {
+                        set(tr, from + amount * PunchOffset(p, vibrato, elasticity));
+                    })
+        .SetEase(Ease::Linear);
+}
+
+}  // namespace
+
+TweenHandle Move(Transform& t, const glm::vec3& to, float duration) {
+    return Property(
+               t, to, duration, [](Transform& tr) { return tr.Position(); },
+               [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+                   tr.SetPosition(glm::mix(a, b, p));
+               })
+        .SetDistance(glm::distance(t.Position(), to));
+}
+
+TweenHandle LocalMove(Transform& t, const glm::vec3& to, float duration) {
+    return Property(
+               t, to, duration, [](Transform& tr) { return tr.LocalPosition(); },
+               [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+                   tr.SetLocalPosition(glm::mix(a, b, p));
+               })
+        .SetDistance(glm::distance(t.LocalPosition(), to));
+}
+
+TweenHandle LocalRotate(Transform& t, const glm::quat& to, float duration) {
+    return Property(
+        t, to, duration, [](Transform& tr) { return tr.LocalRotation(); },
+        [](Transform& tr, const glm::quat& a, const glm::quat& b, float p) {
+            // slerp takes the short way; overshooting easings extrapolate along the same arc.
+            tr.SetLocalRotation(glm::slerp(a, b, p));
+        });
+}
+
+TweenHandle LocalRotate(Transform& t, const glm::vec3& eulerDegrees, float duration) {
+    return LocalRotate(t, EulerToQuat(eulerDegrees), duration);
+}
+
+TweenHandle Scale(Transform& t, const glm::vec3& to, float duration) {
+    return Property(
+        t, to, duration, [](Transform& tr) { return tr.LocalScale(); },
+        [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+            tr.SetLocalScale(glm::mix(a, b, p));
+        });
+}
+
+TweenHandle Scale(Transform& t, float to, float duration) {
+    return Scale(t, glm::vec3(to), duration);
+}
+
+TweenHandle Jump(Transform& t, const glm::vec3& to, float height, int jumps, float duration) {
+    return Property(
+               t, to, duration, [](Transform& tr) { return tr.Position(); },
+               [height, jumps](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+                   glm::vec3 at = glm::mix(a, b, p);
+                   at.y += height * JumpOffset(p, jumps);
+                   tr.SetPosition(at);
+               })
+        .SetEase(Ease::Linear);
+}
+
+TweenHandle PunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato,
+                          float elasticity) {
+    return Punch(
+        t, punch, duration, vibrato, elasticity, [](Transform& tr) { return tr.LocalPosition(); },
+        [](Transform& tr, const glm::vec3& v) { tr.SetLocalPosition(v); });
+}
+
+TweenHandle PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato,
+                       float elasticity) {
+    return Punch(
+        t, punch, duration, vibrato, elasticity, [](Transform& tr) { return tr.LocalScale(); },
+        [](Transform& tr, const glm::vec3& v) { tr.SetLocalScale(v); });
+}
+
+TweenHandle PunchRotation(Transform& t, const glm::vec3& punchDegrees, float duration, int vibrato,
+                          float elasticity) {
+    return Punch(
+        t, punchDegrees, duration, vibrato, elasticity,
+        [](Transform& tr) { return tr.LocalEulerAngles(); },
+        [](Transform& tr, const glm::vec3& v) { tr.SetLocalEulerAngles(v); });
+}
+
+TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,
+                  const Object* owner) {
+    TweenHandle h = Engine().Start(duration, [from, to, onValue = std::move(onValue)](float p) {
+        onValue(from + (to - from) * p);
+    });
+    if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
+    return h;
+}
+
+TweenHandle Vector2(const glm::vec2& from, const glm::vec2& to, float duration,
+                    std::function<void(glm::vec2)> onValue, const Object* owner) {
+    TweenHandle h = Engine().Start(duration, [from, to, onValue = std::move(onValue)](float p) {
+        onValue(glm::mix(from, to, p));
+    });
+    if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
+    return h;
+}
+
+TweenHandle Vec4(const Object& target, std::function<glm::vec4()> get,
+                 std::function<void(glm::vec4)> set, const glm::vec4& to, float duration) {
+    auto apply = [get = std::move(get), set = std::move(set), to, from = glm::vec4{},
+                  started = false](float p) mutable {
+        if (!started) {
+            from = get();
+            started = true;
+        }
+        set(glm::mix(from, to, p));
+    };
+    return Engine().Start(duration, std::move(apply)).SetTarget(KeyOf(target)).SetLink(target);
+}
+
+}  // namespace em::Tweens
