@@ -49,6 +49,7 @@ class LogCapture {
     /// `quietConsole`: while this capture lives, nothing is printed to the console (records
     /// still reach the trace and every capture).
     explicit LogCapture(bool quietConsole = true);
+    /// Stops capturing; records made afterwards are not kept here.
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
@@ -64,8 +65,8 @@ class LogCapture {
 
   private:
     friend void Log::Write(LogLevel, std::string_view, const Object*);
-    bool quietConsole_;
-    std::vector<LogRecord> records_;  // guarded by the logger's mutex
+    bool quietConsole_;               ///< counted by the logger while this capture lives
+    std::vector<LogRecord> records_;  ///< appended by Log::Write under the logger's mutex
 };
 
 }  // namespace em

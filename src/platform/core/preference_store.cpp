@@ -233,11 +233,13 @@ void PreferenceStore::Load() {
         switch (value.type()) {
             case Json::value_t::number_integer:
             case Json::value_t::number_unsigned: {
-                const bool fits = value.is_number_integer()
-                                      ? value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                            value.get<int64_t>() <= std::numeric_limits<int>::max()
-                                      : value.get<uint64_t>() <=
-                                            static_cast<uint64_t>(std::numeric_limits<int>::max());
+                // Positive numbers arrive unsigned and may exceed int64 range.
+                constexpr int64_t kMin = std::numeric_limits<int>::min();
+                constexpr int64_t kMax = std::numeric_limits<int>::max();
+                const bool fits =
+                    value.is_number_unsigned()
+                        ? value.get<uint64_t>() <= static_cast<uint64_t>(kMax)
+                        : value.get<int64_t>() >= kMin && value.get<int64_t>() <= kMax;
                 if (fits) {
                     entry.kind = PreferenceKind::Int;
                     entry.intValue = static_cast<int>(value.get<int64_t>());

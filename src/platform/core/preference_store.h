@@ -81,30 +81,38 @@ class PreferenceStore {
     const std::filesystem::path& FilePath() const { return file_; }
 
   private:
+    /// One value; `kind` says which field is meaningful.
     struct Entry {
         PreferenceKind kind = PreferenceKind::None;
         int intValue = 0;
         float floatValue = 0.0f;
         std::string stringValue;
-        // A number from the file that none of our kinds holds exactly (an integer beyond 32
-        // bits, a float beyond float range): written back in its own spelling until replaced.
+        /// A number from the file that none of our kinds holds exactly (an integer beyond 32
+        /// bits, a float beyond float range): written back in its own spelling until replaced.
         std::string verbatim;
     };
 
+    /// Reads the file into `entries_`, setting it aside if damaged.
     void Load();
+    /// Renames the file to "<file>.damaged-<stamp>" and warns with `reason`; false (and an
+    /// error logged) when the rename failed.
     bool SetAside(std::string_view reason);
+    /// False, with a warning, for a key JSON cannot hold (not UTF-8).
     bool CheckKey(std::string_view key) const;
+    /// Stores `entry` at `key`, marking the store dirty only when the value really changes.
     void Put(std::string_view key, Entry entry);
+    /// The entry at `key`, or nullptr; valid until the next change.
     const Entry* Find(std::string_view key) const;
+    /// The whole file's text: sorted keys, one per line.
     std::string Serialise() const;
 
-    std::filesystem::path file_;
-    std::map<std::string, Entry, std::less<>> entries_;
-    bool dirty_ = false;
-    // A damaged file that could not be renamed aside: saving over it would destroy it, so
-    // Flush retries setting it aside first.
+    std::filesystem::path file_;                         ///< fixed for the store's life
+    std::map<std::string, Entry, std::less<>> entries_;  ///< sorted: the file's key order
+    bool dirty_ = false;                                 ///< entries differ from the file
+    /// Why the file is damaged, while it could not be renamed aside: saving over it would
+    /// destroy it, so Flush retries setting it aside first.
     std::string pendingSetAside_;
-    std::string lastFailure_;  // last Flush failure reported, empty after a success
+    std::string lastFailure_;  ///< last Flush failure reported, empty after a success
 };
 
 }  // namespace em

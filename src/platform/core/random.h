@@ -48,8 +48,8 @@ class RandomStream {
     glm::quat Rotation();
 
   private:
-    uint64_t state_ = 0;
-    uint64_t increment_ = 1;  // must be odd; selects which of PCG's 2^63 streams we walk
+    uint64_t state_ = 0;      ///< advances by one LCG step per NextUint
+    uint64_t increment_ = 1;  ///< odd; selects which of PCG's 2^63 streams we walk
 };
 
 /// The shared sequence for game code: one per process, seeded by the run (command line seed

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <system_error>
@@ -54,15 +55,103 @@ void AppendNumber(std::string& out, double value) {
         out += "null";  // JSON has no NaN or infinity
         return;
     }
-    std::string text = fmt::format("{:.6f}", value);
-    while (text.size() > 2 && text.back() == '0' && text[text.size() - 2] != '.')
-        text.pop_back();
-    if (text == "-0.0") text = "0.0";
+    // 330 bytes hold the widest fixed spelling of a double (1.8e308 with six decimals).
+    char buffer[330];
+    const char* end = fmt::format_to(buffer, "{:.6f}", value);
+    while (end[-1] == '0' && end[-2] != '.')
+        --end;
+    std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    if (text == "-0.0") text.remove_prefix(1);
     out += text;
 }
 
+template <class Integer>
+void AppendInteger(std::string& out, Integer value) {
+    char buffer[24];  // 20 digits and a sign for any 64-bit integer
+    const char* end = fmt::format_to(buffer, "{}", value);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+// Length of the well-formed UTF-8 sequence starting at text[i] (RFC 3629: no overlong forms,
+// no surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) {
+        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
+    };
+    const auto continuation = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
+        return byte(k) >= lo && byte(k) <= hi;
+    };
+    const unsigned lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
+    if (lead == 0xE0) return continuation(1, 0xA0) && continuation(2) ? 3 : 0;
+    if (lead == 0xED) return continuation(1, 0x80, 0x9F) && continuation(2) ? 3 : 0;
+    if (lead >= 0xE1 && lead <= 0xEF) return continuation(1) && continuation(2) ? 3 : 0;
+    if (lead == 0xF0) return continuation(1, 0x90) && continuation(2) && continuation(3) ? 4 : 0;
+    if (lead >= 0xF1 && lead <= 0xF3) {
+        return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
+    }
+    if (lead == 0xF4)
+        return continuation(1, 0x80, 0x8F) && continuation(2) && continuation(3) ? 4 : 0;
+    return 0;
+}
+
+// A JSON string literal. Hand-written rather than through nlohmann's dump, which allocates
+// twice per string; bytes that are not UTF-8 become U+FFFD instead of throwing.
 void AppendString(std::string& out, std::string_view text) {
-    out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t plain = i;
+        while (plain < text.size()) {
+            const auto c = static_cast<unsigned char>(text[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+            ++plain;
+        }
+        out.append(text, i, plain - i);
+        i = plain;
+        if (i == text.size()) break;
+
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8SequenceLength(text, i);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(text, i, length);
+                i += length;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+                break;
+        }
+        ++i;
+    }
+    out += '"';
 }
 
 void AppendValue(std::string& out, const Json& value) {
@@ -91,8 +180,23 @@ void AppendValue(std::string& out, const Json& value) {
             out += ']';
             break;
         }
+        case Json::value_t::string:
+            AppendString(out, value.get_ref<const std::string&>());
+            break;
         case Json::value_t::number_float:
             AppendNumber(out, value.get<double>());
+            break;
+        case Json::value_t::number_integer:
+            AppendInteger(out, value.get<int64_t>());
+            break;
+        case Json::value_t::number_unsigned:
+            AppendInteger(out, value.get<uint64_t>());
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::null:
+            out += "null";
             break;
         default:
             out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -108,7 +212,7 @@ void FormatLine(std::string& out, int64_t frame, double time, std::string_view e
                 const Json* fields) {
     out.clear();
     out += "{\"frame\":";
-    out += fmt::format("{}", frame);
+    AppendInteger(out, frame);
     out += ",\"t\":";
     AppendNumber(out, time);
     out += ",\"event\":";
@@ -205,9 +309,10 @@ void detail::WriteLine(std::string_view event, const nlohmann::ordered_json* fie
         std::lock_guard lock(state.mutex);
         if (!state.fileOpen && !state.capturing) return;  // closed between the check and here
         FormatLine(state.line, state.frame, state.time, event, fields);
-        if (state.capturing) state.captured.push_back(state.line);
+        if (state.capturing) state.captured.push_back(state.line);  // before the newline
         if (state.fileOpen) {
-            state.file << state.line << '\n';
+            state.line += '\n';
+            state.file.write(state.line.data(), static_cast<std::streamsize>(state.line.size()));
             if (!state.file) {
                 // A full disk: stop writing rather than fail on every line.
                 state.file.close();

@@ -94,10 +94,9 @@ TEST(Log, WarningsAndErrorsGoIntoTheTraceButInfoDoesNot) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0],
               R"({"frame":4,"t":0.25,"event":"log","level":"warning","message":"clamped"})");
-    EXPECT_EQ(
-        lines[1],
-        R"({"frame":4,"t":0.25,"event":"log","level":"error","message":"lost \"save\"","context":")" +
-            DescribeForLog(&gate) + "\"}");
+    EXPECT_EQ(lines[1], R"({"frame":4,"t":0.25,"event":"log","level":"error",)"
+                        R"("message":"lost \"save\"","context":")" +
+                            DescribeForLog(&gate) + "\"}");
 }
 
 }  // namespace

@@ -168,10 +168,12 @@ TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
 }
 
 TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) {
-    WriteText(file_, R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3})");
+    WriteText(file_, R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3,
+                         "Widest": 18446744073709551615})");
     PreferenceStore store(file_);
     EXPECT_EQ(store.GetInt("Big", 7), 7);
     EXPECT_EQ(store.TryGetInt("Negative"), std::nullopt);
+    EXPECT_EQ(store.TryGetInt("Widest"), std::nullopt);  // would wrap to -1 as an int64
     EXPECT_EQ(store.KindOf("Big"), PreferenceKind::Float);
     EXPECT_EQ(store.GetFloat("Big"), 5e9f);
     EXPECT_EQ(store.GetFloat("Far"), FLT_MAX);
@@ -182,6 +184,7 @@ TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) 
     EXPECT_NE(text.find("\"Big\": 5000000000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Negative\": -3000000000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Far\": 1e+300"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Widest\": 18446744073709551615"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Level\": 4"), std::string::npos) << text;
 }
 

@@ -84,7 +84,15 @@ TEST_F(TraceTest, ValuesAreWrittenWithAStableSpelling) {
         {"non-object under value", OJson(5), R"(,"value":5})"},
         {"null adds nothing", OJson(), "}"},
         {"bad UTF-8 replaced", {{"s", "a\xff"}}, ",\"s\":\"a\xef\xbf\xbd\"}"},
-        {"escapes", {{"s", "q\"\\\n"}}, R"(,"s":"q\"\\\n"})"},
+        {"escapes", {{"s", "q\"\\\n\t\x01"}}, R"(,"s":"q\"\\\n\t\u0001"})"},
+        {"UTF-8 kept",
+         {{"s", "\xc3\xa9\xe2\x9b\x8f\xf0\x9f\x92\x8e"}},
+         ",\"s\":\"\xc3\xa9\xe2\x9b\x8f\xf0\x9f\x92\x8e\"}"},
+        // Overlong "/", a UTF-16 surrogate, a sequence cut short: each bad byte is replaced.
+        {"not UTF-8 replaced byte by byte",
+         {{"s", "\xc0\xaf|\xed\xa0\x80|\xe2\x9b"}},
+         ",\"s\":\"\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|"
+         "\xef\xbf\xbd\xef\xbf\xbd\"}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
