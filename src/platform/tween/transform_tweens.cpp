@@ -8,13 +8,17 @@
 
 namespace em::Tweens {
 
-TweenEngine& Engine() { return em::Engine::Current().Tweens(); }
+TweenEngine& Engine() {
+    return em::Engine::Current().Tweens();
+}
 
 uint64_t KeyOf(const Object& target) {
     return (static_cast<uint64_t>(target.Generation()) << 32) | target.SlotIndex();
 }
 
-int Kill(const Object& target, bool complete) { return Engine().KillAll(KeyOf(target), complete); }
+int Kill(const Object& target, bool complete) {
+    return Engine().KillAll(KeyOf(target), complete);
+}
 
 namespace {
 
