@@ -1,0 +1,96 @@
+#include "platform/physics/bullet_world.h"
+
+#include <new>
+
+namespace em {
+
+// -----------------------------------------------------------------------------------------
+// TriggerAwareDispatcher
+// -----------------------------------------------------------------------------------------
+
+bool TriggerAwareDispatcher::needsCollision(const btCollisionObject* a,
+                                            const btCollisionObject* b) {
+    // A pair with a trigger got past the pair filter, so it is wanted; stock Bullet would skip
+    // it whenever both sides are inactive, and a static trigger always is.
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
+    return btCollisionDispatcher::needsCollision(a, b);
+}
+
+// -----------------------------------------------------------------------------------------
+// LeanIslandManager
+// -----------------------------------------------------------------------------------------
+
+namespace {
+
+btAlignedObjectArray<btRigidBody*>& MovingBodies(btCollisionWorld* world) {
+    // Only LeanDynamicsWorld installs this manager.
+    return static_cast<btDiscreteDynamicsWorld*>(world)->getNonStaticRigidBodies();
+}
+
+}  // namespace
+
+void LeanIslandManager::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
+    btAlignedObjectArray<btRigidBody*>& bodies = MovingBodies(world);
+    int index = 0;
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody* body = bodies[i];
+        if (!body->isStaticOrKinematicObject()) body->setIslandTag(index++);
+        body->setCompanionId(-1);
+        body->setHitFraction(1);
+    }
+    initUnionFind(index);
+    findUnions(dispatcher, world);
+}
+
+void LeanIslandManager::storeIslandActivationState(btCollisionWorld* world) {
+    btAlignedObjectArray<btRigidBody*>& bodies = MovingBodies(world);
+    int index = 0;
+    for (int i = 0; i < bodies.size(); ++i) {
+        btRigidBody* body = bodies[i];
+        if (!body->isStaticOrKinematicObject()) {
+            body->setIslandTag(getUnionFind().find(index));
+            // Island building looks bodies up by their index in the world's object array.
+            getUnionFind().getElement(index).m_sz = body->getWorldArrayIndex();
+            body->setCompanionId(-1);
+            ++index;
+        } else {
+            body->setIslandTag(-1);
+            body->setCompanionId(-2);
+        }
+    }
+}
+
+// -----------------------------------------------------------------------------------------
+// LeanDynamicsWorld
+// -----------------------------------------------------------------------------------------
+
+LeanDynamicsWorld::LeanDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                     btConstraintSolver* solver,
+                                     btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration) {
+    // The base constructor made a stock manager with Bullet's allocator and frees it the same
+    // way (through the virtual destructor) when m_ownsIslandManager is set.
+    m_islandManager->~btSimulationIslandManager();
+    btAlignedFree(m_islandManager);
+    void* memory = btAlignedAlloc(sizeof(LeanIslandManager), 16);
+    m_islandManager = new (memory) LeanIslandManager();
+    m_ownsIslandManager = true;
+}
+
+void LeanDynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) updateSingleAabb(body);
+    }
+}
+
+void LeanDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) {
+            body->saveKinematicState(timeStep);
+        }
+    }
+}
+
+}  // namespace em
