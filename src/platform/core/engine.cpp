@@ -69,6 +69,12 @@ void Engine::RunFrame(double realSeconds) {
         Phase(FramePhase::PhysicsStepHooks, true);
         scene_->RunPhysicsStepHooks();
         Phase(FramePhase::PhysicsStepHooks, false);
+        Phase(FramePhase::Physics, true);
+        physics_.Step(time_.fixedDeltaTime);
+        Phase(FramePhase::Physics, false);
+        Phase(FramePhase::Triggers, true);
+        physics_.DeliverEvents();
+        Phase(FramePhase::Triggers, false);
         Phase(FramePhase::PhysicsStepSequences, true);
         sequences_.RunPhysicsStepWaits(time_.physicsStepCount);
         Phase(FramePhase::PhysicsStepSequences, false);

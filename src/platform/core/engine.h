@@ -19,6 +19,7 @@
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
 #include "platform/tween/tween_engine.h"
 
 namespace em {
@@ -73,6 +74,7 @@ class Engine {
     const EngineOptions& Options() const { return options_; }
     InputState& GetInput() { return input_; }
     TweenEngine& Tweens() { return tweens_; }
+    PhysicsSystem& GetPhysics() { return physics_; }
     PreferenceStore& Preferences() { return *prefs_; }
     /// Where pointer events come from (the window, or a script); not owned; may be null.
     void SetInputSource(InputSource* source) { inputSource_ = source; }
@@ -90,6 +92,7 @@ class Engine {
     FrameClock clock_;
     SequenceScheduler sequences_;
     TweenEngine tweens_;
+    PhysicsSystem physics_;
     InputState input_;
     InputSource* inputSource_ = nullptr;
     std::vector<PointerEvent> pointerEvents_;

@@ -134,11 +134,39 @@ Transform& Transform::Root() {
 // Placement
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+std::vector<Ref<Transform>> g_moved;
+bool g_suppressMoveQueue = false;
+}  // namespace
+
+void Transform::WatchMoves(bool watch) {
+    if (watch) {
+        ++moveWatchers_;
+    } else if (moveWatchers_ > 0) {
+        --moveWatchers_;
+    }
+}
+
+void Transform::TakeMoved(std::vector<Ref<Transform>>& out) {
+    out.clear();
+    out.swap(g_moved);
+    for (const Ref<Transform>& r : out)
+        if (Transform* t = r.Get()) t->moveQueued_ = false;
+}
+
+void Transform::SuppressMoveQueue(bool suppress) {
+    g_suppressMoveQueue = suppress;
+}
+
 void Transform::MarkDirty() {
-    // Children's world placement depends on ours; the walk stops at already-dirty subtrees'
-    // roots only when their version was bumped too, so always walk (hierarchies are shallow).
+    // Children's world placement depends on ours, so the whole subtree is marked (hierarchies
+    // are shallow).
     worldDirty_ = true;
     ++version_;
+    if (moveWatchers_ > 0 && !moveQueued_ && !g_suppressMoveQueue) {
+        moveQueued_ = true;
+        g_moved.emplace_back(this);
+    }
     for (Transform* c : children_)
         c->MarkDirty();
 }

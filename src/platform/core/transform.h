@@ -80,6 +80,14 @@ class Transform final : public Object {
     /// physics compares it to see transforms moved by code.
     uint64_t Version() const;
 
+    /// Physics asks to hear of moves of transforms that carry a collider: while watched, each
+    /// change of world placement queues this transform once until TakeMoved collects it.
+    void WatchMoves(bool watch);
+    /// Moves the queued transforms into `out` (cleared first) and empties the queue.
+    static void TakeMoved(std::vector<Ref<Transform>>& out);
+    /// While set, changes are not queued (physics writing simulated poses back).
+    static void SuppressMoveQueue(bool suppress);
+
   private:
     friend class Scene;  // links new and dying objects into the tree without moving them
     void MarkDirty();
@@ -94,6 +102,8 @@ class Transform final : public Object {
     mutable glm::mat4 world_{1.0f};
     mutable bool worldDirty_ = true;
     uint64_t version_ = 1;
+    uint16_t moveWatchers_ = 0;
+    bool moveQueued_ = false;
 };
 
 /// Degrees (Z, then X, then Y) to a rotation, and back.

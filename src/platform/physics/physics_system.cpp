@@ -1,0 +1,154 @@
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// Stepping
+// ---------------------------------------------------------------------------------------------
+
+void PhysicsSystem::AddDynamic(Collider& c) {
+    if (std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end()) dynamic_.push_back(&c);
+}
+
+void PhysicsSystem::RemoveDynamic(Collider& c) {
+    std::erase(dynamic_, &c);
+}
+
+void PhysicsSystem::SyncMoved() {
+    // Only transforms that moved since the last step are visited: the cost follows what moves,
+    // not how many colliders the level holds.
+    Transform::TakeMoved(moved_);
+    for (const Ref<Transform>& ref : moved_) {
+        Transform* t = ref.Get();
+        if (!t) continue;
+        for (const auto& comp : t->GetGameObject().Components()) {
+            auto* c = dynamic_cast<Collider*>(comp.get());
+            if (!c || !c->IsRunning()) continue;
+            world_.SetPose(c->body_, t->Position(), t->Rotation());
+            const glm::vec3 scale = t->LossyScale();
+            const int layer = t->GetGameObject().Layer();
+            if (scale != c->cachedScale_ || layer != c->cachedLayer_) {
+                c->cachedScale_ = scale;
+                c->cachedLayer_ = layer;
+                world_.SetShape(c->body_, c->Describe());
+                world_.SetLayer(c->body_, layer);
+            }
+        }
+    }
+}
+
+void PhysicsSystem::WriteBackDynamic() {
+    Transform::SuppressMoveQueue(true);  // these poses came from physics: do not push them back
+    for (Collider* c : dynamic_) {
+        const Pose p = world_.GetPose(c->body_);
+        c->GetTransform().SetPositionAndRotation(p.position, p.rotation);
+    }
+    Transform::SuppressMoveQueue(false);
+}
+
+void PhysicsSystem::Step(float dt) {
+    SyncMoved();
+    world_.Step(dt);
+    WriteBackDynamic();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Calls `hook` on every started, running component of the object; hooks may add or remove
+// components, so the list is walked by index and re-checked.
+template <class Hook>
+void ForEachRunning(GameObject& o, Hook hook) {
+    const auto& list = o.Components();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (c->IsRunning() && c->HasStarted()) hook(*c);
+    }
+}
+
+}  // namespace
+
+void PhysicsSystem::DeliverEvents() {
+    for (const ContactEvent& e : world_.Events()) {
+        Collider* a = Collider::FromKey(e.triggerOrFirst);
+        Collider* b = Collider::FromKey(e.other);
+        if (!a || !b) continue;  // one side was destroyed: nobody is left to hear half of it
+        Ref<Collider> ra = a, rb = b;
+        switch (e.kind) {
+            case ContactKind::TriggerEnter:
+                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                    if (rb) c.OnTriggerEnter(*rb);
+                });
+                if (ra && rb)
+                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                        if (ra) c.OnTriggerEnter(*ra);
+                    });
+                break;
+            case ContactKind::TriggerStay:
+                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                    if (rb) c.OnTriggerStay(*rb);
+                });
+                if (ra && rb)
+                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                        if (ra) c.OnTriggerStay(*ra);
+                    });
+                break;
+            case ContactKind::TriggerExit:
+                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                    if (rb) c.OnTriggerExit(*rb);
+                });
+                if (ra && rb)
+                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                        if (ra) c.OnTriggerExit(*ra);
+                    });
+                break;
+            case ContactKind::CollisionEnter: {
+                const Collision toA{b, &b->GetGameObject()};
+                ForEachRunning(a->GetGameObject(), [&](Component& c) { c.OnCollisionEnter(toA); });
+                if (ra && rb) {
+                    const Collision toB{a, &a->GetGameObject()};
+                    ForEachRunning(b->GetGameObject(),
+                                   [&](Component& c) { c.OnCollisionEnter(toB); });
+                }
+                break;
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Facade
+// ---------------------------------------------------------------------------------------------
+
+PhysicsSystem& Physics::System() {
+    return Engine::Current().GetPhysics();
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Hit& hit,
+                      float maxDistance, uint32_t layerMask, bool hitTriggers) {
+    auto r = System().World().Raycast(origin, direction, maxDistance, layerMask, hitTriggers);
+    if (!r) return false;
+    Collider* c = Collider::FromKey(r->userId);
+    if (!c) return false;
+    hit = {c, r->point, r->normal, r->distance};
+    return true;
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    System().World().SetLayerCollision(a, b, !ignore);
+}
+
+void Physics::SetGravity(const glm::vec3& g) {
+    System().World().SetGravity(g);
+}
+
+}  // namespace em
