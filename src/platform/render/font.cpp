@@ -105,6 +105,12 @@ struct BakedGlyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
 };
 
+std::array<int16_t, 256> NoGlyphs() {
+    std::array<int16_t, 256> table;
+    table.fill(-1);
+    return table;
+}
+
 struct Glyph {
     char32_t codepoint = 0;
     float advanceEm = 0.0f;
@@ -119,9 +125,9 @@ struct Font::Impl {
     float ascentEm = kFallbackAscentEm;
     float descentEm = kFallbackDescentEm;
     float lineGapEm = 0.0f;
-    std::vector<Glyph> glyphs;         // sorted by codepoint
-    std::array<int16_t, 256> latin{};  // codepoint -> glyph index, -1 when absent
-    std::vector<float> asciiKern;      // kKernCount^2 pair adjustments, em
+    std::vector<Glyph> glyphs;                    // sorted by codepoint
+    std::array<int16_t, 256> latin = NoGlyphs();  // codepoint -> glyph index or -1
+    std::vector<float> asciiKern;                 // kKernCount^2 pair adjustments, em
     int replacement = -1;
     bool hasAtlas = false;
     FontAtlas atlas;
@@ -302,7 +308,6 @@ Font Font::Load(const std::string& path, Bake bake, std::string* error) {
     impl.descentEm = descent * emScale;
     impl.lineGapEm = lineGap * emScale;
 
-    impl.latin.fill(-1);
     for (char32_t cp : WantedCodepoints()) {
         const int index = stbtt_FindGlyphIndex(&impl.info, static_cast<int>(cp));
         if (index == 0 && cp != U' ') continue;  // the font lacks it; it will show as '?'
