@@ -1,0 +1,288 @@
+#include "platform/render/mesh_data.h"
+
+#include <array>
+#include <cmath>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <glm/geometric.hpp>
+
+namespace em {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// 24 sides keep a 1 m sphere round at the sizes gems and balls take on screen while staying
+// under 1,000 triangles, which matters when thousands are instanced on software GL.
+constexpr int kRoundSegments = 24;
+constexpr int kSphereRings = 16;
+
+constexpr std::array<std::string_view, kPrimitiveCount> kPrimitiveNames = {
+    "Box", "Sphere", "Cylinder", "Capsule", "Cone", "Octahedron", "Plane", "Quad"};
+
+uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
+    mesh.positions.push_back(position);
+    mesh.normals.push_back(normal);
+    return static_cast<uint32_t>(mesh.positions.size() - 1);
+}
+
+void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
+    mesh.indices.insert(mesh.indices.end(), {a, b, c});
+}
+
+// A flat rectangle facing `normal`; u × v must equal normal so the corners wind
+// counter-clockwise seen from the front.
+void AddFace(MeshData& mesh, glm::vec3 centre, glm::vec3 normal, glm::vec3 u, glm::vec3 v) {
+    const uint32_t first = AddVertex(mesh, centre - u - v, normal);
+    AddVertex(mesh, centre + u - v, normal);
+    AddVertex(mesh, centre + u + v, normal);
+    AddVertex(mesh, centre - u + v, normal);
+    AddTriangle(mesh, first, first + 1, first + 2);
+    AddTriangle(mesh, first, first + 2, first + 3);
+}
+
+// A point of a profile turned around the y axis: distance from the axis, height, and the
+// normal's (outward, up) components.
+struct ProfilePoint {
+    float radius;
+    float y;
+    float normalOut;
+    float normalUp;
+};
+
+glm::vec3 AroundY(float radius, float y, float angle) {
+    // -sin for z makes increasing angles run counter-clockwise seen from +y, which gives
+    // outward-facing triangles with the index order below.
+    return {radius * std::cos(angle), y, -radius * std::sin(angle)};
+}
+
+// Surface of revolution from a profile listed top to bottom. Rings on the axis (radius 0)
+// would produce zero-area triangles, so those are left out.
+void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+    const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
+    const uint32_t ringSize = kRoundSegments + 1;  // seam vertex repeated so normals stay smooth
+    for (const ProfilePoint& p : profile) {
+        for (int j = 0; j <= kRoundSegments; ++j) {
+            const float angle = 2.0f * kPi * static_cast<float>(j) / kRoundSegments;
+            AddVertex(mesh, AroundY(p.radius, p.y, angle),
+                      glm::normalize(AroundY(p.normalOut, p.normalUp, angle)));
+        }
+    }
+    for (size_t k = 0; k + 1 < profile.size(); ++k) {
+        for (uint32_t j = 0; j < kRoundSegments; ++j) {
+            const uint32_t a = first + static_cast<uint32_t>(k) * ringSize + j;
+            const uint32_t b = a + ringSize;
+            const uint32_t c = b + 1;
+            const uint32_t d = a + 1;
+            if (profile[k + 1].radius > 0.0f) AddTriangle(mesh, a, b, c);
+            if (profile[k].radius > 0.0f) AddTriangle(mesh, a, c, d);
+        }
+    }
+}
+
+void AddDisc(MeshData& mesh, float y, float radius, bool facingUp) {
+    const glm::vec3 normal(0.0f, facingUp ? 1.0f : -1.0f, 0.0f);
+    const uint32_t centre = AddVertex(mesh, {0.0f, y, 0.0f}, normal);
+    for (int j = 0; j <= kRoundSegments; ++j) {
+        const float angle = 2.0f * kPi * static_cast<float>(j) / kRoundSegments;
+        AddVertex(mesh, AroundY(radius, y, angle), normal);
+    }
+    for (uint32_t j = 0; j < kRoundSegments; ++j) {
+        const uint32_t p = centre + 1 + j;
+        if (facingUp) {
+            AddTriangle(mesh, centre, p, p + 1);
+        } else {
+            AddTriangle(mesh, centre, p + 1, p);
+        }
+    }
+}
+
+// Rings of a sphere of `radius` centred at height `centreY`, polar angle from `fromAngle` to
+// `toAngle` (0 is the top pole), appended to `profile`.
+void AppendSphereProfile(std::vector<ProfilePoint>& profile, float radius, float centreY,
+                         float fromAngle, float toAngle, int rings) {
+    for (int k = 0; k <= rings; ++k) {
+        const float phi = fromAngle + (toAngle - fromAngle) * static_cast<float>(k) / rings;
+        const float out = std::sin(phi);
+        const float up = std::cos(phi);
+        // sin(pi) is not exactly 0 in floats; pin the poles onto the axis.
+        const bool pole = (k == 0 && fromAngle == 0.0f) || (k == rings && toAngle == kPi);
+        profile.push_back({pole ? 0.0f : radius * out, centreY + radius * up, out, up});
+    }
+}
+
+MeshData MakeBox() {
+    MeshData mesh;
+    const glm::vec3 x(0.5f, 0, 0), y(0, 0.5f, 0), z(0, 0, 0.5f);
+    AddFace(mesh, x, {1, 0, 0}, y, z);
+    AddFace(mesh, -x, {-1, 0, 0}, z, y);
+    AddFace(mesh, y, {0, 1, 0}, z, x);
+    AddFace(mesh, -y, {0, -1, 0}, x, z);
+    AddFace(mesh, z, {0, 0, 1}, x, y);
+    AddFace(mesh, -z, {0, 0, -1}, y, x);
+    return mesh;
+}
+
+MeshData MakeSphere() {
+    MeshData mesh;
+    std::vector<ProfilePoint> profile;
+    AppendSphereProfile(profile, 0.5f, 0.0f, 0.0f, kPi, kSphereRings);
+    AddRevolution(mesh, profile);
+    return mesh;
+}
+
+MeshData MakeCylinder() {
+    MeshData mesh;
+    AddRevolution(mesh, {{0.5f, 1.0f, 1.0f, 0.0f}, {0.5f, -1.0f, 1.0f, 0.0f}});
+    AddDisc(mesh, 1.0f, 0.5f, true);
+    AddDisc(mesh, -1.0f, 0.5f, false);
+    return mesh;
+}
+
+MeshData MakeCapsule() {
+    MeshData mesh;
+    std::vector<ProfilePoint> profile;
+    // The two hemispheres share the equator's normal, so the straight middle comes for free.
+    AppendSphereProfile(profile, 0.5f, 0.5f, 0.0f, kPi / 2, kSphereRings / 2);
+    AppendSphereProfile(profile, 0.5f, -0.5f, kPi / 2, kPi, kSphereRings / 2);
+    AddRevolution(mesh, profile);
+    return mesh;
+}
+
+MeshData MakeCone() {
+    MeshData mesh;
+    // The slant runs from (0.5, -0.5) up to the apex (0, 0.5): direction (-0.5, 1), so the
+    // outward normal is (1, 0.5) before normalising.
+    AddRevolution(mesh, {{0.0f, 0.5f, 1.0f, 0.5f}, {0.5f, -0.5f, 1.0f, 0.5f}});
+    AddDisc(mesh, -0.5f, 0.5f, false);
+    return mesh;
+}
+
+MeshData MakeOctahedron() {
+    MeshData mesh;
+    for (int sx : {-1, 1}) {
+        for (int sy : {-1, 1}) {
+            for (int sz : {-1, 1}) {
+                // Flat faces: each face gets its own three vertices so the gem facets read.
+                const glm::vec3 normal = glm::normalize(glm::vec3(sx, sy, sz));
+                glm::vec3 a(0.5f * sx, 0, 0), b(0, 0.5f * sy, 0), c(0, 0, 0.5f * sz);
+                if (glm::dot(glm::cross(b - a, c - a), normal) < 0.0f) std::swap(b, c);
+                const uint32_t first = AddVertex(mesh, a, normal);
+                AddVertex(mesh, b, normal);
+                AddVertex(mesh, c, normal);
+                AddTriangle(mesh, first, first + 1, first + 2);
+            }
+        }
+    }
+    return mesh;
+}
+
+MeshData MakePlane() {
+    MeshData mesh;
+    AddFace(mesh, {0, 0, 0}, {0, 1, 0}, {0, 0, 0.5f}, {0.5f, 0, 0});
+    return mesh;
+}
+
+MeshData MakeQuad() {
+    MeshData mesh;
+    AddFace(mesh, {0, 0, 0}, {0, 0, 1}, {0.5f, 0, 0}, {0, 0.5f, 0});
+    return mesh;
+}
+
+}  // namespace
+
+std::string ValidateMesh(const MeshData& mesh) {
+    const size_t count = mesh.positions.size();
+    if (mesh.normals.size() != count) {
+        return fmt::format("{} normals for {} positions", mesh.normals.size(), count);
+    }
+    if (mesh.indices.size() % 3 != 0) {
+        return fmt::format("{} indices is not a whole number of triangles", mesh.indices.size());
+    }
+    for (size_t i = 0; i < mesh.indices.size(); ++i) {
+        if (mesh.indices[i] >= count) {
+            return fmt::format("index {} at {} is past the {} vertices", mesh.indices[i], i, count);
+        }
+    }
+    if (mesh.blendShapes.size() > kMaxBlendShapes) {
+        return fmt::format("{} blend shapes, at most {} are supported", mesh.blendShapes.size(),
+                           kMaxBlendShapes);
+    }
+    for (const BlendShape& shape : mesh.blendShapes) {
+        if (shape.positionDeltas.size() != count) {
+            return fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name,
+                               shape.positionDeltas.size(), count);
+        }
+    }
+    return {};
+}
+
+std::string_view PrimitiveName(Primitive primitive) {
+    return kPrimitiveNames[static_cast<size_t>(primitive)];
+}
+
+std::optional<Primitive> PrimitiveFromName(std::string_view name) {
+    for (size_t i = 0; i < kPrimitiveNames.size(); ++i) {
+        if (kPrimitiveNames[i] == name) return static_cast<Primitive>(i);
+    }
+    return std::nullopt;
+}
+
+MeshData MakePrimitive(Primitive primitive) {
+    switch (primitive) {
+        case Primitive::Box:
+            return MakeBox();
+        case Primitive::Sphere:
+            return MakeSphere();
+        case Primitive::Cylinder:
+            return MakeCylinder();
+        case Primitive::Capsule:
+            return MakeCapsule();
+        case Primitive::Cone:
+            return MakeCone();
+        case Primitive::Octahedron:
+            return MakeOctahedron();
+        case Primitive::Plane:
+            return MakePlane();
+        case Primitive::Quad:
+            return MakeQuad();
+    }
+    return {};
+}
+
+MeshData MakeRibbon(const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& right,
+                    float width) {
+    MeshData mesh;
+    if (centre.size() != right.size()) {
+        spdlog::error("MakeRibbon: {} centre points but {} right vectors", centre.size(),
+                      right.size());
+        return mesh;
+    }
+    if (centre.size() < 2) {
+        spdlog::warn("MakeRibbon: {} points, a ribbon needs at least two", centre.size());
+        return mesh;
+    }
+    const size_t n = centre.size();
+    mesh.positions.reserve(2 * n);
+    mesh.normals.reserve(2 * n);
+    mesh.indices.reserve(6 * (n - 1));
+    const float half = 0.5f * width;
+    glm::vec3 lastNormal(0.0f, 1.0f, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        // Central difference inside, one-sided at the ends: smooth shading along bends.
+        const glm::vec3 forward = centre[std::min(i + 1, n - 1)] - centre[i > 0 ? i - 1 : 0];
+        const glm::vec3 normal = glm::cross(right[i], forward);
+        const float length = glm::length(normal);
+        // Repeated points or a right vector along the path give no normal; keep the last one.
+        if (length > 1e-6f) lastNormal = normal / length;
+        AddVertex(mesh, centre[i] - right[i] * half, lastNormal);
+        AddVertex(mesh, centre[i] + right[i] * half, lastNormal);
+    }
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        const uint32_t left = 2 * i, rightSide = 2 * i + 1;
+        AddTriangle(mesh, left, rightSide, rightSide + 2);
+        AddTriangle(mesh, left, rightSide + 2, left + 2);
+    }
+    return mesh;
+}
+
+}  // namespace em

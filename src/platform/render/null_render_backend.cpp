@@ -1,0 +1,63 @@
+#include "platform/render/null_render_backend.h"
+
+#include <spdlog/spdlog.h>
+
+namespace em {
+
+NullRenderBackend::NullRenderBackend(glm::ivec2 pixelSize, const std::string& fontPath)
+    : pixelSize_(pixelSize) {
+    std::string error;
+    font_ = Font::Load(fontPath, Font::Bake::MetricsOnly, &error);
+    if (!font_.IsLoaded()) spdlog::warn("{}; text is measured with estimates", error);
+}
+
+MeshId NullRenderBackend::CreateMesh(const MeshData& mesh) {
+    if (const std::string why = ValidateMesh(mesh); !why.empty()) {
+        spdlog::error("CreateMesh: {}", why);
+        return {};
+    }
+    meshes_.insert(nextMesh_);
+    return MeshId{nextMesh_++};
+}
+
+bool NullRenderBackend::UpdateMesh(MeshId id, const MeshData& mesh) {
+    if (!meshes_.contains(id.value)) {
+        spdlog::warn("UpdateMesh: no mesh {}", id.value);
+        return false;
+    }
+    if (const std::string why = ValidateMesh(mesh); !why.empty()) {
+        spdlog::error("UpdateMesh {}: {}", id.value, why);
+        return false;
+    }
+    return true;
+}
+
+void NullRenderBackend::DestroyMesh(MeshId id) {
+    if (meshes_.erase(id.value) == 0) spdlog::warn("DestroyMesh: no mesh {}", id.value);
+}
+
+ImageId NullRenderBackend::CreateImage(int width, int height, std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        spdlog::error("CreateImage: {}x{} needs {} bytes, got {}", width, height,
+                      static_cast<long long>(width) * height * 4, rgba.size());
+        return {};
+    }
+    images_.insert(nextImage_);
+    return ImageId{nextImage_++};
+}
+
+void NullRenderBackend::DestroyImage(ImageId id) {
+    if (images_.erase(id.value) == 0) spdlog::warn("DestroyImage: no image {}", id.value);
+}
+
+void NullRenderBackend::Render(const RenderFrame&) {
+    ++frames_;
+}
+
+bool NullRenderBackend::Screenshot(const std::string& pngPath) {
+    spdlog::warn("Screenshot {}: the headless renderer has no pixels", pngPath);
+    return false;
+}
+
+}  // namespace em

@@ -1,0 +1,250 @@
+#include "platform/render/quad_batcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <glm/geometric.hpp>
+#include <glm/mat4x4.hpp>
+
+namespace em {
+namespace {
+
+// Labels are laid out at the size they appear on screen so the right bake is chosen; these
+// bounds keep far labels from asking for sub-pixel glyphs and near ones for huge layouts.
+constexpr float kMinLabelPixels = 6.0f;
+constexpr float kMaxLabelPixels = 256.0f;
+
+QuadVertex Corner(glm::vec3 position, glm::vec2 uv, uint32_t rgba) {
+    return QuadVertex{position, uv, rgba};
+}
+
+// A camera-facing or fixed rectangle: corners bottom-left, bottom-right, top-right, top-left.
+std::array<QuadVertex, 4> Rectangle(glm::vec3 centre, glm::vec3 halfRight, glm::vec3 halfUp,
+                                    glm::vec4 uvRect, uint32_t rgba) {
+    return {Corner(centre - halfRight - halfUp, {uvRect.x, uvRect.w}, rgba),
+            Corner(centre + halfRight - halfUp, {uvRect.z, uvRect.w}, rgba),
+            Corner(centre + halfRight + halfUp, {uvRect.z, uvRect.y}, rgba),
+            Corner(centre - halfRight + halfUp, {uvRect.x, uvRect.y}, rgba)};
+}
+
+glm::vec4 SolidUvRect(const Font& font) {
+    const glm::vec2 uv = font.Atlas().solidUv;
+    return {uv.x, uv.y, uv.x, uv.y};
+}
+
+// Top edge of a text block of `blockHeight` placed in rect (or around the point rect.y).
+float BlockTop(const PixelRect& rect, VerticalAlign align, float blockHeight) {
+    switch (align) {
+        case VerticalAlign::Top:
+            return rect.y;
+        case VerticalAlign::Middle:
+            return rect.y + 0.5f * (rect.height - blockHeight);
+        case VerticalAlign::Bottom:
+            return rect.y + rect.height - blockHeight;
+    }
+    return rect.y;
+}
+
+float AnchorX(const PixelRect& rect, TextAlign align) {
+    switch (align) {
+        case TextAlign::Left:
+            return rect.x;
+        case TextAlign::Center:
+            return rect.x + 0.5f * rect.width;
+        case TextAlign::Right:
+            return rect.x + rect.width;
+    }
+    return rect.x;
+}
+
+}  // namespace
+
+uint32_t PackColor(glm::vec4 color) {
+    const auto channel = [](float v) {
+        return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
+    return channel(color.r) | channel(color.g) << 8 | channel(color.b) << 16 |
+           channel(color.a) << 24;
+}
+
+void QuadBatcher::Clear() {
+    vertices_.clear();
+    batches_.clear();
+}
+
+void QuadBatcher::AddQuad(ImageId image, const std::array<QuadVertex, 4>& corners) {
+    if (batches_.empty() || batches_.back().image != image) {
+        batches_.push_back({image, static_cast<uint32_t>(vertices_.size()), 0});
+    }
+    vertices_.insert(vertices_.end(),
+                     {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+    batches_.back().vertexCount += 6;
+}
+
+void QuadBatcher::SortFarToNear(glm::vec3 eye, size_t count, const auto& positionOf) {
+    order_.resize(count);
+    distances_.resize(count);
+    std::iota(order_.begin(), order_.end(), 0u);
+    for (size_t i = 0; i < count; ++i) {
+        const glm::vec3 d = positionOf(i) - eye;
+        distances_[i] = glm::dot(d, d);
+    }
+    // Items at equal distance keep the game's order. (std::stable_sort would do the same but
+    // allocates a buffer on every call.)
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
+        return distances_[a] != distances_[b] ? distances_[a] > distances_[b] : a < b;
+    });
+}
+
+void QuadBatcher::AddWorldItems(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize) {
+    // The view matrix's rows are the camera's axes in world space.
+    const glm::mat4& view = frame.camera.view;
+    const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
+    const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    AddSprites(frame, font, right, up);
+    AddParticles(frame, font, right, up);
+    AddLines(frame, font, right);
+    AddWorldTexts(frame, font, pixelSize, right, up);
+}
+
+void QuadBatcher::AddSprites(const RenderFrame& frame, const Font& font, glm::vec3 right,
+                             glm::vec3 up) {
+    const auto& sprites = frame.sprites;
+    SortFarToNear(frame.camera.position, sprites.size(),
+                  [&](size_t i) { return sprites[i].position; });
+    for (uint32_t index : order_) {
+        const SpriteDraw& s = sprites[index];
+        const glm::vec3 r = (s.faceCamera ? right : s.right) * (0.5f * s.size.x);
+        const glm::vec3 u = (s.faceCamera ? up : s.up) * (0.5f * s.size.y);
+        const bool plain = !s.image.IsValid();
+        AddQuad(
+            plain ? kFontAtlasImage : s.image,
+            Rectangle(s.position, r, u, plain ? SolidUvRect(font) : s.uvRect, PackColor(s.color)));
+    }
+}
+
+void QuadBatcher::AddParticles(const RenderFrame& frame, const Font& font, glm::vec3 right,
+                               glm::vec3 up) {
+    const auto& particles = frame.particles;
+    SortFarToNear(frame.camera.position, particles.size(),
+                  [&](size_t i) { return particles[i].position; });
+    for (uint32_t index : order_) {
+        const ParticleDraw& p = particles[index];
+        const float half = 0.5f * p.size;
+        const bool dot = !p.image.IsValid();
+        AddQuad(
+            dot ? kFontAtlasImage : p.image,
+            Rectangle(p.position, right * half, up * half,
+                      dot ? font.Atlas().dotUvRect : glm::vec4(0, 0, 1, 1), PackColor(p.color)));
+    }
+}
+
+void QuadBatcher::AddLines(const RenderFrame& frame, const Font& font, glm::vec3 cameraRight) {
+    const glm::vec2 uv = font.Atlas().solidUv;
+    const glm::vec3 eye = frame.camera.position;
+    for (const LineDraw& line : frame.lines) {
+        if (line.pointCount < 2 ||
+            static_cast<size_t>(line.firstPoint) + line.pointCount > frame.linePoints.size()) {
+            continue;
+        }
+        const glm::vec3* p = frame.linePoints.data() + line.firstPoint;
+        const uint32_t n = line.pointCount;
+        float total = 0.0f;
+        for (uint32_t i = 1; i < n; ++i)
+            total += glm::length(p[i] - p[i - 1]);
+        const float half = 0.5f * line.width;
+        // Each point's side vector is perpendicular to the line and to the view ray, so the
+        // strip shows its full width from wherever it is seen.
+        const auto sideAt = [&](uint32_t i, glm::vec3 fallback) {
+            const glm::vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            const glm::vec3 side = glm::cross(tangent, eye - p[i]);
+            const float length = glm::length(side);
+            return length > 1e-6f ? side * (half / length) : fallback;
+        };
+        glm::vec3 side = sideAt(0, cameraRight * half);
+        float along = 0.0f;
+        uint32_t color = PackColor(line.startColor);
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const float step = glm::length(p[i + 1] - p[i]);
+            const float t = total > 0.0f ? (along + step) / total : 1.0f;
+            const glm::vec3 nextSide = sideAt(i + 1, side);
+            const uint32_t nextColor = PackColor(glm::mix(line.startColor, line.endColor, t));
+            AddQuad(kFontAtlasImage,
+                    {Corner(p[i] - side, uv, color), Corner(p[i] + side, uv, color),
+                     Corner(p[i + 1] + nextSide, uv, nextColor),
+                     Corner(p[i + 1] - nextSide, uv, nextColor)});
+            side = nextSide;
+            color = nextColor;
+            along += step;
+        }
+    }
+}
+
+void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize,
+                                glm::vec3 right, glm::vec3 up) {
+    const glm::mat4& view = frame.camera.view;
+    // Pixels per metre at one metre in front of a perspective camera.
+    const float pixelsPerMetre = frame.camera.projection[1][1] * 0.5f * pixelSize.y;
+    const bool perspective = frame.camera.projection[2][3] != 0.0f;
+    for (const WorldTextDraw& label : frame.worldTexts) {
+        const std::string_view text = frame.Text(label.text);
+        if (text.empty() || label.size <= 0.0f) continue;
+        const float depth = -(view * glm::vec4(label.position, 1.0f)).z;
+        if (perspective && depth <= 0.0f) continue;  // behind the camera
+        const float onScreen = label.size * pixelsPerMetre / (perspective ? depth : 1.0f);
+        const float px = std::clamp(onScreen, kMinLabelPixels, kMaxLabelPixels);
+        const float metresPerPixel = label.size / px;
+        const float blockHeight = font.MeasureText(text, px).y;
+        const float top = BlockTop(PixelRect{0, 0, 0, 0}, label.verticalAlign, blockHeight);
+        glyphs_.clear();
+        font.LayoutText(text, px, {0.0f, top}, label.align, 0.0f, false, glyphs_);
+        const uint32_t rgba = PackColor(label.color);
+        // Layout y grows down; world up is the opposite way.
+        const auto at = [&](float x, float y) {
+            return label.position + right * (x * metresPerPixel) - up * (y * metresPerPixel);
+        };
+        for (const GlyphQuad& g : glyphs_) {
+            AddQuad(kFontAtlasImage, {Corner(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, rgba),
+                                      Corner(at(g.max.x, g.max.y), g.uvMax, rgba),
+                                      Corner(at(g.max.x, g.min.y), {g.uvMax.x, g.uvMin.y}, rgba),
+                                      Corner(at(g.min.x, g.min.y), g.uvMin, rgba)});
+        }
+    }
+}
+
+void QuadBatcher::AddUiItems(const RenderFrame& frame, const Font& font) {
+    for (const UiDraw& item : frame.ui) {
+        const uint32_t rgba = PackColor(item.color);
+        const PixelRect& r = item.rect;
+        if (item.kind == UiKind::Rect) {
+            if (r.width <= 0.0f || r.height <= 0.0f) continue;
+            const bool plain = !item.image.IsValid();
+            const glm::vec4 uv = plain ? SolidUvRect(font) : item.uvRect;
+            AddQuad(plain ? kFontAtlasImage : item.image,
+                    {Corner({r.x, r.y, 0}, {uv.x, uv.y}, rgba),
+                     Corner({r.x + r.width, r.y, 0}, {uv.z, uv.y}, rgba),
+                     Corner({r.x + r.width, r.y + r.height, 0}, {uv.z, uv.w}, rgba),
+                     Corner({r.x, r.y + r.height, 0}, {uv.x, uv.w}, rgba)});
+            continue;
+        }
+        const std::string_view text = frame.Text(item.text);
+        if (text.empty()) continue;
+        const float maxWidth = item.wrap ? r.width : 0.0f;
+        const float blockHeight = item.verticalAlign == VerticalAlign::Top
+                                      ? 0.0f
+                                      : font.MeasureText(text, item.pixelSize, maxWidth).y;
+        const glm::vec2 anchor(AnchorX(r, item.align),
+                               BlockTop(r, item.verticalAlign, blockHeight));
+        glyphs_.clear();
+        font.LayoutText(text, item.pixelSize, anchor, item.align, maxWidth, true, glyphs_);
+        for (const GlyphQuad& g : glyphs_) {
+            AddQuad(kFontAtlasImage, {Corner({g.min.x, g.min.y, 0}, g.uvMin, rgba),
+                                      Corner({g.max.x, g.min.y, 0}, {g.uvMax.x, g.uvMin.y}, rgba),
+                                      Corner({g.max.x, g.max.y, 0}, g.uvMax, rgba),
+                                      Corner({g.min.x, g.max.y, 0}, {g.uvMin.x, g.uvMax.y}, rgba)});
+        }
+    }
+}
+
+}  // namespace em

@@ -1,0 +1,92 @@
+#include "platform/render/render_frame.h"
+
+namespace em {
+
+void RenderFrame::Clear() {
+    meshes.clear();
+    sprites.clear();
+    particles.clear();
+    lines.clear();
+    linePoints.clear();
+    worldTexts.clear();
+    ui.clear();
+    textPool.clear();
+}
+
+TextRange RenderFrame::AddString(std::string_view text) {
+    TextRange range{static_cast<uint32_t>(textPool.size()), static_cast<uint32_t>(text.size())};
+    textPool.append(text);
+    return range;
+}
+
+std::string_view RenderFrame::Text(TextRange range) const {
+    if (range.offset > textPool.size() || range.length > textPool.size() - range.offset) {
+        return {};
+    }
+    return std::string_view(textPool).substr(range.offset, range.length);
+}
+
+void RenderFrame::AddLine(std::span<const glm::vec3> points, float width, glm::vec4 startColor,
+                          glm::vec4 endColor) {
+    LineDraw line;
+    line.firstPoint = static_cast<uint32_t>(linePoints.size());
+    line.pointCount = static_cast<uint32_t>(points.size());
+    line.width = width;
+    line.startColor = startColor;
+    line.endColor = endColor;
+    linePoints.insert(linePoints.end(), points.begin(), points.end());
+    lines.push_back(line);
+}
+
+void RenderFrame::AddWorldText(std::string_view text, glm::vec3 position, float size,
+                               glm::vec4 color, TextAlign align, VerticalAlign verticalAlign) {
+    WorldTextDraw label;
+    label.text = AddString(text);
+    label.position = position;
+    label.size = size;
+    label.color = color;
+    label.align = align;
+    label.verticalAlign = verticalAlign;
+    worldTexts.push_back(label);
+}
+
+void RenderFrame::AddUiRect(PixelRect rect, glm::vec4 color, ImageId image) {
+    UiDraw item;
+    item.kind = UiKind::Rect;
+    item.rect = rect;
+    item.color = color;
+    item.image = image;
+    ui.push_back(item);
+}
+
+void RenderFrame::AddUiText(std::string_view text, PixelRect rect, float pixelSize, glm::vec4 color,
+                            TextAlign align, VerticalAlign verticalAlign, bool wrap) {
+    UiDraw item;
+    item.kind = UiKind::Text;
+    item.rect = rect;
+    item.color = color;
+    item.text = AddString(text);
+    item.pixelSize = pixelSize;
+    item.align = align;
+    item.verticalAlign = verticalAlign;
+    item.wrap = wrap;
+    ui.push_back(item);
+}
+
+void RenderFrame::AddUiText(std::string_view text, glm::vec2 position, float pixelSize,
+                            glm::vec4 color, TextAlign align, VerticalAlign verticalAlign) {
+    AddUiText(text, PixelRect{position.x, position.y, 0.0f, 0.0f}, pixelSize, color, align,
+              verticalAlign, false);
+}
+
+glm::vec3 WorldToScreen(const RenderCamera& camera, glm::vec3 world, glm::ivec2 pixelSize) {
+    const glm::vec4 view = camera.view * glm::vec4(world, 1.0f);
+    const glm::vec4 clip = camera.projection * view;
+    const float depth = -view.z;  // the camera looks down -z in view space
+    if (clip.w == 0.0f) return {0.0f, 0.0f, depth};
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(pixelSize.x),
+            (0.5f - ndc.y * 0.5f) * static_cast<float>(pixelSize.y), depth};
+}
+
+}  // namespace em

@@ -1,0 +1,638 @@
+#include "platform/window/gl_backend.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include "platform/render/quad_batcher.h"
+#include "platform/window/gl_shaders.h"
+
+namespace em {
+namespace {
+
+// The font packs glyphs 4 texels apart; past mip level 2 neighbours would bleed together.
+constexpr int kAtlasMaxMipLevel = 2;
+// Images shrink to 1/16 size before sampling starts to alias.
+constexpr int kImageMipLevels = 4;
+
+struct GlMesh {
+    GLuint vao = 0;
+    GLuint vertexBuffer = 0;
+    GLuint deltaBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+};
+
+// Per-instance attributes, in the order of mesh_attribute slots 6..12.
+struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::vec4 emission;
+    glm::vec4 weights;
+};
+static_assert(sizeof(Instance) == 112, "instance layout must match the attribute offsets");
+static_assert(kMaxBlendShapes == 4, "the mesh shader has four blend-shape slots");
+
+// A run of instances of one mesh drawn with one call.
+struct Group {
+    MeshId mesh;
+    bool mirrored = false;
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+void DeleteMesh(GlMesh& mesh) {
+    if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
+    const GLuint buffers[] = {mesh.vertexBuffer, mesh.deltaBuffer, mesh.indexBuffer};
+    for (GLuint buffer : buffers) {
+        if (buffer) glDeleteBuffers(1, &buffer);
+    }
+    mesh = GlMesh{};
+}
+
+// A mirroring model matrix flips triangle winding; such instances are drawn with the front
+// face swapped so culling keeps the outside.
+bool IsMirrored(const glm::mat4& model) {
+    return glm::determinant(glm::mat3(model)) < 0.0f;
+}
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+// Half-size copy of an image by 2x2 box filter (edges clamp for odd sizes). With four channels
+// colour is weighted by alpha so transparent texels do not darken the edges of sprites.
+std::vector<uint8_t> Downsample(const std::vector<uint8_t>& source, int width, int height,
+                                int channels, int& outWidth, int& outHeight) {
+    outWidth = std::max(1, width / 2);
+    outHeight = std::max(1, height / 2);
+    std::vector<uint8_t> out(static_cast<size_t>(outWidth) * outHeight * channels);
+    const auto at = [&](int x, int y, int c) -> float {
+        x = std::min(x, width - 1);
+        y = std::min(y, height - 1);
+        return source[(static_cast<size_t>(y) * width + x) * channels + c];
+    };
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            uint8_t* texel = &out[(static_cast<size_t>(y) * outWidth + x) * channels];
+            const int sx = 2 * x, sy = 2 * y;
+            const auto sum = [&](int c) {
+                return at(sx, sy, c) + at(sx + 1, sy, c) + at(sx, sy + 1, c) +
+                       at(sx + 1, sy + 1, c);
+            };
+            if (channels == 4) {
+                const float alpha = sum(3);
+                for (int c = 0; c < 3; ++c) {
+                    const float weighted = at(sx, sy, c) * at(sx, sy, 3) +
+                                           at(sx + 1, sy, c) * at(sx + 1, sy, 3) +
+                                           at(sx, sy + 1, c) * at(sx, sy + 1, 3) +
+                                           at(sx + 1, sy + 1, c) * at(sx + 1, sy + 1, 3);
+                    texel[c] = static_cast<uint8_t>(alpha > 0.0f ? std::lround(weighted / alpha)
+                                                                 : std::lround(sum(c) / 4));
+                }
+                texel[3] = static_cast<uint8_t>(std::lround(alpha / 4.0f));
+            } else {
+                for (int c = 0; c < channels; ++c) {
+                    texel[c] = static_cast<uint8_t>(std::lround(sum(c) / 4.0f));
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Uploads level 0 and `extraLevels` box-filtered mip levels. glGenerateMipmap would do the
+// same, but on llvmpipe it costs ~90 ms for a 1024x1024 atlas: most of a start-up budget.
+void UploadWithMips(GLint internalFormat, GLenum format, int channels, int width, int height,
+                    std::vector<uint8_t> pixels, int extraLevels) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    int level = 0;
+    for (;;) {
+        glTexImage2D(GL_TEXTURE_2D, level, internalFormat, width, height, 0, format,
+                     GL_UNSIGNED_BYTE, pixels.data());
+        if (level == extraLevels || (width == 1 && height == 1)) break;
+        int w = 0, h = 0;
+        pixels = Downsample(pixels, width, height, channels, w, h);
+        width = w;
+        height = h;
+        ++level;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void SetFog(int fogLocation, int colorLocation, const Fog& fog, bool enabled) {
+    glUniform3f(fogLocation, fog.start, fog.end, enabled ? 1.0f : 0.0f);
+    glUniform3fv(colorLocation, 1, glm::value_ptr(fog.color));
+}
+
+}  // namespace
+
+struct GlBackend::Impl {
+    glm::ivec2 pixelSize{0};
+    bool frameReady = false;  // the back buffer holds the last Render
+    std::string description;
+    Font font;
+    GLuint atlasTexture = 0;
+    MeshProgram meshProgram;
+    QuadProgram quadProgram;
+    std::unordered_map<uint32_t, GlMesh> meshes;
+    uint32_t nextMesh = kFirstRuntimeMeshId;
+    std::unordered_map<uint32_t, GLuint> images;
+    uint32_t nextImage = 1;
+    GLuint instanceBuffer = 0;
+    GLuint quadVao = 0;
+    GLuint quadBuffer = 0;
+
+    // Scratch reused every frame so a warm frame does not allocate.
+    std::vector<uint64_t> opaqueKeys;
+    std::vector<std::pair<float, uint32_t>> transparentOrder;
+    std::vector<Instance> instances;
+    std::vector<Group> groups;
+    QuadBatcher batcher;
+
+    std::unordered_set<uint32_t> warnedMeshes;
+    std::unordered_set<uint32_t> warnedImages;
+    RenderStats stats;
+
+    ~Impl() {
+        for (auto& [id, mesh] : meshes)
+            DeleteMesh(mesh);
+        for (auto& [id, texture] : images)
+            glDeleteTextures(1, &texture);
+        if (atlasTexture) glDeleteTextures(1, &atlasTexture);
+        if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+        if (quadBuffer) glDeleteBuffers(1, &quadBuffer);
+        if (quadVao) glDeleteVertexArrays(1, &quadVao);
+        DestroyProgram(meshProgram.id);
+        DestroyProgram(quadProgram.id);
+    }
+
+    bool Init(std::string* error);
+    void CreateAtlasTexture();
+    void Upload(GlMesh& mesh, const MeshData& data);
+    void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection);
+    void AddInstance(const MeshDraw& draw, bool transparent);
+    void DrawGroup(const Group& group);
+    void DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame, bool world);
+};
+
+bool GlBackend::Impl::Init(std::string* error) {
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
+        if (error) {
+            *error = fmt::format("OpenGL 3.3 core is needed, the context offers {}.{}",
+                                 epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+        }
+        return false;
+    }
+    description = fmt::format("{} ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    if (!CreateMeshProgram(meshProgram, error) || !CreateQuadProgram(quadProgram, error)) {
+        return false;
+    }
+    // Blend-shape slots a mesh does not use are disabled; make sure they read as zero.
+    for (int s = 0; s < kMaxBlendShapes; ++s) {
+        glVertexAttrib3f(mesh_attribute::kFirstDelta + s, 0.0f, 0.0f, 0.0f);
+    }
+    for (int p = 0; p < kPrimitiveCount; ++p) {
+        const auto primitive = static_cast<Primitive>(p);
+        Upload(meshes[PrimitiveMeshId(primitive).value], MakePrimitive(primitive));
+    }
+    glGenBuffers(1, &instanceBuffer);
+
+    glGenVertexArrays(1, &quadVao);
+    glGenBuffers(1, &quadBuffer);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    constexpr GLsizei stride = sizeof(QuadVertex);
+    glEnableVertexAttribArray(quad_attribute::kPosition);
+    glVertexAttribPointer(quad_attribute::kPosition, 3, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(quad_attribute::kUv);
+    glVertexAttribPointer(quad_attribute::kUv, 2, GL_FLOAT, GL_FALSE, stride,
+                          Offset(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(quad_attribute::kColor);
+    glVertexAttribPointer(quad_attribute::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          Offset(offsetof(QuadVertex, rgba)));
+    glBindVertexArray(0);
+
+    std::string fontError;
+    font = Font::Load(Font::kDefaultPath, Font::Bake::MetricsAndAtlas, &fontError);
+    if (!font.HasAtlas()) spdlog::warn("{}; texts will not be drawn", fontError);
+    CreateAtlasTexture();
+
+    if (const GLenum code = glGetError(); code != GL_NO_ERROR) {
+        if (error) *error = fmt::format("OpenGL error 0x{:04x} while setting up", code);
+        return false;
+    }
+    return true;
+}
+
+void GlBackend::Impl::CreateAtlasTexture() {
+    glGenTextures(1, &atlasTexture);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture);
+    const FontAtlas& atlas = font.Atlas();
+    if (font.HasAtlas()) {
+        UploadWithMips(GL_R8, GL_RED, 1, atlas.width, atlas.height, atlas.coverage,
+                       kAtlasMaxMipLevel);
+    } else {
+        // A single covered texel keeps plain rectangles and lines drawing without a font.
+        UploadWithMips(GL_R8, GL_RED, 1, 1, 1, {255}, 0);
+    }
+    // Coverage reads as white with alpha, so the quad shader treats it like any RGBA image.
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+}
+
+void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
+    if (!mesh.vao) {
+        glGenVertexArrays(1, &mesh.vao);
+        glGenBuffers(1, &mesh.vertexBuffer);
+        glGenBuffers(1, &mesh.indexBuffer);
+    }
+    glBindVertexArray(mesh.vao);
+
+    const size_t count = data.positions.size();
+    std::vector<glm::vec3> interleaved;
+    interleaved.reserve(2 * count);
+    for (size_t v = 0; v < count; ++v) {
+        interleaved.push_back(data.positions[v]);
+        interleaved.push_back(data.normals[v]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(glm::vec3)),
+                 interleaved.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(mesh_attribute::kPosition);
+    glVertexAttribPointer(mesh_attribute::kPosition, 3, GL_FLOAT, GL_FALSE, 24, Offset(0));
+    glEnableVertexAttribArray(mesh_attribute::kNormal);
+    glVertexAttribPointer(mesh_attribute::kNormal, 3, GL_FLOAT, GL_FALSE, 24, Offset(12));
+
+    const size_t shapes = data.blendShapes.size();
+    if (shapes > 0) {
+        // All shapes' deltas of one vertex side by side: one buffer, one stride.
+        std::vector<glm::vec3> deltas(count * shapes);
+        for (size_t s = 0; s < shapes; ++s) {
+            for (size_t v = 0; v < count; ++v) {
+                deltas[v * shapes + s] = data.blendShapes[s].positionDeltas[v];
+            }
+        }
+        if (!mesh.deltaBuffer) glGenBuffers(1, &mesh.deltaBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.deltaBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(deltas.size() * sizeof(glm::vec3)),
+                     deltas.data(), GL_STATIC_DRAW);
+    }
+    for (int s = 0; s < kMaxBlendShapes; ++s) {
+        const GLuint slot = static_cast<GLuint>(mesh_attribute::kFirstDelta + s);
+        if (static_cast<size_t>(s) < shapes) {
+            glEnableVertexAttribArray(slot);
+            glVertexAttribPointer(slot, 3, GL_FLOAT, GL_FALSE,
+                                  static_cast<GLsizei>(shapes * sizeof(glm::vec3)),
+                                  Offset(static_cast<size_t>(s) * sizeof(glm::vec3)));
+        } else {
+            glDisableVertexAttribArray(slot);
+        }
+    }
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+
+    // Instance slots: pointed at the frame's instance buffer just before each draw.
+    for (int slot = mesh_attribute::kModel; slot <= mesh_attribute::kWeights; ++slot) {
+        glEnableVertexAttribArray(static_cast<GLuint>(slot));
+        glVertexAttribDivisor(static_cast<GLuint>(slot), 1);
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
+    const bool mirrored = IsMirrored(draw.model);
+    if (groups.empty() || groups.back().mesh != draw.mesh || groups.back().mirrored != mirrored) {
+        groups.push_back({draw.mesh, mirrored, static_cast<uint32_t>(instances.size()), 0});
+    }
+    glm::vec4 color = draw.baseColor;
+    if (!transparent) color.a = 1.0f;
+    const auto& w = draw.blendWeights;
+    instances.push_back({draw.model, color, draw.emission, glm::vec4(w[0], w[1], w[2], w[3])});
+    ++groups.back().count;
+}
+
+void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection) {
+    const auto& draws = frame.meshes;
+    opaqueKeys.clear();
+    transparentOrder.clear();
+    for (uint32_t i = 0; i < draws.size(); ++i) {
+        const MeshDraw& draw = draws[i];
+        if (draw.transparent) {
+            const glm::vec3 d = glm::vec3(draw.model[3]) - frame.camera.position;
+            transparentOrder.push_back({glm::dot(d, d), i});
+        } else {
+            // Sorting one integer (mesh, mirroring, index) groups instances and keeps the
+            // game's order within a group.
+            const uint64_t mirrored = IsMirrored(draw.model) ? 1 : 0;
+            opaqueKeys.push_back(static_cast<uint64_t>(draw.mesh.value) << 33 | mirrored << 32 | i);
+        }
+    }
+    std::sort(opaqueKeys.begin(), opaqueKeys.end());
+    std::sort(transparentOrder.begin(), transparentOrder.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    instances.clear();
+    groups.clear();
+    for (uint64_t key : opaqueKeys)
+        AddInstance(draws[key & 0xFFFFFFFFu], false);
+    const size_t firstTransparentGroup = groups.size();
+    for (const auto& [distance, index] : transparentOrder)
+        AddInstance(draws[index], true);
+    if (instances.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.data(), GL_STREAM_DRAW);
+
+    glUseProgram(meshProgram.id);
+    glUniformMatrix4fv(meshProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    const glm::vec3 direction = frame.light.direction;
+    const glm::vec3 unit =
+        glm::length(direction) > 1e-6f ? glm::normalize(direction) : glm::vec3(0.0f, -1.0f, 0.0f);
+    glUniform3fv(meshProgram.lightDirection, 1, glm::value_ptr(unit));
+    const glm::vec3 light = frame.light.color * frame.light.intensity;
+    glUniform3fv(meshProgram.lightColor, 1, glm::value_ptr(light));
+    glUniform3fv(meshProgram.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(meshProgram.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    SetFog(meshProgram.fog, meshProgram.fogColor, frame.fog, frame.fog.enabled);
+
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        if (g == firstTransparentGroup) {
+            // Blended surfaces test against the opaque depth but do not hide each other.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        }
+        DrawGroup(groups[g]);
+    }
+    glFrontFace(GL_CCW);
+    glBindVertexArray(0);
+}
+
+void GlBackend::Impl::DrawGroup(const Group& group) {
+    const auto it = meshes.find(group.mesh.value);
+    if (it == meshes.end()) {
+        if (warnedMeshes.insert(group.mesh.value).second) {
+            spdlog::warn("Render: mesh {} does not exist; its draws are skipped", group.mesh.value);
+        }
+        return;
+    }
+    const GlMesh& mesh = it->second;
+    stats.meshDraws += static_cast<int>(group.count);
+    if (mesh.indexCount == 0) return;
+    glFrontFace(group.mirrored ? GL_CW : GL_CCW);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const size_t base = group.first * sizeof(Instance);
+    constexpr GLsizei stride = sizeof(Instance);
+    for (int column = 0; column < 4; ++column) {
+        glVertexAttribPointer(static_cast<GLuint>(mesh_attribute::kModel + column), 4, GL_FLOAT,
+                              GL_FALSE, stride, Offset(base + column * sizeof(glm::vec4)));
+    }
+    glVertexAttribPointer(mesh_attribute::kColor, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, color)));
+    glVertexAttribPointer(mesh_attribute::kEmission, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, emission)));
+    glVertexAttribPointer(mesh_attribute::kWeights, 4, GL_FLOAT, GL_FALSE, stride,
+                          Offset(base + offsetof(Instance, weights)));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(group.count));
+    ++stats.drawCalls;
+    ++stats.meshBatches;
+}
+
+void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame,
+                                bool world) {
+    const auto& vertices = batcher.Vertices();
+    stats.quads += batcher.QuadCount();
+    if (vertices.empty()) return;
+    glUseProgram(quadProgram.id);
+    glUniformMatrix4fv(quadProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(quadProgram.texture, 0);
+    glUniform3fv(quadProgram.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    SetFog(quadProgram.fog, quadProgram.fogColor, frame.fog, world && frame.fog.enabled);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (world) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(QuadVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    for (const QuadBatch& batch : batcher.Batches()) {
+        GLuint texture = atlasTexture;
+        if (batch.image != kFontAtlasImage) {
+            const auto it = images.find(batch.image.value);
+            if (it == images.end()) {
+                if (warnedImages.insert(batch.image.value).second) {
+                    spdlog::warn("Render: image {} does not exist; its items are skipped",
+                                 batch.image.value);
+                }
+                continue;
+            }
+            texture = it->second;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex),
+                     static_cast<GLsizei>(batch.vertexCount));
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GlBackend
+// ---------------------------------------------------------------------------------------------
+
+GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlBackend::~GlBackend() = default;
+
+std::unique_ptr<GlBackend> GlBackend::Create(glm::ivec2 pixelSize, std::string* error) {
+    auto impl = std::make_unique<Impl>();
+    impl->pixelSize = pixelSize;
+    if (!impl->Init(error)) return nullptr;
+    return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
+}
+
+void GlBackend::SetPixelSize(glm::ivec2 pixelSize) {
+    impl_->pixelSize = pixelSize;
+}
+
+void GlBackend::MarkPresented() {
+    impl_->frameReady = false;
+}
+
+std::string_view GlBackend::Description() const {
+    return impl_->description;
+}
+
+MeshId GlBackend::CreateMesh(const MeshData& mesh) {
+    if (const std::string why = ValidateMesh(mesh); !why.empty()) {
+        spdlog::error("CreateMesh: {}", why);
+        return {};
+    }
+    const uint32_t id = impl_->nextMesh++;
+    impl_->Upload(impl_->meshes[id], mesh);
+    return MeshId{id};
+}
+
+bool GlBackend::UpdateMesh(MeshId id, const MeshData& mesh) {
+    const auto it = impl_->meshes.find(id.value);
+    if (it == impl_->meshes.end() || id.value < kFirstRuntimeMeshId) {
+        spdlog::warn("UpdateMesh: no run-time mesh {}", id.value);
+        return false;
+    }
+    if (const std::string why = ValidateMesh(mesh); !why.empty()) {
+        spdlog::error("UpdateMesh {}: {}", id.value, why);
+        return false;
+    }
+    impl_->Upload(it->second, mesh);
+    return true;
+}
+
+void GlBackend::DestroyMesh(MeshId id) {
+    const auto it = impl_->meshes.find(id.value);
+    if (it == impl_->meshes.end() || id.value < kFirstRuntimeMeshId) {
+        spdlog::warn("DestroyMesh: no run-time mesh {}", id.value);
+        return;
+    }
+    DeleteMesh(it->second);
+    impl_->meshes.erase(it);
+}
+
+ImageId GlBackend::CreateImage(int width, int height, std::span<const uint8_t> rgba) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        spdlog::error("CreateImage: {}x{} needs {} bytes, got {}", width, height,
+                      static_cast<long long>(width) * height * 4, rgba.size());
+        return {};
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    // Sprites and icons get drawn far smaller than their images; a few levels are enough.
+    UploadWithMips(GL_RGBA8, GL_RGBA, 4, width, height,
+                   std::vector<uint8_t>(rgba.begin(), rgba.end()), kImageMipLevels);
+    const uint32_t id = impl_->nextImage++;
+    impl_->images[id] = texture;
+    return ImageId{id};
+}
+
+void GlBackend::DestroyImage(ImageId id) {
+    const auto it = impl_->images.find(id.value);
+    if (it == impl_->images.end()) {
+        spdlog::warn("DestroyImage: no image {}", id.value);
+        return;
+    }
+    glDeleteTextures(1, &it->second);
+    impl_->images.erase(it);
+}
+
+void GlBackend::Render(const RenderFrame& frame) {
+    Impl& impl = *impl_;
+    impl.stats = RenderStats{};
+    const glm::ivec2 size = impl.pixelSize;
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);  // glClear honours the depth mask
+    const glm::vec4 clear = frame.camera.clearColor;
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
+    impl.DrawMeshes(frame, viewProjection);
+
+    impl.batcher.Clear();
+    impl.batcher.AddWorldItems(frame, impl.font, size);
+    impl.DrawQuads(viewProjection, frame, true);
+
+    impl.batcher.Clear();
+    impl.batcher.AddUiItems(frame, impl.font);
+    // Pixels with the origin top-left: flip y so it grows down the screen.
+    const glm::mat4 ui =
+        glm::ortho(0.0f, static_cast<float>(size.x), static_cast<float>(size.y), 0.0f, -1.0f, 1.0f);
+    impl.DrawQuads(ui, frame, false);
+    impl.frameReady = true;
+}
+
+glm::ivec2 GlBackend::PixelSize() const {
+    return impl_->pixelSize;
+}
+
+bool GlBackend::Screenshot(const std::string& pngPath) {
+    if (!impl_->frameReady) {
+        spdlog::warn(
+            "Screenshot {}: no rendered frame to read (call after Render, before "
+            "presenting)",
+            pngPath);
+        return false;
+    }
+    const int w = impl_->pixelSize.x, h = impl_->pixelSize.y;
+    if (w <= 0 || h <= 0) return false;
+    const size_t row = static_cast<size_t>(w) * 3;
+    std::vector<uint8_t> pixels(row * static_cast<size_t>(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom of the screen; a PNG starts at the top.
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < h / 2; ++y) {
+        uint8_t* top = pixels.data() + static_cast<size_t>(y) * row;
+        uint8_t* bottom = pixels.data() + static_cast<size_t>(h - 1 - y) * row;
+        std::memcpy(swap.data(), top, row);
+        std::memcpy(top, bottom, row);
+        std::memcpy(bottom, swap.data(), row);
+    }
+    if (!stbi_write_png(pngPath.c_str(), w, h, 3, pixels.data(), static_cast<int>(row))) {
+        spdlog::error("Screenshot {}: the file cannot be written", pngPath);
+        return false;
+    }
+    return true;
+}
+
+RenderStats GlBackend::Stats() const {
+    return impl_->stats;
+}
+
+const Font& GlBackend::TextFont() const {
+    return impl_->font;
+}
+
+}  // namespace em

@@ -1,0 +1,49 @@
+#pragma once
+// The OpenGL 3.3 core backend. Created and owned by the Window, which keeps its context
+// current for the backend's whole life; game code reaches it only as a RenderBackend.
+//
+// A frame: clear; opaque meshes grouped by mesh and drawn instanced; transparent meshes far to
+// near; sprites, particles, lines and labels as batched quads; then the UI in pixels, in list
+// order, with depth testing off.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/render/render_backend.h"
+
+namespace em {
+
+/// RenderBackend drawing with OpenGL through libepoxy.
+class GlBackend final : public RenderBackend {
+  public:
+    /// Needs a current GL 3.3 core context that outlives the backend. nullptr with a message
+    /// when the context is too old or a shader does not build.
+    static std::unique_ptr<GlBackend> Create(glm::ivec2 pixelSize, std::string* error);
+    ~GlBackend() override;
+
+    /// The drawable changed size (window resize, fullscreen), pixels.
+    void SetPixelSize(glm::ivec2 pixelSize);
+    /// The back buffer was presented: its contents are gone until the next Render.
+    void MarkPresented();
+    /// The GL_RENDERER and GL_VERSION strings, for logs.
+    std::string_view Description() const;
+
+    MeshId CreateMesh(const MeshData& mesh) override;
+    bool UpdateMesh(MeshId id, const MeshData& mesh) override;
+    void DestroyMesh(MeshId id) override;
+    ImageId CreateImage(int width, int height, std::span<const uint8_t> rgba) override;
+    void DestroyImage(ImageId id) override;
+    void Render(const RenderFrame& frame) override;
+    glm::ivec2 PixelSize() const override;
+    bool Screenshot(const std::string& pngPath) override;
+    RenderStats Stats() const override;
+    const Font& TextFont() const override;
+
+  private:
+    struct Impl;
+    explicit GlBackend(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace em

@@ -1,0 +1,58 @@
+#pragma once
+// The two GLSL 3.30 programs of the GL backend and their uniform locations. Handles are plain
+// integers so this header stays free of GL headers. Needs a current GL context.
+
+#include <string>
+
+namespace em {
+
+/// Vertex attribute slots shared by the mesh program and the mesh vertex arrays.
+namespace mesh_attribute {
+inline constexpr int kPosition = 0;
+inline constexpr int kNormal = 1;
+inline constexpr int kFirstDelta = 2;  // one slot per blend shape, kMaxBlendShapes of them
+inline constexpr int kModel = 6;       // a mat4 takes four slots: 6..9
+inline constexpr int kColor = 10;
+inline constexpr int kEmission = 11;
+inline constexpr int kWeights = 12;
+}  // namespace mesh_attribute
+
+/// Vertex attribute slots of the quad program (QuadVertex layout).
+namespace quad_attribute {
+inline constexpr int kPosition = 0;
+inline constexpr int kUv = 1;
+inline constexpr int kColor = 2;
+}  // namespace quad_attribute
+
+/// Lit, instanced meshes: Lambert sun + ambient + emission, linear fog.
+struct MeshProgram {
+    /// GL program name; 0 until created.
+    unsigned int id = 0;
+    int viewProjection = -1;
+    int lightDirection = -1;
+    int lightColor = -1;
+    int ambient = -1;
+    int cameraPosition = -1;
+    int fog = -1;
+    int fogColor = -1;
+};
+
+/// Unlit textured quads (3D flat items and the UI), with optional fog.
+struct QuadProgram {
+    /// GL program name; 0 until created.
+    unsigned int id = 0;
+    int viewProjection = -1;
+    int texture = -1;
+    int cameraPosition = -1;
+    int fog = -1;
+    int fogColor = -1;
+};
+
+/// Compiles and links the mesh program; false with the driver's log in error.
+bool CreateMeshProgram(MeshProgram& program, std::string* error);
+/// Compiles and links the quad program; false with the driver's log in error.
+bool CreateQuadProgram(QuadProgram& program, std::string* error);
+/// Deletes a program created above (0 is ignored).
+void DestroyProgram(unsigned int id);
+
+}  // namespace em

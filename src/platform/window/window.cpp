@@ -1,0 +1,258 @@
+#include "platform/window/window.h"
+
+// epoxy must come before any SDL GL header.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+
+#include "platform/window/frame_pacer.h"
+#include "platform/window/gl_backend.h"
+#include "platform/window/pointer_tracker.h"
+
+namespace em {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    std::unique_ptr<GlBackend> backend;
+    PointerTracker pointer;
+    WindowEvents events;
+    FramePacer pacer{0.0, false};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::string driver;
+
+    ~Impl() {
+        backend.reset();  // its GL objects need the context
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    glm::ivec2 DrawableSize() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return {w, h};
+    }
+
+    // Mouse positions come in window points; the UI works in drawable pixels.
+    glm::vec2 MouseToPixels(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        const glm::ivec2 drawable = DrawableSize();
+        const float sx = w > 0 ? static_cast<float>(drawable.x) / w : 1.0f;
+        const float sy = h > 0 ? static_cast<float>(drawable.y) / h : 1.0f;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+
+    // Touch positions come normalised to the window, 0..1.
+    glm::vec2 TouchToPixels(float x, float y) const {
+        const glm::ivec2 drawable = DrawableSize();
+        return {x * static_cast<float>(drawable.x), y * static_cast<float>(drawable.y)};
+    }
+
+    void Handle(const SDL_Event& e);
+};
+
+void Window::Impl::Handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            events.quitRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE) events.quitRequested = true;
+            if (e.key.keysym.sym == SDLK_F11) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                events.fullscreenToggled = true;
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    events.focusLost = true;
+                    pointer.Cancel();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    events.focusGained = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    events.resized = true;
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    events.quitRequested = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        // Mouse events SDL makes up from touches carry SDL_TOUCH_MOUSEID; the touch itself is
+        // already handled, so they are dropped to avoid a double press.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                pointer.MouseDown(MouseToPixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                pointer.MouseUp(MouseToPixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
+                pointer.MouseMove(MouseToPixels(e.motion.x, e.motion.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                pointer.TouchDown(e.tfinger.touchId, e.tfinger.fingerId,
+                                  TouchToPixels(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                pointer.TouchMove(e.tfinger.touchId, e.tfinger.fingerId,
+                                  TouchToPixels(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) {
+                pointer.TouchUp(e.tfinger.touchId, e.tfinger.fingerId,
+                                TouchToPixels(e.tfinger.x, e.tfinger.y));
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
+    const auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    // Touches are the finger; mouse clicks must not come back as touches as well.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(
+            fmt::format("no display ({}); set SDL_VIDEODRIVER=offscreen to render "
+                        "without one, or run headless",
+                        SDL_GetError()));
+    }
+    impl->videoStarted = true;
+    impl->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options.msaaSamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(options.msaaSamples, 0));
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!impl->window && options.msaaSamples > 0) {
+        spdlog::warn("No window with {}x multisampling ({}); trying without", options.msaaSamples,
+                     SDL_GetError());
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        impl->window =
+            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options.width, options.height, flags);
+    }
+    if (!impl->window) {
+        return fail(fmt::format("cannot open a window on '{}': {}", impl->driver, SDL_GetError()));
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        return fail(
+            fmt::format("no OpenGL 3.3 core context on '{}': {}", impl->driver, SDL_GetError()));
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+
+    // Adaptive vsync (-1) tears instead of stalling when a frame is late; plain vsync else.
+    bool vsync = false;
+    if (options.vsync) {
+        vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    // The offscreen driver has no display to wait for, whatever the swap interval says.
+    if (impl->driver == "offscreen") vsync = false;
+    impl->pacer = FramePacer(options.fpsCap, vsync);
+
+    std::string why;
+    impl->backend = GlBackend::Create(impl->DrawableSize(), &why);
+    if (!impl->backend) return fail(fmt::format("OpenGL backend on '{}': {}", impl->driver, why));
+    const glm::ivec2 size = impl->DrawableSize();
+    spdlog::info("Window {}x{} px on '{}', {}, vsync {}", size.x, size.y, impl->driver,
+                 impl->backend->Description(), vsync ? "on" : "off");
+    impl->events.pixelSize = size;
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+const WindowEvents& Window::Poll() {
+    Impl& impl = *impl_;
+    WindowEvents& events = impl.events;
+    events.quitRequested = false;
+    events.focusLost = false;
+    events.focusGained = false;
+    events.resized = false;
+    events.fullscreenToggled = false;
+    impl.pointer.ClearEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        impl.Handle(e);
+    events.pointer.assign(impl.pointer.Events().begin(), impl.pointer.Events().end());
+    const glm::ivec2 size = impl.DrawableSize();
+    if (size != events.pixelSize) events.resized = true;
+    events.pixelSize = size;
+    impl.backend->SetPixelSize(size);
+    return events;
+}
+
+void Window::Present() {
+    Impl& impl = *impl_;
+    SDL_GL_SwapWindow(impl.window);
+    impl.backend->MarkPresented();
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - impl.start).count();
+    const double sleep = impl.pacer.AfterSwap(seconds);
+    if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+}
+
+RenderBackend& Window::Backend() {
+    return *impl_->backend;
+}
+
+glm::ivec2 Window::PixelSize() const {
+    return impl_->DrawableSize();
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool Window::IsFullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+std::string_view Window::VideoDriver() const {
+    return impl_->driver;
+}
+
+}  // namespace em
