@@ -40,6 +40,9 @@ bool Engine::Exists() {
     return g_current != nullptr;
 }
 
+PreferenceStore& Prefs::Store() { return Engine::Current().Preferences(); }
+RenderRegistry& Renderables() { return Engine::Current().Renderables(); }
+
 Scene& Engine::ResetScene(std::string name, int buildIndex) {
     scene_.reset();
     scene_ = std::make_unique<Scene>(std::move(name));

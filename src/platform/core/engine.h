@@ -20,6 +20,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_system.h"
+#include "platform/render/render_registry.h"
 #include "platform/tween/tween_engine.h"
 
 namespace em {
@@ -75,6 +76,7 @@ class Engine {
     InputState& GetInput() { return input_; }
     TweenEngine& Tweens() { return tweens_; }
     PhysicsSystem& GetPhysics() { return physics_; }
+    RenderRegistry& Renderables() { return renderables_; }
     PreferenceStore& Preferences() { return *prefs_; }
     /// Where pointer events come from (the window, or a script); not owned; may be null.
     void SetInputSource(InputSource* source) { inputSource_ = source; }
@@ -93,6 +95,7 @@ class Engine {
     SequenceScheduler sequences_;
     TweenEngine tweens_;
     PhysicsSystem physics_;
+    RenderRegistry renderables_;
     InputState input_;
     InputSource* inputSource_ = nullptr;
     std::vector<PointerEvent> pointerEvents_;

@@ -1,0 +1,39 @@
+#pragma once
+// The running renderers and cameras of the current engine, kept in enable order so the scene
+// renderer walks only what is shown (not every object of the scene).
+
+#include <algorithm>
+#include <vector>
+
+namespace em {
+
+class MeshRenderer;
+class SpriteRenderer;
+class LineRenderer;
+class TextLabel;
+class Camera;
+class SceneLighting;
+
+struct RenderRegistry {
+    std::vector<MeshRenderer*> meshes;
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<LineRenderer*> lines;
+    std::vector<TextLabel*> labels;
+    std::vector<Camera*> cameras;
+    std::vector<SceneLighting*> lightings;
+
+    template <class T>
+    static void Add(std::vector<T*>& list, T* item) {
+        list.push_back(item);
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it != list.end()) list.erase(it);
+    }
+};
+
+/// The current engine's registry.
+RenderRegistry& Renderables();
+
+}  // namespace em

@@ -1,0 +1,101 @@
+#include "platform/render/renderers.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/render/render_registry.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// Material
+// ---------------------------------------------------------------------------------------------
+
+Color Material::GetColor(std::string_view property) const {
+    if (property == "_BaseColor" || property == "_Color") return baseColor;
+    if (property == "_EmissionColor") return emission;
+    for (const auto& [name, c] : extra_)
+        if (name == property) return c;
+    return Color{0, 0, 0, 1};
+}
+
+void Material::SetColor(std::string_view property, const Color& c) {
+    if (property == "_BaseColor" || property == "_Color") {
+        baseColor = c;
+        return;
+    }
+    if (property == "_EmissionColor") {
+        emission = c;
+        return;
+    }
+    for (auto& [name, old] : extra_) {
+        if (name == property) {
+            old = c;
+            return;
+        }
+    }
+    extra_.emplace_back(std::string(property), c);
+}
+
+bool Material::HasColor(std::string_view property) const {
+    if (property == "_BaseColor" || property == "_Color" || property == "_EmissionColor")
+        return true;
+    return std::any_of(extra_.begin(), extra_.end(),
+                       [&](const auto& e) { return e.first == property; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderers
+// ---------------------------------------------------------------------------------------------
+
+Material& MeshRenderer::GetMaterial() {
+    if (materials.empty()) materials.emplace_back();
+    return materials.front();
+}
+
+void MeshRenderer::OnEnable() {
+    RenderRegistry::Add(Renderables().meshes, this);
+}
+void MeshRenderer::OnDisable() {
+    RenderRegistry::Remove(Renderables().meshes, this);
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    if (index < 0 || index >= kMaxBlendShapes) return;
+    weights_[static_cast<size_t>(index)] = weight;
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    if (index < 0 || index >= kMaxBlendShapes) return 0.0f;
+    return weights_[static_cast<size_t>(index)];
+}
+
+void SpriteRenderer::OnEnable() {
+    RenderRegistry::Add(Renderables().sprites, this);
+}
+void SpriteRenderer::OnDisable() {
+    RenderRegistry::Remove(Renderables().sprites, this);
+}
+
+void LineRenderer::SetPosition(int index, const glm::vec3& p) {
+    if (index >= 0 && index < static_cast<int>(points.size()))
+        points[static_cast<size_t>(index)] = p;
+}
+void LineRenderer::SetPositionCount(int count) {
+    points.resize(static_cast<size_t>(std::max(count, 0)));
+}
+void LineRenderer::OnEnable() {
+    RenderRegistry::Add(Renderables().lines, this);
+}
+void LineRenderer::OnDisable() {
+    RenderRegistry::Remove(Renderables().lines, this);
+}
+
+void TextLabel::OnEnable() {
+    RenderRegistry::Add(Renderables().labels, this);
+}
+void TextLabel::OnDisable() {
+    RenderRegistry::Remove(Renderables().labels, this);
+}
+
+}  // namespace em

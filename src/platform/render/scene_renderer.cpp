@@ -1,0 +1,86 @@
+#include "platform/render/scene_renderer.h"
+
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_registry.h"
+#include "platform/render/renderers.h"
+
+namespace em {
+
+namespace {
+glm::vec4 V(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+glm::vec3 V3(const Color& c) {
+    return {c.r, c.g, c.b};
+}
+}  // namespace
+
+void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
+    frame.Clear();
+    RenderRegistry& reg = Renderables();
+    if (Camera* cam = Camera::Main()) {
+        frame.camera.view = cam->ViewMatrix();
+        frame.camera.projection = cam->ProjectionMatrix();
+        frame.camera.position = cam->GetTransform().Position();
+        frame.camera.clearColor = V(cam->backgroundColor);
+    }
+    (void)pixelSize;
+    if (!reg.lightings.empty()) {
+        const SceneLighting& l = *reg.lightings.front();
+        frame.light.direction = l.GetTransform().Forward();
+        frame.light.color = V3(l.sunColor);
+        frame.light.intensity = l.sunIntensity;
+        frame.ambient = V3(l.ambient);
+        frame.fog.enabled = l.fog;
+        frame.fog.color = V3(l.fogColor);
+        frame.fog.start = l.fogStart;
+        frame.fog.end = l.fogEnd;
+    }
+    for (MeshRenderer* m : reg.meshes) {
+        if (!m->visible) continue;
+        MeshDraw d;
+        d.mesh = m->mesh.IsValid() ? m->mesh : PrimitiveMeshId(m->primitive);
+        d.model = m->GetTransform().LocalToWorld();
+        const Material& mat = m->GetMaterial();
+        d.baseColor = V(mat.baseColor);
+        d.emission = V(mat.emission);
+        d.transparent = mat.transparent;
+        if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(m)) {
+            for (size_t i = 0; i < d.blendWeights.size(); ++i)
+                d.blendWeights[i] = s->Weights()[i] / 100.0f;
+        }
+        frame.meshes.push_back(d);
+    }
+    for (SpriteRenderer* s : reg.sprites) {
+        SpriteDraw d;
+        const Transform& t = s->GetTransform();
+        d.position = t.Position();
+        const glm::vec3 scale = t.LossyScale();
+        d.size = s->size * glm::vec2(scale.x, scale.y);
+        d.color = V(s->color);
+        d.faceCamera = s->faceCamera;
+        d.right = t.Right();
+        d.up = t.Up();
+        frame.sprites.push_back(d);
+    }
+    for (LineRenderer* l : reg.lines) {
+        if (l->points.size() < 2) continue;
+        if (l->useWorldSpace) {
+            frame.AddLine(l->points, l->width, V(l->startColor), V(l->endColor));
+        } else {
+            const size_t first = frame.linePoints.size();
+            for (const glm::vec3& p : l->points)
+                frame.linePoints.push_back(l->GetTransform().TransformPoint(p));
+            frame.lines.push_back({static_cast<uint32_t>(first),
+                                   static_cast<uint32_t>(l->points.size()), l->width,
+                                   V(l->startColor), V(l->endColor)});
+        }
+    }
+    for (TextLabel* t : reg.labels) {
+        if (t->text.empty()) continue;
+        frame.AddWorldText(t->text, t->GetTransform().Position(), t->size, V(t->color), t->align);
+    }
+}
+
+}  // namespace em
