@@ -1,0 +1,268 @@
+#include "platform/content/callback_list.h"
+
+#include "platform/content/reflection.h"
+
+namespace em {
+
+struct detail::CallbackAccess {
+    static std::vector<PersistentCall>& Calls(CallbackListBase& list) { return list.persistent_; }
+    static const std::vector<PersistentCall>& Calls(const CallbackListBase& list) {
+        return list.persistent_;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Invoking
+// ---------------------------------------------------------------------------------------------
+
+void CallbackListBase::InvokePersistent(const CallArg* invoked) const {
+    // By index: an operation may be what triggers a reload of this list's owner.
+    for (size_t i = 0; i < persistent_.size(); ++i) {
+        const PersistentCall& call = persistent_[i];
+        Object* target = call.target.Get();
+        if (!target || !call.operation) continue;  // destroyed since it was wired
+        call.operation->invoke(*target, call.passInvokedArg ? invoked : &call.arg);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copying into a clone
+// ---------------------------------------------------------------------------------------------
+
+void detail::CopyCallbackList(const CallbackListBase& from, CallbackListBase& to,
+                              CloneContext& clone) {
+    auto& calls = CallbackAccess::Calls(to);
+    calls = CallbackAccess::Calls(from);
+    for (PersistentCall& call : calls) {
+        call.target = clone.Remap(call.target.Get());
+        if (call.arg.kind == ArgKind::Object) call.arg.object = clone.Remap(call.arg.object.Get());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// What one entry said, kept until its target has been found.
+struct CallSpec {
+    std::string entryPath;  // JSON pointer of the entry, for errors at "/call" and "/arg"
+    std::string operation;
+    bool hasArg = false;
+    Json arg;
+    ArgKind invokedArg = ArgKind::None;
+};
+
+void BindObjectArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx) {
+    const OperationInfo& op = *call.operation;
+    const Json& arg = spec.arg;
+    if (arg.is_null()) return;  // an explicit null passes nullptr
+    if (arg.is_object() && arg.contains("asset")) {
+        DataAsset* asset = nullptr;
+        if (!detail::ReadAssetLink(arg, asset, ctx)) return;
+        if (!op.accepts(*asset)) {
+            ctx.Error("data asset '" + std::string(asset->Name()) + "' does not fit " +
+                      op.Signature());
+            return;
+        }
+        call.arg.object = asset;
+        return;
+    }
+    detail::RefSpec ref;
+    if (!detail::ReadRefSpec(arg, true, ref, ctx)) return;
+    const OperationInfo* opPtr = &op;
+    PersistentCall* target = &call;
+    ctx.DeferRef(ref.path, [target, opPtr, ref](GameObject& found, ReadContext& at) {
+        Object* picked = nullptr;
+        if (ref.component) {
+            picked = detail::FindComponentOfType(found, *ref.component);
+        } else if (opPtr->pick) {
+            picked = opPtr->pick(found);
+        }
+        if (!picked || !opPtr->accepts(*picked)) {
+            at.Error("'" + ref.path + "' has nothing that fits the argument of " +
+                     opPtr->Signature());
+            return;
+        }
+        target->arg.object = picked;
+    });
+}
+
+// Checks "arg" against the operation's parameter, or chooses the pass-through form.
+void BindArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx) {
+    const OperationInfo& op = *call.operation;
+    if (!spec.hasArg) {
+        if (op.arg == ArgKind::None) return;
+        if (op.arg == spec.invokedArg) {
+            call.passInvokedArg = true;
+            return;
+        }
+        auto scope = ctx.At(spec.entryPath + "/call");
+        std::string message =
+            op.Signature() + " needs \"arg\": a " + std::string(ArgKindName(op.arg));
+        if (spec.invokedArg != ArgKind::None)
+            message += " (this list passes a " + std::string(ArgKindName(spec.invokedArg)) + ")";
+        ctx.Error(message);
+        return;
+    }
+    auto scope = ctx.At(spec.entryPath + "/arg");
+    const Json& arg = spec.arg;
+    const std::string forOp = " for " + op.Signature();
+    call.arg.kind = op.arg;
+    switch (op.arg) {
+        case ArgKind::None:
+            ctx.Error(op.Signature() + " takes no argument");
+            break;
+        case ArgKind::Bool:
+            if (arg.is_boolean()) {
+                call.arg.b = arg.get<bool>();
+            } else {
+                ctx.Expected("true or false" + forOp, arg);
+            }
+            break;
+        case ArgKind::Int:
+            detail::ReadInteger(arg, std::numeric_limits<int64_t>::min(),
+                                std::numeric_limits<int64_t>::max(), call.arg.i, ctx);
+            break;
+        case ArgKind::Float:
+            if (arg.is_number()) {
+                call.arg.f = arg.get<double>();
+            } else {
+                ctx.Expected("a number" + forOp, arg);
+            }
+            break;
+        case ArgKind::String:
+            if (arg.is_string()) {
+                call.arg.s = arg.get<std::string>();
+            } else {
+                ctx.Expected("a string" + forOp, arg);
+            }
+            break;
+        case ArgKind::Object:
+            BindObjectArg(call, spec, ctx);
+            break;
+    }
+}
+
+// Without an explicit component, the game object's own operations come first, then those of
+// its components in order: the first match is the target.
+void ResolveOperation(PersistentCall& call, const CallSpec& spec, const detail::RefSpec& ref,
+                      GameObject& found, ReadContext& ctx) {
+    const TypeRegistry& registry = TypeRegistry::Instance();
+    Object* target = nullptr;
+    const OperationInfo* op = nullptr;
+    std::string available;
+    if (ref.component) {
+        Component* c = detail::FindComponentOfType(found, *ref.component);
+        if (!c) {
+            ctx.Error("'" + ref.path + "' has no " + ref.component->name + " component");
+            return;
+        }
+        const TypeInfo* info = TypeOf(*c);
+        op = info->FindOperation(spec.operation);
+        target = c;
+        available = info->name + ": " + info->OperationNames();
+    } else {
+        const TypeInfo* objectInfo = registry.Find<GameObject>();
+        op = objectInfo->FindOperation(spec.operation);
+        target = &found;
+        available = "GameObject: " + objectInfo->OperationNames();
+        for (size_t i = 0; !op && i < found.Components().size(); ++i) {
+            Component* c = found.Components()[i].get();
+            const TypeInfo* info = TypeOf(*c);
+            if (!info) continue;
+            op = info->FindOperation(spec.operation);
+            target = c;
+            available += "; " + info->name + ": " + info->OperationNames();
+        }
+    }
+    if (!op) {
+        auto scope = ctx.At(spec.entryPath + "/call");
+        ctx.Error("unknown operation '" + spec.operation + "' on '" + ref.path + "' (" + available +
+                  ")");
+        return;
+    }
+    call.target = target;
+    call.operation = op;
+    BindArg(call, spec, ctx);
+}
+
+void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadContext& ctx) {
+    if (!entry.is_object()) {
+        ctx.Expected("a call {\"target\": {\"ref\": ...}, \"call\": \"Operation\"}", entry);
+        return;
+    }
+    CallSpec spec;
+    spec.entryPath = ctx.Path();
+    spec.invokedArg = invokedArg;
+    bool ok = true;
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+        if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
+            auto scope = ctx.Enter(it.key());
+            ctx.Error("unknown key '" + it.key() + "' in a call (keys: target, call, arg)");
+            ok = false;
+        }
+    }
+    if (!entry.contains("call") || !entry["call"].is_string()) {
+        auto scope = ctx.Enter("call");
+        ctx.Expected("the operation name", entry.contains("call") ? entry["call"] : Json());
+        ok = false;
+    } else {
+        spec.operation = entry["call"].get<std::string>();
+    }
+    if (entry.contains("arg")) {
+        spec.hasArg = true;
+        spec.arg = entry["arg"];
+    }
+    const Json target = entry.contains("target") ? entry["target"] : Json();
+    auto scope = ctx.Enter("target");
+    if (!ok) return;
+
+    if (target.is_object() && target.contains("asset")) {
+        DataAsset* asset = nullptr;
+        if (!detail::ReadAssetLink(target, asset, ctx)) return;
+        const TypeInfo* info = TypeOf(*asset);
+        call.operation = info ? info->FindOperation(spec.operation) : nullptr;
+        if (!call.operation) {
+            auto at = ctx.At(spec.entryPath + "/call");
+            ctx.Error("unknown operation '" + spec.operation + "' on data asset '" +
+                      std::string(asset->Name()) + "' (" +
+                      (info ? info->OperationNames() : std::string("none")) + ")");
+            return;
+        }
+        call.target = asset;
+        BindArg(call, spec, ctx);
+        return;
+    }
+    detail::RefSpec ref;
+    if (!detail::ReadRefSpec(target, true, ref, ctx)) return;
+    if (ref.isNull) {
+        ctx.Error("a call needs a target {\"ref\": \"path\"} or {\"asset\": \"Name\"}");
+        return;
+    }
+    PersistentCall* slot = &call;
+    ctx.DeferRef(ref.path, [slot, spec, ref](GameObject& found, ReadContext& at) {
+        ResolveOperation(*slot, spec, ref, found, at);
+    });
+}
+
+}  // namespace
+
+void detail::ReadCallbackList(const Json& json, CallbackListBase& list, ArgKind invokedArg,
+                              ReadContext& ctx) {
+    if (!json.is_array()) {
+        ctx.Expected("an array of calls", json);
+        return;
+    }
+    auto& calls = CallbackAccess::Calls(list);
+    calls.clear();
+    // Sized first: each call's deferred target keeps the address of its slot.
+    calls.resize(json.size());
+    for (size_t i = 0; i < json.size(); ++i) {
+        auto scope = ctx.Enter(i);
+        ReadCall(json[i], calls[i], invokedArg, ctx);
+    }
+}
+
+}  // namespace em

@@ -1,0 +1,414 @@
+#include "platform/content/codec.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/content/reflection.h"
+#include "platform/core/transform.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// Reading context
+// ---------------------------------------------------------------------------------------------
+
+ReadContext::ReadContext(std::string file, std::vector<ContentError>& errors)
+    : file_(std::move(file)), errors_(&errors) {}
+
+ReadContext::~ReadContext() = default;
+
+ReadContext::Scope ReadContext::Enter(std::string_view key) {
+    std::string previous = path_;
+    // JSON pointer escaping: override keys hold "/" ("Left/Gem:Gem").
+    path_ += '/';
+    for (char c : key) {
+        if (c == '~') {
+            path_ += "~0";
+        } else if (c == '/') {
+            path_ += "~1";
+        } else {
+            path_ += c;
+        }
+    }
+    return Scope(*this, std::move(previous));
+}
+
+ReadContext::Scope ReadContext::Enter(size_t index) {
+    std::string previous = path_;
+    path_ += '/' + std::to_string(index);
+    return Scope(*this, std::move(previous));
+}
+
+ReadContext::Scope ReadContext::At(std::string jsonPath) {
+    std::string previous = std::move(path_);
+    path_ = std::move(jsonPath);
+    return Scope(*this, std::move(previous));
+}
+
+void ReadContext::Error(std::string message) {
+    errors_->push_back(ContentError{file_, path_, std::move(message)});
+}
+
+namespace {
+
+std::string Describe(const Json& json) {
+    switch (json.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return json.get<bool>() ? "true" : "false";
+        case Json::value_t::string: {
+            std::string s = json.get<std::string>();
+            if (s.size() > 40) s = s.substr(0, 37) + "...";
+            return "the string \"" + s + "\"";
+        }
+        case Json::value_t::array:
+            return "an array of " + std::to_string(json.size());
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "the number " + json.dump();
+    }
+}
+
+}  // namespace
+
+void ReadContext::Expected(std::string_view what, const Json& found) {
+    Error("expected " + std::string(what) + ", found " + Describe(found));
+}
+
+DataAsset* ReadContext::FindAsset(std::string_view) {
+    return nullptr;
+}
+
+void ReadContext::DeferRef(std::string path, RefResolver) {
+    Error("object reference '" + path + "' is not possible here");
+}
+
+void ReadContext::LinkTemplate(std::string path, TemplateAssign) {
+    Error("template link '" + path + "' is not possible here");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scalars
+// ---------------------------------------------------------------------------------------------
+
+bool detail::ReadInteger(const Json& json, int64_t min, int64_t max, int64_t& out,
+                         ReadContext& ctx) {
+    if (json.is_number_float()) {
+        // 3.0 is as good as 3; 2.5 is not an integer.
+        const double d = json.get<double>();
+        if (std::trunc(d) != d || d < static_cast<double>(min) || d > static_cast<double>(max)) {
+            ctx.Expected("an integer", json);
+            return false;
+        }
+        out = static_cast<int64_t>(d);
+        return true;
+    }
+    if (!json.is_number_integer()) {
+        ctx.Expected("an integer", json);
+        return false;
+    }
+    bool inRange = true;
+    if (json.is_number_unsigned()) {
+        const uint64_t u = json.get<uint64_t>();
+        inRange = u <= static_cast<uint64_t>(max);
+        out = static_cast<int64_t>(u);
+    } else {
+        out = json.get<int64_t>();
+        inRange = out >= min && out <= max;
+    }
+    if (!inRange) {
+        ctx.Error(json.dump() + " is out of range " + std::to_string(min) + ".." +
+                  std::to_string(max));
+        return false;
+    }
+    return true;
+}
+
+bool detail::ReadNumber(const Json& json, double& out, ReadContext& ctx) {
+    if (!json.is_number()) {
+        ctx.Expected("a number", json);
+        return false;
+    }
+    out = json.get<double>();
+    return true;
+}
+
+void Codec<bool>::Read(const Json& json, bool& out, ReadContext& ctx) {
+    if (!json.is_boolean()) {
+        ctx.Expected("true or false", json);
+        return;
+    }
+    out = json.get<bool>();
+}
+
+void Codec<std::string>::Read(const Json& json, std::string& out, ReadContext& ctx) {
+    if (!json.is_string()) {
+        ctx.Expected("a string", json);
+        return;
+    }
+    out = json.get<std::string>();
+}
+
+namespace {
+
+// Reads an array of exactly `count` numbers; `shape` names it for the message ("[x, y, z]").
+bool ReadFloats(const Json& json, size_t count, float* out, std::string_view shape,
+                ReadContext& ctx) {
+    if (!json.is_array() || json.size() != count) {
+        ctx.Expected(std::string(shape), json);
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < count; ++i) {
+        auto scope = ctx.Enter(i);
+        double d = 0.0;
+        if (detail::ReadNumber(json[i], d, ctx)) {
+            out[i] = static_cast<float>(d);
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+}  // namespace
+
+void Codec<glm::vec2>::Read(const Json& json, glm::vec2& out, ReadContext& ctx) {
+    glm::vec2 v;
+    if (ReadFloats(json, 2, &v.x, "[x, y]", ctx)) out = v;
+}
+
+void Codec<glm::vec3>::Read(const Json& json, glm::vec3& out, ReadContext& ctx) {
+    glm::vec3 v;
+    if (ReadFloats(json, 3, &v.x, "[x, y, z]", ctx)) out = v;
+}
+
+void Codec<glm::vec4>::Read(const Json& json, glm::vec4& out, ReadContext& ctx) {
+    glm::vec4 v;
+    if (ReadFloats(json, 4, &v.x, "[x, y, z, w]", ctx)) out = v;
+}
+
+void Codec<glm::quat>::Read(const Json& json, glm::quat& out, ReadContext& ctx) {
+    constexpr std::string_view kShape = "Euler degrees [x, y, z] or a quaternion [x, y, z, w]";
+    float v[4] = {0, 0, 0, 0};
+    if (json.is_array() && json.size() == 3) {
+        if (ReadFloats(json, 3, v, kShape, ctx)) out = EulerToQuat({v[0], v[1], v[2]});
+        return;
+    }
+    if (!ReadFloats(json, 4, v, kShape, ctx)) return;
+    const glm::quat q(v[3], v[0], v[1], v[2]);  // glm takes w first
+    if (glm::length(q) < 1e-6f) {
+        ctx.Error("a rotation quaternion must not be [0, 0, 0, 0]");
+        return;
+    }
+    out = glm::normalize(q);
+}
+
+void Codec<Color>::Read(const Json& json, Color& out, ReadContext& ctx) {
+    if (json.is_string()) {
+        const std::string s = json.get<std::string>();
+        unsigned bytes[4] = {0, 0, 0, 255};
+        const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+                             s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!shapeOk) {
+            ctx.Error("colour \"" + s + "\" is not #RRGGBB or #RRGGBBAA");
+            return;
+        }
+        for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
+            bytes[i] = static_cast<unsigned>(std::stoul(s.substr(1 + i * 2, 2), nullptr, 16));
+        out = Color{bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f};
+        return;
+    }
+    if (!json.is_array() || (json.size() != 3 && json.size() != 4)) {
+        ctx.Expected("a colour [r, g, b], [r, g, b, a] or \"#RRGGBB\"", json);
+        return;
+    }
+    float c[4] = {1, 1, 1, 1};
+    if (!ReadFloats(json, json.size(), c, "[r, g, b, a]", ctx)) return;
+    for (size_t i = 0; i < json.size(); ++i) {
+        if (c[i] < 0.0f || c[i] > 1.0f) {
+            // A component of 255 is the usual slip: bytes go in the "#RRGGBB" form.
+            auto scope = ctx.Enter(i);
+            ctx.Error("colour component " + json[i].dump() +
+                      " is outside 0..1 (write bytes as \"#RRGGBB\")");
+            return;
+        }
+    }
+    out = Color{c[0], c[1], c[2], c[3]};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enums and structs
+// ---------------------------------------------------------------------------------------------
+
+bool detail::ReadEnum(const Json& json, std::type_index type, int64_t& out, ReadContext& ctx) {
+    const EnumInfo* info = TypeRegistry::Instance().FindEnum(type);
+    if (!info) {
+        ctx.Error("enum type " + TypeNameOf(type) + " is not registered (RegisterEnum)");
+        return false;
+    }
+    if (!json.is_string()) {
+        ctx.Expected("a " + info->name + " name (" + info->ValueNames() + ")", json);
+        return false;
+    }
+    const std::string name = json.get<std::string>();
+    for (const auto& [valueName, value] : info->values) {
+        if (valueName == name) {
+            out = value;
+            return true;
+        }
+    }
+    ctx.Error("unknown " + info->name + " '" + name + "' (valid: " + info->ValueNames() + ")");
+    return false;
+}
+
+void detail::ReadFields(const TypeInfo& type, void* object, const Json& json, ReadContext& ctx,
+                        std::initializer_list<std::string_view> reservedKeys) {
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        bool reserved = false;
+        for (std::string_view k : reservedKeys)
+            reserved = reserved || k == it.key();
+        if (reserved) continue;
+        auto scope = ctx.Enter(it.key());
+        const FieldInfo* field = type.FindField(it.key());
+        if (!field) {
+            ctx.Error("unknown field '" + it.key() + "' on " + type.name +
+                      " (fields: " + type.FieldNames() + ")");
+            continue;
+        }
+        field->read(object, it.value(), ctx);
+    }
+}
+
+void detail::ReadStruct(const Json& json, void* object, std::type_index type, ReadContext& ctx) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) {
+        ctx.Error("struct type " + TypeNameOf(type) + " is not registered (RegisterStruct)");
+        return;
+    }
+    if (!json.is_object()) {
+        ctx.Expected("an object of " + info->name + " fields", json);
+        return;
+    }
+    ReadFields(*info, object, json, ctx, {});
+}
+
+bool detail::CopyStruct(const void* from, void* to, std::type_index type, CloneContext& clone) {
+    const TypeInfo* info = TypeRegistry::Instance().Find(type);
+    if (!info) return false;
+    for (const FieldInfo& f : info->fields)
+        f.copy(from, to, clone);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links
+// ---------------------------------------------------------------------------------------------
+
+bool detail::ReadAssetLink(const Json& json, DataAsset*& out, ReadContext& ctx) {
+    if (json.is_null()) {
+        out = nullptr;
+        return true;
+    }
+    if (!json.is_object() || json.size() != 1 || !json.contains("asset") ||
+        !json["asset"].is_string()) {
+        ctx.Expected("a data asset link {\"asset\": \"Name\"}", json);
+        return false;
+    }
+    const std::string name = json["asset"].get<std::string>();
+    out = ctx.FindAsset(name);
+    if (!out) {
+        auto scope = ctx.Enter("asset");
+        ctx.Error("no data asset '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
+void detail::WrongAssetType(ReadContext& ctx, const DataAsset& asset, std::type_index wanted) {
+    const TypeInfo* actual = TypeOf(asset);
+    ctx.Error("data asset '" + std::string(asset.Name()) + "' is a " +
+              (actual ? actual->name : std::string("unregistered type")) + ", not a " +
+              TypeNameOf(wanted));
+}
+
+bool detail::ReadRefSpec(const Json& json, bool componentAllowed, RefSpec& out, ReadContext& ctx) {
+    if (json.is_null()) {
+        out.isNull = true;
+        return true;
+    }
+    if (!json.is_object() || !json.contains("ref")) {
+        ctx.Expected("a reference {\"ref\": \"path\"}", json);
+        return false;
+    }
+    bool ok = true;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        auto scope = ctx.Enter(it.key());
+        if (it.key() == "ref") {
+            if (!it->is_string()) {
+                ctx.Expected("a path string", *it);
+                ok = false;
+            } else {
+                out.path = it->get<std::string>();
+            }
+        } else if (it.key() == "component") {
+            if (!componentAllowed) {
+                ctx.Error("\"component\" only applies to a reference to a component");
+                ok = false;
+            } else if (!it->is_string()) {
+                ctx.Expected("a component type name", *it);
+                ok = false;
+            } else {
+                const std::string name = it->get<std::string>();
+                out.component = TypeRegistry::Instance().Find(name);
+                if (!out.component || out.component->kind != TypeKind::Component) {
+                    ctx.Error("unknown component type '" + name + "'");
+                    out.component = nullptr;
+                    ok = false;
+                }
+            }
+        } else {
+            ctx.Error("unknown key '" + it.key() + "' in a reference (keys: ref, component)");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+Component* detail::FindComponentOfType(const GameObject& object, const TypeInfo& type) {
+    for (const auto& c : object.Components()) {
+        const TypeInfo* info = TypeOf(*c);
+        if (info && info->IsA(type)) return c.get();
+    }
+    return nullptr;
+}
+
+void detail::MissingComponent(ReadContext& ctx, const std::string& path, std::type_index wanted,
+                              const TypeInfo* named) {
+    const std::string wantedName = TypeNameOf(wanted);
+    if (named && named->type != wanted) {
+        ctx.Error("'" + path + "' has no " + named->name + " component that is a " + wantedName);
+    } else {
+        ctx.Error("'" + path + "' has no " + wantedName + " component");
+    }
+}
+
+void Codec<TemplateRef>::Read(const Json& json, TemplateRef& out, ReadContext& ctx) {
+    if (json.is_null()) {
+        out = TemplateRef();
+        return;
+    }
+    if (!json.is_object() || json.size() != 1 || !json.contains("template") ||
+        !json["template"].is_string()) {
+        ctx.Expected("a template link {\"template\": \"templates/name.json\"}", json);
+        return;
+    }
+    auto scope = ctx.Enter("template");
+    TemplateRef* target = &out;
+    ctx.LinkTemplate(json["template"].get<std::string>(),
+                     [target](const TemplateRef& found) { *target = found; });
+}
+
+}  // namespace em

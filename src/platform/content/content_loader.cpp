@@ -1,0 +1,437 @@
+#include "platform/content/content_loader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/content/loader_internal.h"
+
+namespace em {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// Database
+// ---------------------------------------------------------------------------------------------
+
+ContentDatabase::ContentDatabase() = default;
+
+ContentDatabase::~ContentDatabase() {
+    if (installed_) AssetRegistry::Uninstall(assetList_);
+    storage_.reset();
+    assets_.clear();
+}
+
+LoadResult ContentDatabase::Load(const fs::path& contentRoot) {
+    return detail::ContentLoader(contentRoot).Run();
+}
+
+TemplateRef ContentDatabase::Template(std::string_view path) const {
+    const std::string key = fs::path(path).lexically_normal().generic_string();
+    auto it = templates_.find(key);
+    return it != templates_.end() ? TemplateRef(it->second) : TemplateRef();
+}
+
+std::vector<std::string> ContentDatabase::TemplatePaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [key, cell] : templates_)
+        paths.push_back(key);
+    return paths;
+}
+
+const ContentScene* ContentDatabase::SceneAt(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= SceneCount()) return nullptr;
+    return &scenes_[static_cast<size_t>(buildIndex)];
+}
+
+int ContentDatabase::SceneIndex(std::string_view name) const {
+    for (const ContentScene& s : scenes_)
+        if (s.name == name) return s.buildIndex;
+    return -1;
+}
+
+DataAsset* ContentDatabase::FindAsset(std::string_view name) const {
+    auto it =
+        std::lower_bound(assetList_.begin(), assetList_.end(), name,
+                         [](const DataAsset* a, std::string_view n) { return a->Name() < n; });
+    return it != assetList_.end() && (*it)->Name() == name ? *it : nullptr;
+}
+
+std::string LoadResult::FormatErrors() const {
+    std::string text;
+    for (const ContentError& e : errors)
+        text += e.ToString() + "\n";
+    return text;
+}
+
+namespace detail {
+
+// ---------------------------------------------------------------------------------------------
+// Order of loading
+// ---------------------------------------------------------------------------------------------
+
+ContentLoader::ContentLoader(fs::path root) : root_(std::move(root)) {}
+
+ContentLoader::~ContentLoader() = default;
+
+// Data assets first (templates point at them), then every template under templates/, then the
+// scenes, then templates only reached through links. Object references are resolved file by
+// file; template links share cells, so their order does not matter.
+LoadResult ContentLoader::Run() {
+    std::error_code ec;
+    if (!fs::is_directory(root_, ec)) {
+        errors.push_back({"", "", "content folder '" + root_.string() + "' not found"});
+        return {nullptr, std::move(errors)};
+    }
+    canonicalRoot_ = fs::canonical(root_, ec);
+    database_.reset(new ContentDatabase());
+    database_->root_ = root_;
+    database_->storage_ = std::make_unique<Scene>("Content", true);
+
+    const std::vector<SceneEntry> scenes = LoadProject();
+    LoadAssets();
+    for (const auto& [key, absolute] : ListFiles("templates"))
+        if (Entry(key, absolute).state == TemplateEntry::State::Unloaded) LoadTemplate(key);
+    LoadScenes(scenes);
+    // Loading a linked template may link more: go round until every one is loaded.
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& [key, entry] : templates_) {
+            if (entry.state != TemplateEntry::State::Unloaded) continue;
+            LoadTemplate(key);
+            more = true;
+        }
+    }
+    for (const auto& [key, entry] : templates_)
+        if (entry.cell->prototype) database_->templates_.emplace(key, entry.cell);
+
+    if (!errors.empty()) return {nullptr, std::move(errors)};
+    AssetRegistry::Install(database_->assetList_);
+    database_->installed_ = true;
+    for (DataAsset* asset : database_->assetList_)
+        asset->OnAssetEnable();
+    return {std::move(database_), {}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files and paths
+// ---------------------------------------------------------------------------------------------
+
+bool ContentLoader::IsInside(const fs::path& canonical) const {
+    auto [r, p] = std::mismatch(canonicalRoot_.begin(), canonicalRoot_.end(), canonical.begin(),
+                                canonical.end());
+    return r == canonicalRoot_.end();
+}
+
+bool ContentLoader::ResolvePath(std::string_view written, ReadContext& from, std::string& key,
+                                fs::path& absolute) {
+    const std::string w(written);
+    if (w.empty()) {
+        from.Error("empty path");
+        return false;
+    }
+    const fs::path p(w);
+    if (p.is_absolute() || p.has_root_name() || w.front() == '/' || w.front() == '\\') {
+        from.Error("path '" + w + "' is absolute; paths are relative to the content folder");
+        return false;
+    }
+    for (const fs::path& part : p) {
+        if (part == "..") {
+            from.Error("path '" + w + "' leaves the content folder ('..' is not allowed)");
+            return false;
+        }
+    }
+    key = p.lexically_normal().generic_string();
+    absolute = root_ / key;
+    // Checked before anything is opened: a link may not lead out of the content folder.
+    std::error_code ec;
+    const fs::path canonical = fs::weakly_canonical(absolute, ec);
+    if (ec || !IsInside(canonical)) {
+        from.Error("path '" + w + "' leaves the content folder through a symbolic link");
+        return false;
+    }
+    if (!fs::is_regular_file(absolute, ec)) {
+        from.Error("file '" + key + "' not found");
+        return false;
+    }
+    if (absolute.extension() != ".json") {
+        from.Error("'" + key + "' is not a .json file");
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::pair<std::string, fs::path>> ContentLoader::ListFiles(std::string_view folder) {
+    std::vector<std::pair<std::string, fs::path>> files;
+    const fs::path dir = root_ / folder;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dir, ec))) return files;
+    if (!IsInside(fs::weakly_canonical(dir, ec))) {
+        errors.push_back({std::string(folder), "",
+                          "folder leaves the content folder through a "
+                          "symbolic link; not read"});
+        return files;
+    }
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        const std::string key = entry.path().lexically_relative(root_).generic_string();
+        if (entry.is_symlink(ec) && !IsInside(fs::weakly_canonical(entry.path(), ec))) {
+            errors.push_back({key, "", "symbolic link leaves the content folder; not read"});
+            continue;
+        }
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        files.emplace_back(key, entry.path());
+    }
+    if (ec) errors.push_back({std::string(folder), "", "cannot be listed: " + ec.message()});
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool ContentLoader::ReadJson(const std::string& key, const fs::path& absolute, Json& out) {
+    std::ifstream in(absolute, std::ios::binary);
+    if (!in) {
+        errors.push_back({key, "", "cannot be opened"});
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        // Comments are allowed: designers annotate content by hand.
+        out = Json::parse(text, nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+        std::string message = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → the part
+        // a designer needs.
+        if (const size_t close = message.find("] "); close != std::string::npos)
+            message.erase(0, close + 2);
+        errors.push_back({key, "", "invalid JSON: " + message});
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Project and scenes
+// ---------------------------------------------------------------------------------------------
+
+std::vector<ContentLoader::SceneEntry> ContentLoader::LoadProject() {
+    std::vector<SceneEntry> scenes;
+    const fs::path absolute = root_ / "project.json";
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(absolute, ec))) return scenes;  // no scenes: a library
+    ReadContext ctx("project.json", errors);
+    if (!IsInside(fs::weakly_canonical(absolute, ec))) {
+        ctx.Error("symbolic link leaves the content folder; not read");
+        return scenes;
+    }
+    Json json;
+    if (!ReadJson("project.json", absolute, json)) return scenes;
+    if (!json.is_object()) {
+        ctx.Expected("an object {\"scenes\": [...]}", json);
+        return scenes;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        auto scope = ctx.Enter(it.key());
+        if (it.key() != "scenes") {
+            ctx.Error("unknown key '" + it.key() + "' (keys: scenes)");
+            continue;
+        }
+        if (!it->is_array()) {
+            ctx.Expected("an array of scene files", *it);
+            continue;
+        }
+        for (size_t i = 0; i < it->size(); ++i) {
+            auto at = ctx.Enter(i);
+            if (!(*it)[i].is_string()) {
+                ctx.Expected("a scene file path", (*it)[i]);
+                continue;
+            }
+            scenes.push_back({(*it)[i].get<std::string>(), ctx.Path()});
+        }
+    }
+    return scenes;
+}
+
+void ContentLoader::LoadScenes(const std::vector<SceneEntry>& scenes) {
+    for (size_t index = 0; index < scenes.size(); ++index) {
+        ContentScene scene;
+        scene.buildIndex = static_cast<int>(index);
+        ReadContext project("project.json", errors);
+        auto at = project.At(scenes[index].jsonPath);
+        fs::path absolute;
+        Json json;
+        // A broken scene keeps its place, so later build indices stay those of project.json.
+        if (!ResolvePath(scenes[index].written, project, scene.file, absolute) ||
+            !ReadJson(scene.file, absolute, json)) {
+            database_->scenes_.push_back(std::move(scene));
+            continue;
+        }
+        scene.name = fs::path(scene.file).stem().string();
+        FileReader reader(*this, scene.file, FileKind::Scene);
+        if (!json.is_object()) {
+            reader.Expected("a scene {\"name\": ..., \"objects\": [...]}", json);
+            database_->scenes_.push_back(std::move(scene));
+            continue;
+        }
+        for (auto it = json.begin(); it != json.end(); ++it) {
+            auto scope = reader.Enter(it.key());
+            if (it.key() == "name") {
+                Codec<std::string>::Read(*it, scene.name, reader);
+                for (const ContentScene& other : database_->scenes_)
+                    if (other.name == scene.name)
+                        reader.Error("scene name '" + scene.name + "' is already used by " +
+                                     other.file);
+            } else if (it.key() == "objects") {
+                if (!it->is_array()) {
+                    reader.Expected("an array of objects", *it);
+                    continue;
+                }
+                for (size_t i = 0; i < it->size(); ++i) {
+                    auto element = reader.Enter(i);
+                    BuildNode((*it)[i], nullptr, reader, "GameObject");
+                }
+            } else {
+                reader.Error("unknown key '" + it.key() + "' in a scene (keys: name, objects)");
+            }
+        }
+        reader.ResolveRefs();
+        scene.roots.assign(reader.Roots().begin(), reader.Roots().end());
+        database_->scenes_.push_back(std::move(scene));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Data assets
+// ---------------------------------------------------------------------------------------------
+
+// Every asset is created before any is read, so that assets may point at each other.
+void ContentLoader::LoadAssets() {
+    struct Pending {
+        std::string key;
+        Json json;
+        DataAsset* asset;
+        const TypeInfo* type;
+    };
+    std::vector<Pending> pending;
+    std::map<std::string, std::string> fileOf;  // asset name → file, for duplicate names
+    for (const auto& [key, absolute] : ListFiles("data")) {
+        const std::string name = fs::path(key).stem().string();
+        ReadContext ctx(key, errors);
+        if (auto it = fileOf.find(name); it != fileOf.end()) {
+            ctx.Error("asset name '" + name + "' is already used by " + it->second);
+            continue;
+        }
+        fileOf.emplace(name, key);
+        Json json;
+        if (!ReadJson(key, absolute, json)) continue;
+        if (!json.is_object()) {
+            ctx.Expected("a data asset {\"type\": \"TypeName\", ...fields}", json);
+            continue;
+        }
+        auto scope = ctx.Enter("type");
+        if (!json.contains("type") || !json["type"].is_string()) {
+            ctx.Expected("the data asset's type name",
+                         json.contains("type") ? json["type"] : Json());
+            continue;
+        }
+        const std::string typeName = json["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+        if (!type || type->kind != TypeKind::DataAsset) {
+            ctx.Error("unknown data asset type '" + typeName + "'" +
+                      (type ? " (it is not a data asset type)" : ""));
+            continue;
+        }
+        if (!type->create) {
+            ctx.Error(typeName +
+                      " cannot be created from content (abstract, or no default "
+                      "constructor)");
+            continue;
+        }
+        std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
+        detail::SetAssetName(*asset, name);
+        assetsByName_.emplace(name, asset.get());
+        pending.push_back({key, std::move(json), asset.get(), type});
+        database_->assets_.push_back(std::move(asset));
+    }
+    std::sort(database_->assets_.begin(), database_->assets_.end(),
+              [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
+    for (const auto& asset : database_->assets_)
+        database_->assetList_.push_back(asset.get());
+    for (const Pending& p : pending) {
+        FileReader reader(*this, p.key, FileKind::Asset);
+        ReadFields(*p.type, p.type->fromObject(*p.asset), p.json, reader, {"type"});
+    }
+}
+
+DataAsset* ContentLoader::FindAsset(std::string_view name) const {
+    auto it = assetsByName_.find(name);
+    return it != assetsByName_.end() ? it->second : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+// ---------------------------------------------------------------------------------------------
+
+ContentLoader::TemplateEntry& ContentLoader::Entry(const std::string& key,
+                                                   const fs::path& absolute) {
+    auto [it, added] = templates_.try_emplace(key);
+    if (added) {
+        it->second.cell = std::make_shared<TemplateRef::Cell>();
+        it->second.cell->path = key;
+        it->second.absolute = absolute;
+    }
+    return it->second;
+}
+
+std::shared_ptr<TemplateRef::Cell> ContentLoader::LinkCell(const std::string& key,
+                                                           const fs::path& absolute,
+                                                           ReadContext& from) {
+    const bool isTemplate =
+        key != "project.json" && key.rfind("data/", 0) != 0 && key.rfind("scenes/", 0) != 0;
+    if (!isTemplate) {
+        from.Error("'" + key + "' is not a template (data/, scenes/ and project.json are not)");
+        return nullptr;
+    }
+    return Entry(key, absolute).cell;
+}
+
+const GameObject* ContentLoader::RequireTemplate(std::string_view written, ReadContext& from) {
+    std::string key;
+    fs::path absolute;
+    if (!ResolvePath(written, from, key, absolute) || !LinkCell(key, absolute, from))
+        return nullptr;
+    TemplateEntry& entry = templates_.at(key);
+    if (entry.state == TemplateEntry::State::Loading) {
+        std::string cycle;
+        auto first = std::find(loadingStack_.begin(), loadingStack_.end(), key);
+        for (auto it = first; it != loadingStack_.end(); ++it)
+            cycle += *it + " -> ";
+        from.Error("template cycle: " + cycle + key);
+        return nullptr;
+    }
+    if (entry.state == TemplateEntry::State::Unloaded) LoadTemplate(key);
+    return entry.cell->prototype.Get();
+}
+
+void ContentLoader::LoadTemplate(const std::string& key) {
+    TemplateEntry& entry = templates_.at(key);  // std::map: stays put while others are added
+    entry.state = TemplateEntry::State::Loading;
+    loadingStack_.push_back(key);
+    Json json;
+    if (ReadJson(key, entry.absolute, json)) {
+        FileReader reader(*this, key, FileKind::Template);
+        reader.cell = entry.cell;
+        if (!json.is_object()) {
+            reader.Expected("an object tree {\"name\": ..., \"components\": [...]}", json);
+        } else {
+            BuildNode(json, nullptr, reader, fs::path(key).stem().string());
+            reader.ResolveRefs();
+        }
+    }
+    loadingStack_.pop_back();
+    entry.state = TemplateEntry::State::Done;
+}
+
+}  // namespace detail
+
+}  // namespace em
