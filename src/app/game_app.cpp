@@ -1,20 +1,222 @@
 #include "app/game_app.h"
 
+#include <fmt/format.h>
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
+#include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/input/scripted_input.h"
+#include "platform/platform_types.h"
+#include "platform/render/null_render_backend.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/window/window.h"
+#include "sandbox/sandbox.h"
 
 namespace em::app {
 
-void RegisterGameTypes() {}
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;  // fixed, so a run with one seed repeats exactly
+constexpr int64_t kHeadlessDefaultFrames = 600;
+constexpr int64_t kScreenshotDefaultFrames = 60;
+
+// ---------------------------------------------------------------------------------------------
+// Run state shared by both loops
+// ---------------------------------------------------------------------------------------------
+
+struct Run {
+    const RunOptions& options;
+    Engine& engine;
+    std::optional<ScriptedInput> script;
+    int64_t frameLimit = -1;  // -1: until the window closes
+
+    bool Done() const {
+        const TimeState& t = engine.GetTime();
+        if (frameLimit >= 0 && t.frameCount >= frameLimit) return true;
+        if (options.seconds && t.time + 1e-9 >= *options.seconds) return true;
+        return false;
+    }
+};
+
+// Pointer events from the window, turned to the bottom-left origin game code uses.
+class WindowInput final : public InputSource {
+  public:
+    void Feed(const WindowEvents& ev) {
+        for (const WindowPointerEvent& p : ev.pointer) {
+            PointerEvent e;
+            e.kind = p.kind == PointerKind::Down ? PointerEvent::Kind::Down
+                     : p.kind == PointerKind::Up ? PointerEvent::Kind::Up
+                                                 : PointerEvent::Kind::Move;
+            e.position = {p.pixel.x, static_cast<float>(ev.pixelSize.y) - p.pixel.y};
+            e.finger = p.fingerId;
+            pending_.push_back(e);
+        }
+    }
+    void Poll(double, std::vector<PointerEvent>& out) override {
+        out.insert(out.end(), pending_.begin(), pending_.end());
+        pending_.clear();
+    }
+
+  private:
+    std::vector<PointerEvent> pending_;
+};
+
+void PrintSummary(const Run& run) {
+    const TimeState& t = run.engine.GetTime();
+    const Scene& s = run.engine.ActiveScene();
+    std::printf(
+        "epoch-miner: scene=%s frames=%lld game_time=%.3fs physics_steps=%llu objects=%zu "
+        "sequences=%zu tweens=%d seed=%llu\n",
+        s.Name().c_str(), static_cast<long long>(t.frameCount), t.time,
+        static_cast<unsigned long long>(t.physicsStepCount), s.ObjectCount(),
+        run.engine.Sequences().ActiveCount(), run.engine.Tweens().ActiveCount(),
+        static_cast<unsigned long long>(run.options.seed));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loops
+// ---------------------------------------------------------------------------------------------
+
+int HeadlessLoop(Run& run) {
+    while (!run.Done())
+        run.engine.RunFrame(kHeadlessFrame);
+    return 0;
+}
+
+int WindowLoop(Run& run, Window& window) {
+    WindowInput windowInput;
+    if (!run.script) run.engine.SetInputSource(&windowInput);
+    RenderBackend& backend = window.Backend();
+    SceneRenderer sceneRenderer;
+    RenderFrame frame;
+    // A fixed frame time for screenshots and headless-with-pictures runs keeps them repeatable.
+    const bool fixedStep = run.options.headless || !run.options.screenshot.empty();
+    bool pausedByFocus = false;
+    float scaleBeforePause = 1.0f;
+    auto last = std::chrono::steady_clock::now();
+    for (;;) {
+        const WindowEvents& ev = window.Poll();
+        if (ev.quitRequested) break;
+        if (ev.focusLost && !pausedByFocus && !fixedStep) {
+            // Like a phone game sent to the background: game time stops until focus returns.
+            scaleBeforePause = Time::TimeScale();
+            Time::SetTimeScale(0.0f);
+            pausedByFocus = true;
+        }
+        if (ev.focusGained && pausedByFocus) {
+            Time::SetTimeScale(scaleBeforePause);
+            pausedByFocus = false;
+        }
+        windowInput.Feed(ev);
+        run.engine.GetInput().screenSize = window.PixelSize();
+
+        const auto now = std::chrono::steady_clock::now();
+        const double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        run.engine.RunFrame(fixedStep ? kHeadlessFrame : real);
+
+        sceneRenderer.Build(frame, window.PixelSize());
+        backend.Render(frame);
+        if (run.Done()) {
+            if (!run.options.screenshot.empty()) {
+                if (!backend.Screenshot(run.options.screenshot.string())) {
+                    std::fprintf(stderr, "epoch-miner: could not write the screenshot %s\n",
+                                 run.options.screenshot.string().c_str());
+                    return 3;
+                }
+                std::printf("epoch-miner: screenshot written to %s\n",
+                            run.options.screenshot.string().c_str());
+            }
+            break;
+        }
+        window.Present();
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Entry
+// ---------------------------------------------------------------------------------------------
+
+void RegisterGameTypes() {
+    RegisterPlatformTypes();
+    sandbox::RegisterSandboxTypes();
+}
 
 int RunGame(const RunOptions& options) {
-    Engine engine({options.seed, options.saveDir});
-    const int64_t frames = options.frames.value_or(600);
-    for (int64_t i = 0; i < frames; ++i)
-        engine.RunFrame(1.0 / 60.0);
-    std::printf("frames=%lld\n", static_cast<long long>(frames));
-    return 0;
+    RegisterGameTypes();
+    const std::filesystem::path saveDir =
+        options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
+    const std::filesystem::path contentDir =
+        options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
+
+    Engine engine({.seed = options.seed, .saveDir = saveDir});
+    LoadResult content = ContentDatabase::Load(contentDir);
+    if (!content.Ok()) {
+        std::fprintf(stderr, "epoch-miner: the content in %s has errors; not starting:\n%s\n",
+                     contentDir.string().c_str(), content.FormatErrors().c_str());
+        return 2;
+    }
+    SceneManager scenes(*content.database);
+    const bool loaded =
+        options.scene.empty() ? scenes.LoadSceneNow(0) : scenes.LoadSceneNow(options.scene);
+    if (!loaded) {
+        std::string names;
+        for (int i = 0; i < content.database->SceneCount(); ++i)
+            names += (i ? ", " : "") + content.database->SceneAt(i)->name;
+        std::fprintf(stderr, "epoch-miner: no scene \"%s\" in %s (scenes: %s)\n",
+                     options.scene.c_str(), (contentDir / "project.json").string().c_str(),
+                     names.empty() ? "none" : names.c_str());
+        return 2;
+    }
+
+    Run run{options, engine, std::nullopt, -1};
+    if (!options.inputScript.empty()) {
+        std::string error;
+        run.script = ScriptedInput::FromFile(options.inputScript, &error);
+        if (!run.script) {
+            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
+            return 2;
+        }
+        engine.SetInputSource(&*run.script);
+    }
+
+    const bool wantWindow = !options.headless || !options.screenshot.empty();
+    std::unique_ptr<Window> window;
+    if (wantWindow) {
+        std::string error;
+        WindowOptions wo;
+        wo.fullscreen = options.fullscreen;
+        window = Window::Create(wo, &error);
+        if (!window) {
+            if (!options.screenshot.empty()) {
+                std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
+                return 3;
+            }
+            std::fprintf(stderr, "epoch-miner: no window (%s); running headless\n", error.c_str());
+        }
+    }
+    if (options.frames) {
+        run.frameLimit = *options.frames;
+    } else if (!options.screenshot.empty()) {
+        run.frameLimit = kScreenshotDefaultFrames;
+    } else if (!window && !options.seconds) {
+        run.frameLimit = kHeadlessDefaultFrames;
+    }
+
+    const int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    PrintSummary(run);
+    Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
+    Trace::Close();
+    return code;
 }
 
 }  // namespace em::app

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "platform/content/scene_manager.h"
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/trace.h"
@@ -40,8 +41,12 @@ bool Engine::Exists() {
     return g_current != nullptr;
 }
 
-PreferenceStore& Prefs::Store() { return Engine::Current().Preferences(); }
-RenderRegistry& Renderables() { return Engine::Current().Renderables(); }
+PreferenceStore& Prefs::Store() {
+    return Engine::Current().Preferences();
+}
+RenderRegistry& Renderables() {
+    return Engine::Current().Renderables();
+}
 
 Scene& Engine::ResetScene(std::string name, int buildIndex) {
     scene_.reset();
@@ -102,6 +107,7 @@ void Engine::RunFrame(double realSeconds) {
 
     Phase(FramePhase::Destroys, true);
     scene_->FlushDestroys();
+    if (SceneManager::Exists()) SceneManager::Current().ApplyPendingLoad();
     Phase(FramePhase::Destroys, false);
 
     Phase(FramePhase::PreferenceFlush, true);

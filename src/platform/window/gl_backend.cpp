@@ -149,6 +149,7 @@ void SetFog(int fogLocation, int colorLocation, const Fog& fog, bool enabled) {
 struct GlBackend::Impl {
     glm::ivec2 pixelSize{0};
     bool frameReady = false;  // the back buffer holds the last Render
+    bool viewMirrored = false;  // left-handed camera this frame: front faces wind clockwise
     std::string description;
     Font font;
     GLuint atlasTexture = 0;
@@ -385,6 +386,9 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // A left-handed camera (the game's: +X right, +Z forward) mirrors the image relative to
+    // GL's usual right-handed view, which turns every triangle's winding around on screen.
+    viewMirrored = glm::determinant(frame.camera.projection * frame.camera.view) > 0.0f;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (size_t g = 0; g < groups.size(); ++g) {
@@ -412,7 +416,7 @@ void GlBackend::Impl::DrawGroup(const Group& group) {
     const GlMesh& mesh = it->second;
     stats.meshDraws += static_cast<int>(group.count);
     if (mesh.indexCount == 0) return;
-    glFrontFace(group.mirrored ? GL_CW : GL_CCW);
+    glFrontFace(group.mirrored != viewMirrored ? GL_CW : GL_CCW);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t base = group.first * sizeof(Instance);

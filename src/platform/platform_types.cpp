@@ -1,0 +1,111 @@
+#include "platform/platform_types.h"
+
+#include "platform/content/content.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/render/renderers.h"
+
+namespace em {
+
+template <>
+struct Codec<Material> : StructCodec<Material> {};
+
+void RegisterPlatformTypes() {
+    RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
+                                          {"Sphere", Primitive::Sphere},
+                                          {"Cylinder", Primitive::Cylinder},
+                                          {"Capsule", Primitive::Capsule},
+                                          {"Cone", Primitive::Cone},
+                                          {"Octahedron", Primitive::Octahedron},
+                                          {"Plane", Primitive::Plane},
+                                          {"Quad", Primitive::Quad}});
+    RegisterEnum<TextAlign>(
+        "TextAlign",
+        {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+
+    // Physics ----------------------------------------------------------------------------
+    RegisterComponent<Collider>("Collider", [](TypeBuilder<Collider>& t) {
+        t.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+    });
+    RegisterComponent<BoxCollider>("BoxCollider", [](TypeBuilder<BoxCollider>& t) {
+        t.Base<Collider>().Field("size", &BoxCollider::size);
+    });
+    RegisterComponent<SphereCollider>("SphereCollider", [](TypeBuilder<SphereCollider>& t) {
+        t.Base<Collider>().Field("radius", &SphereCollider::radius);
+    });
+    RegisterComponent<CapsuleCollider>("CapsuleCollider", [](TypeBuilder<CapsuleCollider>& t) {
+        t.Base<Collider>()
+            .Field("radius", &CapsuleCollider::radius)
+            .Field("height", &CapsuleCollider::height)
+            .Field("direction", &CapsuleCollider::direction);
+    });
+    RegisterComponent<Rigidbody>("Rigidbody", [](TypeBuilder<Rigidbody>& t) {
+        t.Field("mass", &Rigidbody::mass)
+            .Field("isKinematic", &Rigidbody::isKinematic)
+            .Field("useGravity", &Rigidbody::useGravity)
+            .Field("detectCollisions", &Rigidbody::detectCollisions)
+            .Field("drag", &Rigidbody::drag)
+            .Field("angularDrag", &Rigidbody::angularDrag)
+            .Operation("SetKinematic", &Rigidbody::SetKinematic);
+    });
+
+    // Rendering --------------------------------------------------------------------------
+    RegisterStruct<Material>("Material", [](TypeBuilder<Material>& t) {
+        t.Field("name", &Material::name)
+            .Field("baseColor", &Material::baseColor)
+            .Field("emission", &Material::emission)
+            .Field("transparent", &Material::transparent);
+    });
+    RegisterComponent<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
+        t.Field("primitive", &MeshRenderer::primitive)
+            .Field("materials", &MeshRenderer::materials)
+            .Field("visible", &MeshRenderer::visible);
+    });
+    RegisterComponent<SkinnedMeshRenderer>(
+        "SkinnedMeshRenderer", [](TypeBuilder<SkinnedMeshRenderer>& t) { t.Base<MeshRenderer>(); });
+    RegisterComponent<SpriteRenderer>("SpriteRenderer", [](TypeBuilder<SpriteRenderer>& t) {
+        t.Field("color", &SpriteRenderer::color)
+            .Field("size", &SpriteRenderer::size)
+            .Field("faceCamera", &SpriteRenderer::faceCamera);
+    });
+    RegisterComponent<LineRenderer>("LineRenderer", [](TypeBuilder<LineRenderer>& t) {
+        t.Field("points", &LineRenderer::points)
+            .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+            .Field("width", &LineRenderer::width)
+            .Field("startColor", &LineRenderer::startColor)
+            .Field("endColor", &LineRenderer::endColor);
+    });
+    RegisterComponent<TextLabel>("TextLabel", [](TypeBuilder<TextLabel>& t) {
+        t.Field("text", &TextLabel::text)
+            .Field("size", &TextLabel::size)
+            .Field("color", &TextLabel::color)
+            .Field("align", &TextLabel::align)
+            .Operation("SetText", &TextLabel::SetText);
+    });
+    RegisterComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
+        t.Field("fieldOfView", &Camera::fieldOfView)
+            .Field("nearClip", &Camera::nearClip)
+            .Field("farClip", &Camera::farClip)
+            .Field("backgroundColor", &Camera::backgroundColor);
+    });
+    RegisterComponent<VirtualCamera>("VirtualCamera", [](TypeBuilder<VirtualCamera>& t) {
+        t.Field("follow", &VirtualCamera::follow)
+            .Field("lookAt", &VirtualCamera::lookAt)
+            .Field("followOffset", &VirtualCamera::followOffset)
+            .Field("positionDamping", &VirtualCamera::positionDamping)
+            .Field("rotationDamping", &VirtualCamera::rotationDamping)
+            .Field("orbitAngle", &VirtualCamera::orbitAngle);
+    });
+    RegisterComponent<SceneLighting>("SceneLighting", [](TypeBuilder<SceneLighting>& t) {
+        t.Field("sunColor", &SceneLighting::sunColor)
+            .Field("sunIntensity", &SceneLighting::sunIntensity)
+            .Field("ambient", &SceneLighting::ambient)
+            .Field("fog", &SceneLighting::fog)
+            .Field("fogColor", &SceneLighting::fogColor)
+            .Field("fogStart", &SceneLighting::fogStart)
+            .Field("fogEnd", &SceneLighting::fogEnd);
+    });
+}
+
+}  // namespace em
