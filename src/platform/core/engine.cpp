@@ -18,6 +18,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     previous_ = g_current;
     g_current = this;
     Random::InitState(options_.seed);
+    Trace::SetClock(0, 0.0);  // what happens before the first frame is stamped frame 0
     prefs_ = std::make_unique<PreferenceStore>(options_.saveDir.empty()
                                                    ? std::filesystem::path{}
                                                    : options_.saveDir / options_.preferencesFile);

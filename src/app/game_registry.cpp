@@ -1,1 +1,0 @@
-// Registers every game type with the content loader.
