@@ -5,11 +5,18 @@
 namespace em {
 
 // -----------------------------------------------------------------------------------------
-// TriggerAwareDispatcher
+// TunedDispatcher
 // -----------------------------------------------------------------------------------------
 
-bool TriggerAwareDispatcher::needsCollision(const btCollisionObject* a,
-                                            const btCollisionObject* b) {
+TunedDispatcher::TunedDispatcher(btCollisionConfiguration* configuration)
+    : btCollisionDispatcher(configuration) {
+    // Bullet ships the sphere-box test but leaves it out of its default table.
+    boxSphere_.m_swapped = true;
+    registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
+    registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+}
+
+bool TunedDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {
     // A pair with a trigger got past the pair filter, so it is wanted; stock Bullet would skip
     // it whenever both sides are inactive, and a static trigger always is.
     if (!a->hasContactResponse() || !b->hasContactResponse()) return true;
@@ -90,6 +97,15 @@ void LeanDynamicsWorld::saveKinematicState(btScalar timeStep) {
         if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) {
             body->saveKinematicState(timeStep);
         }
+    }
+}
+
+void LeanDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+        body->applyDamping(timeStep);
+        body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
     }
 }
 

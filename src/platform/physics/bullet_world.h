@@ -1,5 +1,6 @@
 #pragma once
-// Bullet classes tuned for a world of many resting trigger volumes and few moving bodies.
+// Bullet classes tuned for a world of many resting trigger volumes and few moving bodies, and
+// conversions between glm and Bullet types.
 // Private to src/platform/physics/: only its .cpp files include this (it pulls in Bullet).
 //
 // Stock btDiscreteDynamicsWorld walks every collision object several times per step (bounds
@@ -8,21 +9,52 @@
 // and kinematic); static bodies cost nothing until something comes near them.
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 
 namespace em {
 
-/// Runs the narrow phase on trigger pairs every step, even when both bodies sleep, so a
-/// resting body inside a trigger keeps reporting that it is there. Solid pairs keep
-/// Bullet's rules (two sleeping bodies are not re-tested).
-class TriggerAwareDispatcher final : public btCollisionDispatcher {
+// -----------------------------------------------------------------------------------------
+// Conversions
+// -----------------------------------------------------------------------------------------
+
+inline btVector3 ToBt(glm::vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+/// glm stores w first, Bullet last.
+inline btQuaternion ToBt(glm::quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
+
+// -----------------------------------------------------------------------------------------
+// World parts
+// -----------------------------------------------------------------------------------------
+
+/// The collision dispatcher with two changes. Trigger pairs run their narrow phase every
+/// step, even when both bodies sleep, so a resting body inside a trigger keeps reporting that
+/// it is there (solid pairs keep Bullet's rule: two sleeping bodies are not re-tested).
+/// Sphere-box pairs use Bullet's exact sphere-box test instead of the general convex one,
+/// which loses centimetres near box edges and lets small spheres sink through long boxes.
+class TunedDispatcher final : public btCollisionDispatcher {
   public:
     /// `configuration` must outlive the dispatcher.
-    explicit TriggerAwareDispatcher(btCollisionConfiguration* configuration)
-        : btCollisionDispatcher(configuration) {}
+    explicit TunedDispatcher(btCollisionConfiguration* configuration);
 
     /// Called by Bullet for each broadphase pair before its narrow phase.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+  private:
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere_;
 };
 
 /// Island bookkeeping over the moving bodies only. Static bodies must carry island tag -1
@@ -51,6 +83,9 @@ ATTRIBUTE_ALIGNED16(class) LeanDynamicsWorld final : public btDiscreteDynamicsWo
   protected:
     /// Kinematic velocities from the last two transforms, moving bodies only.
     void saveKinematicState(btScalar timeStep) override;
+    /// Damping and predicted motion for awake dynamic bodies only; a sleeping body has no
+    /// velocity to integrate, yet stock Bullet pays for it every step.
+    void predictUnconstraintMotion(btScalar timeStep) override;
 };
 
 }  // namespace em

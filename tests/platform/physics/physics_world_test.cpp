@@ -10,14 +10,9 @@
 
 #include <glm/gtc/constants.hpp>
 
-namespace em {
+#include "platform/physics/contact_event_printer.h"
 
-// Readable failures for event lists.
-void PrintTo(const ContactEvent& e, std::ostream* os) {
-    static const char* const kNames[] = {"TriggerEnter", "TriggerStay", "TriggerExit",
-                                         "CollisionEnter"};
-    *os << kNames[static_cast<int>(e.kind)] << "(" << e.triggerOrFirst << ", " << e.other << ")";
-}
+namespace em {
 
 namespace {
 
@@ -45,6 +40,15 @@ BodyDesc SphereDesc(float radius, BodyType type, bool trigger, uint64_t userId) 
     d.isTrigger = trigger;
     d.userId = userId;
     return d;
+}
+
+// Parameter structs print as their case name.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
 }
 
 ContactEvent Enter(uint64_t a, uint64_t b) {
@@ -289,13 +293,20 @@ TEST(PhysicsEvents, ResizedTriggerReachesABody) {
 // Dynamic bodies
 // -----------------------------------------------------------------------------------------
 
-TEST(PhysicsDynamics, DroppedSphereRestsOnGroundWithOneCollision) {
+struct DropCase {
+    const char* name;
+    float gap;  // m between the sphere and the ground at the start
+};
+
+class Landing : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(Landing, SphereRestsOnGroundWithOneCollision) {
     PhysicsWorld world;
     // Ground top at y = 0; a trigger volume around where the sphere comes to rest.
     world.CreateBody(BoxDesc({10, 0.5f, 10}, S, false, 1), glm::vec3(0, -0.5f, 0), kIdentity);
     world.CreateBody(BoxDesc({1, 1, 1}, S, true, 3), glm::vec3(0, 0.5f, 0), kIdentity);
-    BodyDesc coin = SphereDesc(0.5f, D, false, 2);
-    const BodyId sphere = world.CreateBody(coin, glm::vec3(0, 3, 0), kIdentity);
+    const BodyId sphere = world.CreateBody(SphereDesc(0.5f, D, false, 2),
+                                           glm::vec3(0, 0.5f + GetParam().gap, 0), kIdentity);
 
     int collisions = 0;
     std::vector<ContactEvent> lastStep;
@@ -316,6 +327,14 @@ TEST(PhysicsDynamics, DroppedSphereRestsOnGroundWithOneCollision) {
     EXPECT_TRUE(world.IsSleeping(sphere));
     EXPECT_THAT(lastStep, ElementsAre(Stay(3, 2)));
 }
+
+// The solver stops a slow body at a gap of about zero without it ever sinking in: the soft
+// cases catch a contact test that insists on penetration.
+INSTANTIATE_TEST_SUITE_P(Cases, Landing,
+                         ::testing::Values(DropCase{"DroppedFromThreeMetres", 2.5f},
+                                           DropCase{"PlacedOnTheGround", 0.0f},
+                                           DropCase{"SoftLanding", 0.003f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ForceCase {
     const char* name;
