@@ -5,6 +5,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/path_follower.h"
 
 namespace em {
 
@@ -12,6 +13,7 @@ template <>
 struct Codec<Material> : StructCodec<Material> {};
 
 void RegisterPlatformTypes() {
+    RegisterSplineTypes();
     RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
                                           {"Sphere", Primitive::Sphere},
                                           {"Cylinder", Primitive::Cylinder},

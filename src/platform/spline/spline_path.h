@@ -16,7 +16,7 @@ struct SplineSample {
     glm::vec3 position{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
     glm::vec3 up{0.0f, 1.0f, 0.0f};
-    glm::vec3 right{-1.0f, 0.0f, 0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
 };
 
 /// Arc-length parametrised path. Set the points and the interpolation, then call Rebuild();
