@@ -318,7 +318,11 @@ const TypeInfo& Register(std::string_view name, TypeKind kind, const ReflectFn<T
     if constexpr (std::is_base_of_v<Object, T>) {
         info.fromObject = [](Object& object) -> void* { return static_cast<T*>(&object); };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+            info.create = [] {
+                auto made = std::make_unique<T>();
+                if constexpr (std::is_base_of_v<Component, T>) made->SetHookMask(HookMaskOf<T>());
+                return std::unique_ptr<Object>(std::move(made));
+            };
     }
     TypeBuilder<T> builder(info, registry);
     if (reflect) {

@@ -4,6 +4,7 @@
 // object is active in the hierarchy.
 
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
@@ -15,6 +16,14 @@ class Transform;
 class Collider;
 struct Collision;
 struct TypeInfo;
+
+/// Which every-frame hooks a component class overrides; the scene walks each phase's list only.
+enum HookBits : uint8_t {
+    kHookFrame = 1,
+    kHookLateFrame = 2,
+    kHookPhysicsStep = 4,
+    kHookAll = kHookFrame | kHookLateFrame | kHookPhysicsStep,
+};
 
 class Component : public Object {
   public:
@@ -75,7 +84,26 @@ class Component : public Object {
     bool started_ = false;
     bool running_ = false;
     bool destroyQueued_ = false;
-    uint32_t runIndex_ = 0;  // place in the scene's running list while running
+    uint8_t hooks_ = kHookAll;          // set from the concrete class when it is made (HookMaskOf)
+    uint32_t runIndex_[3] = {0, 0, 0};  // place in each phase list while running
+
+  public:
+    /// Marks which hooks the class overrides; set by AddComponent and the content factory.
+    void SetHookMask(uint8_t mask) { hooks_ = mask; }
+    uint8_t HookMask() const { return hooks_; }
 };
+
+/// The hooks class T overrides (a base that overrides counts), found at compile time: an
+/// inherited member's pointer has Component as its class.
+template <class T>
+constexpr uint8_t HookMaskOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) m |= kHookFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Component::*)()>)
+        m |= kHookLateFrame;
+    if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
+        m |= kHookPhysicsStep;
+    return m;
+}
 
 }  // namespace em

@@ -51,6 +51,7 @@ class GameObject final : public Object {
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        owned->SetHookMask(HookMaskOf<T>());
         T* raw = owned.get();
         Attach(std::move(owned));
         return raw;

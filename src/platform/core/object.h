@@ -13,7 +13,7 @@
 namespace em {
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -25,7 +25,7 @@ public:
     uint32_t SlotIndex() const { return slot_; }
     uint32_t Generation() const { return generation_; }
 
-private:
+  private:
     uint32_t slot_;
     uint32_t generation_;
 };
@@ -38,7 +38,7 @@ Object* ResolveSlot(uint32_t slot, uint32_t generation);
 /// Checked, weak reference. Copyable and trivially cheap; never owns.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {  // NOLINT: a pointer converts to a handle implicitly, like a reference would
@@ -48,8 +48,8 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.Get())) {}
 
     /// The object, or nullptr once it has been destroyed (or was never set).
     T* Get() const {
@@ -66,7 +66,7 @@ public:
     /// True when the handle was set once, whether or not the object still lives.
     bool WasSet() const { return generation_ != 0; }
 
-private:
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;  // 0 never names a live object
 };

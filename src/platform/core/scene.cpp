@@ -5,7 +5,8 @@
 namespace em {
 
 Scene::Scene(std::string name, bool storage) : name_(std::move(name)), storage_(storage) {
-    running_.reserve(256);
+    for (auto& l : lists_)
+        l.reserve(256);
 }
 
 Scene::~Scene() {
@@ -57,29 +58,45 @@ void Scene::RootRemoved(GameObject& o) {
 // Running list
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+constexpr uint8_t kListBits[3] = {kHookPhysicsStep, kHookFrame, kHookLateFrame};
+}
+
 void Scene::ComponentStartsRunning(Component& c) {
-    c.runIndex_ = static_cast<uint32_t>(running_.size());
-    running_.push_back(&c);
+    for (int l = 0; l < 3; ++l) {
+        if (!(c.hooks_ & kListBits[l])) continue;
+        c.runIndex_[l] = static_cast<uint32_t>(lists_[l].size());
+        lists_[l].push_back(&c);
+    }
     ++runningCount_;
     if (!c.started_) pendingFirstFrame_.emplace_back(&c);
 }
 
 void Scene::ComponentStopsRunning(Component& c) {
-    if (c.runIndex_ < running_.size() && running_[c.runIndex_] == &c) {
-        running_[c.runIndex_] = nullptr;
-        --runningCount_;
+    for (int l = 0; l < 3; ++l) {
+        if (!(c.hooks_ & kListBits[l])) continue;
+        const uint32_t i = c.runIndex_[l];
+        if (i < lists_[l].size() && lists_[l][i] == &c) {
+            lists_[l][i] = nullptr;
+            ++holes_;
+        }
     }
+    --runningCount_;
 }
 
 void Scene::CompactRunning() {
-    if (runningCount_ == running_.size()) return;
-    size_t out = 0;
-    for (Component* c : running_) {
-        if (!c) continue;
-        c->runIndex_ = static_cast<uint32_t>(out);
-        running_[out++] = c;
+    if (holes_ == 0) return;
+    for (int l = 0; l < 3; ++l) {
+        auto& list = lists_[l];
+        size_t out = 0;
+        for (Component* c : list) {
+            if (!c) continue;
+            c->runIndex_[l] = static_cast<uint32_t>(out);
+            list[out++] = c;
+        }
+        list.resize(out);
     }
-    running_.resize(out);
+    holes_ = 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,23 +115,27 @@ void Scene::RunFirstFrames() {
     pendingFirstFrame_.clear();
 }
 
-// New components append to running_ during a phase; they have not started, so they are skipped.
+// New components append to the lists during a phase; they have not started, so they are
+// skipped. A list may grow while it is walked: index it, never hold a reference into it.
 void Scene::RunPhysicsStepHooks() {
-    const size_t n = running_.size();
+    auto& list = lists_[0];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = running_[i]; c && c->started_) c->OnPhysicsStep();
+        if (Component* c = list[i]; c && c->started_) c->OnPhysicsStep();
 }
 
 void Scene::RunFrameHooks() {
-    const size_t n = running_.size();
+    auto& list = lists_[1];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = running_[i]; c && c->started_) c->OnFrame();
+        if (Component* c = list[i]; c && c->started_) c->OnFrame();
 }
 
 void Scene::RunLateFrameHooks() {
-    const size_t n = running_.size();
+    auto& list = lists_[2];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = running_[i]; c && c->started_) c->OnLateFrame();
+        if (Component* c = list[i]; c && c->started_) c->OnLateFrame();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -77,7 +77,10 @@ class Scene {
     int buildIndex_ = -1;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Component*> running_;  // nullptr holes are compacted at the end of the frame
+    // One list per every-frame hook, holding the running components that override it, in the
+    // order they started running; nullptr holes are compacted at the end of the frame.
+    std::vector<Component*> lists_[3];
+    size_t holes_ = 0;
     size_t runningCount_ = 0;
     std::vector<Ref<Component>> pendingFirstFrame_;
     std::vector<Ref<GameObject>> destroyObjects_;

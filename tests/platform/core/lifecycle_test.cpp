@@ -173,3 +173,19 @@ TEST(Find, ComponentsOnChildrenAndParents) {
 
 }  // namespace
 }  // namespace em
+
+namespace em {
+namespace {
+// Phases walk only the components whose class overrides the hook, so the mask must see
+// overrides made in an intermediate base class too.
+struct MovesEveryFrame : Component {
+    void OnFrame() override {}
+};
+struct DerivedMover : MovesEveryFrame {
+    void OnLateFrame() override {}
+};
+static_assert(HookMaskOf<Component>() == 0);
+static_assert(HookMaskOf<MovesEveryFrame>() == kHookFrame);
+static_assert(HookMaskOf<DerivedMover>() == (kHookFrame | kHookLateFrame));
+}  // namespace
+}  // namespace em
