@@ -15,6 +15,7 @@
 #include "platform/render/null_render_backend.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/window/window.h"
+#include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
 
 namespace em::app {
@@ -92,7 +93,7 @@ int WindowLoop(Run& run, Window& window) {
     WindowInput windowInput;
     if (!run.script) run.engine.SetInputSource(&windowInput);
     RenderBackend& backend = window.Backend();
-    SceneRenderer sceneRenderer;
+    SceneRenderer sceneRenderer(backend);
     RenderFrame frame;
     // A fixed frame time for screenshots and headless-with-pictures runs keeps them repeatable.
     const bool fixedStep = run.options.headless || !run.options.screenshot.empty();
@@ -148,6 +149,7 @@ int WindowLoop(Run& run, Window& window) {
 void RegisterGameTypes() {
     RegisterPlatformTypes();
     sandbox::RegisterSandboxTypes();
+    sandbox::RegisterFacilitiesTypes();
 }
 
 int RunGame(const RunOptions& options) {

@@ -5,6 +5,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
+#include "platform/render/track_ribbon.h"
 #include "platform/spline/path_follower.h"
 
 namespace em {
@@ -84,6 +85,14 @@ void RegisterPlatformTypes() {
             .Field("color", &TextLabel::color)
             .Field("align", &TextLabel::align)
             .Operation("SetText", &TextLabel::SetText);
+    });
+    RegisterComponent<TrackRibbon>("TrackRibbon", [](TypeBuilder<TrackRibbon>& t) {
+        t.Field("track", &TrackRibbon::track)
+            .Field("width", &TrackRibbon::width)
+            .Field("step", &TrackRibbon::step)
+            .Field("lift", &TrackRibbon::lift)
+            .Field("color", &TrackRibbon::color)
+            .Operation("Build", &TrackRibbon::Build);
     });
     RegisterComponent<Camera>("Camera", [](TypeBuilder<Camera>& t) {
         t.Field("fieldOfView", &Camera::fieldOfView)

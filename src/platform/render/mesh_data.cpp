@@ -270,7 +270,8 @@ MeshData MakeRibbon(const std::vector<glm::vec3>& centre, const std::vector<glm:
     for (size_t i = 0; i < n; ++i) {
         // Central difference inside, one-sided at the ends: smooth shading along bends.
         const glm::vec3 forward = centre[std::min(i + 1, n - 1)] - centre[i > 0 ? i - 1 : 0];
-        const glm::vec3 normal = glm::cross(right[i], forward);
+        // Left-handed world: forward × right points up.
+        const glm::vec3 normal = glm::cross(forward, right[i]);
         const float length = glm::length(normal);
         // Repeated points or a right vector along the path give no normal; keep the last one.
         if (length > 1e-6f) lastNormal = normal / length;
@@ -279,8 +280,9 @@ MeshData MakeRibbon(const std::vector<glm::vec3>& centre, const std::vector<glm:
     }
     for (uint32_t i = 0; i + 1 < n; ++i) {
         const uint32_t left = 2 * i, rightSide = 2 * i + 1;
-        AddTriangle(mesh, left, rightSide, rightSide + 2);
-        AddTriangle(mesh, left, rightSide + 2, left + 2);
+        // Counter-clockwise seen from above in the left-handed world, as every mesh winds.
+        AddTriangle(mesh, left, rightSide + 2, rightSide);
+        AddTriangle(mesh, left, left + 2, rightSide + 2);
     }
     return mesh;
 }

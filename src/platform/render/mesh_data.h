@@ -86,7 +86,7 @@ MeshData MakePrimitive(Primitive primitive);
 
 /// A flat strip `width` metres wide through the points `centre`, spread along `right` (unit
 /// vectors, one per point). Two vertices per point, two triangles per segment. The normal is
-/// right × forward, which is up for a right-handed frame (right = forward × up). Returns an
+/// forward × right, which is up in the game's left-handed frame (right = up × forward). Returns an
 /// empty mesh, with a log line, for fewer than two points or lists of different lengths.
 MeshData MakeRibbon(const std::vector<glm::vec3>& centre, const std::vector<glm::vec3>& right,
                     float width);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class MeshRenderer : public Component {
     Primitive primitive = Primitive::Box;
     /// A mesh made at run time (track ribbons); overrides `primitive` when valid.
     MeshId mesh;
+    /// Geometry made by game code (a track ribbon); the scene renderer uploads it once and
+    /// draws it instead of `primitive`. Shared so clones draw the same mesh.
+    std::shared_ptr<const MeshData> meshData;
     std::vector<Material> materials{Material{}};
     /// Off hides the mesh without disabling the component.
     bool visible = true;

@@ -2,6 +2,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_backend.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/renderers.h"
 
@@ -16,8 +17,37 @@ glm::vec3 V3(const Color& c) {
 }
 }  // namespace
 
+SceneRenderer::~SceneRenderer() {
+    for (auto& [key, entry] : uploaded_)
+        backend_->DestroyMesh(entry.second);
+}
+
+MeshId SceneRenderer::Upload(const std::shared_ptr<const MeshData>& data) {
+    auto it = uploaded_.find(data.get());
+    if (it != uploaded_.end()) return it->second.second;
+    const MeshId id = backend_->CreateMesh(*data);
+    uploaded_.emplace(data.get(), std::make_pair(data, id));
+    return id;
+}
+
+void SceneRenderer::ReleaseUnused() {
+    // Once only this cache holds a mesh, no renderer can draw it again.
+    for (auto it = uploaded_.begin(); it != uploaded_.end();) {
+        if (it->second.first.use_count() == 1) {
+            backend_->DestroyMesh(it->second.second);
+            it = uploaded_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     frame.Clear();
+    if (++framesSinceSweep_ >= 120) {  // every two seconds is soon enough to free GPU meshes
+        framesSinceSweep_ = 0;
+        ReleaseUnused();
+    }
     RenderRegistry& reg = Renderables();
     if (Camera* cam = Camera::Main()) {
         frame.camera.view = cam->ViewMatrix();
@@ -40,7 +70,9 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     for (MeshRenderer* m : reg.meshes) {
         if (!m->visible) continue;
         MeshDraw d;
-        d.mesh = m->mesh.IsValid() ? m->mesh : PrimitiveMeshId(m->primitive);
+        d.mesh = m->meshData         ? Upload(m->meshData)
+                 : m->mesh.IsValid() ? m->mesh
+                                     : PrimitiveMeshId(m->primitive);
         d.model = m->GetTransform().LocalToWorld();
         const Material& mat = m->GetMaterial();
         d.baseColor = V(mat.baseColor);

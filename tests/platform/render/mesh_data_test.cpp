@@ -84,14 +84,14 @@ TEST(PrimitiveNames, UnknownNameIsNothing) {
     EXPECT_FALSE(PrimitiveFromName("").has_value());
 }
 
-// A track running along -z with right = forward x up = +x: the right-handed frame the
-// ribbon's documentation promises an upward normal for.
+// A track running along +z with right = +x: the game's left-handed frame, for which the ribbon
+// promises an upward normal.
 struct StraightTrack {
     std::vector<glm::vec3> centre;
     std::vector<glm::vec3> right;
     explicit StraightTrack(int points) {
         for (int i = 0; i < points; ++i) {
-            centre.push_back({0.0f, 0.0f, -2.0f * i});
+            centre.push_back({0.0f, 0.0f, 2.0f * static_cast<float>(i)});
             right.push_back({1.0f, 0.0f, 0.0f});
         }
     }

@@ -1,0 +1,69 @@
+#include "platform/tween/color_tweens.h"
+
+#include "platform/render/renderers.h"
+#include "platform/tween/transform_tweens.h"
+
+namespace em::Tweens {
+
+namespace {
+glm::vec4 V(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+Color C(const glm::vec4& v) {
+    return {v.r, v.g, v.b, v.a};
+}
+}  // namespace
+
+TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to, float duration,
+                          int materialIndex) {
+    Ref<MeshRenderer> ref = &r;
+    const size_t i = static_cast<size_t>(std::max(materialIndex, 0));
+    return Vec4(
+        r,
+        [ref, property, i] {
+            MeshRenderer* m = ref.Get();
+            return (m && i < m->materials.size()) ? V(m->materials[i].GetColor(property))
+                                                  : glm::vec4(0.0f);
+        },
+        [ref, property, i](glm::vec4 v) {
+            if (MeshRenderer* m = ref.Get(); m && i < m->materials.size())
+                m->materials[i].SetColor(property, C(v));
+        },
+        V(to), duration);
+}
+
+TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration) {
+    Ref<SpriteRenderer> ref = &s;
+    return Vec4(
+        s, [ref] { return ref ? V(ref->color) : glm::vec4(0.0f); },
+        [ref](glm::vec4 v) {
+            if (ref) ref->color = C(v);
+        },
+        V(to), duration);
+}
+
+TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, float duration) {
+    Ref<LineRenderer> ref = &l;
+    const glm::vec4 s0 = V(l.startColor), e0 = V(l.endColor);
+    const glm::vec4 s1 = V(start), e1 = V(end);
+    return Float(
+        0.0f, 1.0f, duration,
+        [ref, s0, e0, s1, e1](float p) {
+            if (!ref) return;
+            ref->startColor = C(glm::mix(s0, s1, p));
+            ref->endColor = C(glm::mix(e0, e1, p));
+        },
+        &l);
+}
+
+TweenHandle LabelColor(TextLabel& t, const Color& to, float duration) {
+    Ref<TextLabel> ref = &t;
+    return Vec4(
+        t, [ref] { return ref ? V(ref->color) : glm::vec4(0.0f); },
+        [ref](glm::vec4 v) {
+            if (ref) ref->color = C(v);
+        },
+        V(to), duration);
+}
+
+}  // namespace em::Tweens
