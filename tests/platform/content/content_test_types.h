@@ -64,11 +64,14 @@ class OtherData : public DataAsset {};
 /// A target of wired calls: every operation logs "<object>.<Operation>(<arg>)".
 class Flash : public Component {
   public:
+    GameObject* focused = nullptr;
+
     void Play(float alpha) { Log("Play(" + Short(alpha) + ")"); }
     void Stop() { Log("Stop()"); }
     void Say(std::string_view text) { Log("Say(" + std::string(text) + ")"); }
     void Count(int n) { Log("Count(" + std::to_string(n) + ")"); }
     void Focus(GameObject* object) {
+        focused = object;
         Log("Focus(" + (object ? std::string(object->Name()) : std::string("null")) + ")");
     }
 
