@@ -334,7 +334,7 @@ void detail::WrongAssetType(ReadContext& ctx, const DataAsset& asset, std::type_
               TypeNameOf(wanted));
 }
 
-bool detail::ReadRefSpec(const Json& json, bool componentAllowed, RefSpec& out, ReadContext& ctx) {
+bool detail::ReadRefLink(const Json& json, bool componentAllowed, RefLink& out, ReadContext& ctx) {
     if (json.is_null()) {
         out.isNull = true;
         return true;

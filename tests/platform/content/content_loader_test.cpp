@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"override_unknown_field",
                    {{"templates/a.json", "/children/0/overrides/Gate/colour",
                      "unknown field 'colour' on Gate"}}},
+        BrokenCase{"override_with_type",
+                   {{"templates/a.json", "/children/0/overrides/Gate/type",
+                     "unknown field 'type' on Gate"}}},
         BrokenCase{"colour_out_of_range",
                    {{"templates/a.json", "/components/0/positiveColor/0",
                      "colour component 255 is outside 0..1"}}},
@@ -167,7 +170,7 @@ TEST(ContentLoader, LoadsTemplatesScenesAndAssets) {
     EXPECT_EQ(db->TemplatePaths(),
               (std::vector<std::string>{"templates/course.json", "templates/gate.json",
                                         "templates/gate_area.json", "templates/gem.json",
-                                        "templates/wiring.json"}));
+                                        "templates/red_gate.json", "templates/wiring.json"}));
     ASSERT_EQ(db->SceneCount(), 2);
     EXPECT_EQ(db->SceneAt(0)->name, "First");
     EXPECT_EQ(db->SceneIndex("Second"), 1);
@@ -233,6 +236,23 @@ TEST(ContentLoader, NestedTemplatesTakeOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(rightCalls[0].arg.f, 0.25);
     EXPECT_EQ(rightCalls[0].target.Get(),
               right.GetTransform().Find("Model")->GetGameObject().GetComponent<test::Flash>());
+}
+
+TEST(ContentLoader, VariantRootIsAnInstanceOfAnotherTemplate) {
+    auto db = LoadFixture("good");
+    ASSERT_TRUE(db);
+    const GameObject& red = *db->Template("templates/red_gate.json").Prototype();
+    EXPECT_EQ(red.Name(), "RedGate");
+    EXPECT_EQ(red.GetComponent<test::Gate>()->positiveColor, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(red.GetComponent<test::Gate>()->_gateParameters._evolutionUnitValue, 10);
+    EXPECT_FALSE(
+        red.GetTransform().Find("Model")->GetGameObject().GetComponent<test::Flash>()->Enabled());
+    ASSERT_EQ(red.GetTransform().ChildCount(), 2u);  // gate.json's Model, and the added Glow
+    EXPECT_EQ(red.GetTransform().Child(1)->Name(), "Glow");
+    // gate.json itself is untouched.
+    EXPECT_EQ(
+        db->Template("templates/gate.json").Prototype()->GetComponent<test::Gate>()->positiveColor,
+        (Color{0, 1, 0, 1}));
 }
 
 TEST(ContentLoader, SceneReferencesReachTheTopLevel) {
