@@ -46,7 +46,7 @@ void detail::CopyCallbackList(const CallbackListBase& from, CallbackListBase& to
 namespace {
 
 // What one entry said, kept until its target has been found.
-struct CallSpec {
+struct WrittenCall {
     std::string entryPath;  // JSON pointer of the entry, for errors at "/call" and "/arg"
     std::string operation;
     bool hasArg = false;
@@ -54,9 +54,9 @@ struct CallSpec {
     ArgKind invokedArg = ArgKind::None;
 };
 
-void BindObjectArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx) {
+void BindObjectArg(PersistentCall& call, const WrittenCall& written, ReadContext& ctx) {
     const OperationInfo& op = *call.operation;
-    const Json& arg = spec.arg;
+    const Json& arg = written.arg;
     if (arg.is_null()) return;  // an explicit null passes nullptr
     if (arg.is_object() && arg.contains("asset")) {
         DataAsset* asset = nullptr;
@@ -69,8 +69,8 @@ void BindObjectArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx)
         call.arg.object = asset;
         return;
     }
-    detail::RefSpec ref;
-    if (!detail::ReadRefSpec(arg, true, ref, ctx)) return;
+    detail::RefLink ref;
+    if (!detail::ReadRefLink(arg, true, ref, ctx)) return;
     const OperationInfo* opPtr = &op;
     PersistentCall* target = &call;
     ctx.DeferRef(ref.path, [target, opPtr, ref](GameObject& found, ReadContext& at) {
@@ -90,24 +90,24 @@ void BindObjectArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx)
 }
 
 // Checks "arg" against the operation's parameter, or chooses the pass-through form.
-void BindArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx) {
+void BindArg(PersistentCall& call, const WrittenCall& written, ReadContext& ctx) {
     const OperationInfo& op = *call.operation;
-    if (!spec.hasArg) {
+    if (!written.hasArg) {
         if (op.arg == ArgKind::None) return;
-        if (op.arg == spec.invokedArg) {
+        if (op.arg == written.invokedArg) {
             call.passInvokedArg = true;
             return;
         }
-        auto scope = ctx.At(spec.entryPath + "/call");
+        auto scope = ctx.At(written.entryPath + "/call");
         std::string message =
             op.Signature() + " needs \"arg\": a " + std::string(ArgKindName(op.arg));
-        if (spec.invokedArg != ArgKind::None)
-            message += " (this list passes a " + std::string(ArgKindName(spec.invokedArg)) + ")";
+        if (written.invokedArg != ArgKind::None)
+            message += " (this list passes a " + std::string(ArgKindName(written.invokedArg)) + ")";
         ctx.Error(message);
         return;
     }
-    auto scope = ctx.At(spec.entryPath + "/arg");
-    const Json& arg = spec.arg;
+    auto scope = ctx.At(written.entryPath + "/arg");
+    const Json& arg = written.arg;
     const std::string forOp = " for " + op.Signature();
     call.arg.kind = op.arg;
     switch (op.arg) {
@@ -140,14 +140,14 @@ void BindArg(PersistentCall& call, const CallSpec& spec, ReadContext& ctx) {
             }
             break;
         case ArgKind::Object:
-            BindObjectArg(call, spec, ctx);
+            BindObjectArg(call, written, ctx);
             break;
     }
 }
 
 // Without an explicit component, the game object's own operations come first, then those of
 // its components in order: the first match is the target.
-void ResolveOperation(PersistentCall& call, const CallSpec& spec, const detail::RefSpec& ref,
+void ResolveOperation(PersistentCall& call, const WrittenCall& written, const detail::RefLink& ref,
                       GameObject& found, ReadContext& ctx) {
     const TypeRegistry& registry = TypeRegistry::Instance();
     Object* target = nullptr;
@@ -160,32 +160,32 @@ void ResolveOperation(PersistentCall& call, const CallSpec& spec, const detail::
             return;
         }
         const TypeInfo* info = TypeOf(*c);
-        op = info->FindOperation(spec.operation);
+        op = info->FindOperation(written.operation);
         target = c;
         available = info->name + ": " + info->OperationNames();
     } else {
         const TypeInfo* objectInfo = registry.Find<GameObject>();
-        op = objectInfo->FindOperation(spec.operation);
+        op = objectInfo->FindOperation(written.operation);
         target = &found;
         available = "GameObject: " + objectInfo->OperationNames();
         for (size_t i = 0; !op && i < found.Components().size(); ++i) {
             Component* c = found.Components()[i].get();
             const TypeInfo* info = TypeOf(*c);
             if (!info) continue;
-            op = info->FindOperation(spec.operation);
+            op = info->FindOperation(written.operation);
             target = c;
             available += "; " + info->name + ": " + info->OperationNames();
         }
     }
     if (!op) {
-        auto scope = ctx.At(spec.entryPath + "/call");
-        ctx.Error("unknown operation '" + spec.operation + "' on '" + ref.path + "' (" + available +
-                  ")");
+        auto scope = ctx.At(written.entryPath + "/call");
+        ctx.Error("unknown operation '" + written.operation + "' on '" + ref.path + "' (" +
+                  available + ")");
         return;
     }
     call.target = target;
     call.operation = op;
-    BindArg(call, spec, ctx);
+    BindArg(call, written, ctx);
 }
 
 void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadContext& ctx) {
@@ -193,9 +193,9 @@ void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadC
         ctx.Expected("a call {\"target\": {\"ref\": ...}, \"call\": \"Operation\"}", entry);
         return;
     }
-    CallSpec spec;
-    spec.entryPath = ctx.Path();
-    spec.invokedArg = invokedArg;
+    WrittenCall written;
+    written.entryPath = ctx.Path();
+    written.invokedArg = invokedArg;
     bool ok = true;
     for (auto it = entry.begin(); it != entry.end(); ++it) {
         if (it.key() != "target" && it.key() != "call" && it.key() != "arg") {
@@ -209,11 +209,11 @@ void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadC
         ctx.Expected("the operation name", entry.contains("call") ? entry["call"] : Json());
         ok = false;
     } else {
-        spec.operation = entry["call"].get<std::string>();
+        written.operation = entry["call"].get<std::string>();
     }
     if (entry.contains("arg")) {
-        spec.hasArg = true;
-        spec.arg = entry["arg"];
+        written.hasArg = true;
+        written.arg = entry["arg"];
     }
     const Json target = entry.contains("target") ? entry["target"] : Json();
     auto scope = ctx.Enter("target");
@@ -223,27 +223,27 @@ void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadC
         DataAsset* asset = nullptr;
         if (!detail::ReadAssetLink(target, asset, ctx)) return;
         const TypeInfo* info = TypeOf(*asset);
-        call.operation = info ? info->FindOperation(spec.operation) : nullptr;
+        call.operation = info ? info->FindOperation(written.operation) : nullptr;
         if (!call.operation) {
-            auto at = ctx.At(spec.entryPath + "/call");
-            ctx.Error("unknown operation '" + spec.operation + "' on data asset '" +
+            auto at = ctx.At(written.entryPath + "/call");
+            ctx.Error("unknown operation '" + written.operation + "' on data asset '" +
                       std::string(asset->Name()) + "' (" +
                       (info ? info->OperationNames() : std::string("none")) + ")");
             return;
         }
         call.target = asset;
-        BindArg(call, spec, ctx);
+        BindArg(call, written, ctx);
         return;
     }
-    detail::RefSpec ref;
-    if (!detail::ReadRefSpec(target, true, ref, ctx)) return;
+    detail::RefLink ref;
+    if (!detail::ReadRefLink(target, true, ref, ctx)) return;
     if (ref.isNull) {
         ctx.Error("a call needs a target {\"ref\": \"path\"} or {\"asset\": \"Name\"}");
         return;
     }
     PersistentCall* slot = &call;
-    ctx.DeferRef(ref.path, [slot, spec, ref](GameObject& found, ReadContext& at) {
-        ResolveOperation(*slot, spec, ref, found, at);
+    ctx.DeferRef(ref.path, [slot, written, ref](GameObject& found, ReadContext& at) {
+        ResolveOperation(*slot, written, ref, found, at);
     });
 }
 

@@ -329,12 +329,12 @@ bool detail::ReadAssetLink(const Json& json, DataAsset*& out, ReadContext& ctx) 
 
 void detail::WrongAssetType(ReadContext& ctx, const DataAsset& asset, std::type_index wanted) {
     const TypeInfo* actual = TypeOf(asset);
-    ctx.Error("data asset '" + std::string(asset.Name()) + "' is a " +
-              (actual ? actual->name : std::string("unregistered type")) + ", not a " +
+    ctx.Error("data asset '" + std::string(asset.Name()) + "' has type " +
+              (actual ? actual->name : std::string("(unregistered)")) + ", not " +
               TypeNameOf(wanted));
 }
 
-bool detail::ReadRefSpec(const Json& json, bool componentAllowed, RefSpec& out, ReadContext& ctx) {
+bool detail::ReadRefLink(const Json& json, bool componentAllowed, RefLink& out, ReadContext& ctx) {
     if (json.is_null()) {
         out.isNull = true;
         return true;

@@ -125,6 +125,7 @@ class ReadContext {
 /// reference into the original tree can be pointed at the clone's counterpart.
 class CloneContext {
   public:
+    /// Records that `clone` stands for `original` in the copy.
     void Map(const Object& original, Object& clone) { map_[&original] = &clone; }
     /// The clone of `original` when it was inside the cloned trees; otherwise `original` itself.
     Object* Remap(const Object* original) const {
@@ -135,6 +136,7 @@ class CloneContext {
     T* Remap(T* original) const {
         return static_cast<T*>(Remap(static_cast<const Object*>(original)));
     }
+    /// Number of objects, transforms and components mapped.
     size_t Size() const { return map_.size(); }
 
   private:
@@ -167,9 +169,13 @@ void CopyValue(const T& from, T& to, CloneContext& clone) {
 }
 
 namespace detail {
+/// An integer in min..max (3.0 counts as 3); false after an error.
 bool ReadInteger(const Json& json, int64_t min, int64_t max, int64_t& out, ReadContext& ctx);
+/// Any JSON number; false after an error.
 bool ReadNumber(const Json& json, double& out, ReadContext& ctx);
+/// A value name of the enum registered for `type`; false after an error.
 bool ReadEnum(const Json& json, std::type_index type, int64_t& out, ReadContext& ctx);
+/// A JSON object into the registered fields of the struct at `object`.
 void ReadStruct(const Json& json, void* object, std::type_index type, ReadContext& ctx);
 /// Reads the members of a JSON object into the fields of `type`; keys in `reservedKeys` are
 /// left to the caller, any other unknown key is an error.
@@ -179,16 +185,17 @@ void ReadFields(const TypeInfo& type, void* object, const Json& json, ReadContex
 bool CopyStruct(const void* from, void* to, std::type_index type, CloneContext& clone);
 /// Reads {"asset": "Name"} or null; false after an error.
 bool ReadAssetLink(const Json& json, DataAsset*& out, ReadContext& ctx);
+/// Reports an asset link to an asset of another type than the field holds.
 void WrongAssetType(ReadContext& ctx, const DataAsset& asset, std::type_index wanted);
 
 /// A parsed {"ref": "path", "component"?: "Type"}; `component` is null when not given.
-struct RefSpec {
+struct RefLink {
     bool isNull = false;
     std::string path;
     const TypeInfo* component = nullptr;
 };
 /// False after an error. `componentAllowed` is false for GameObject and Transform fields.
-bool ReadRefSpec(const Json& json, bool componentAllowed, RefSpec& out, ReadContext& ctx);
+bool ReadRefLink(const Json& json, bool componentAllowed, RefLink& out, ReadContext& ctx);
 /// First component on `object` whose registered type is `type` or derives from it.
 Component* FindComponentOfType(const GameObject& object, const TypeInfo& type);
 /// Registered name of a C++ type, or its readable C++ name when it is not registered.
@@ -197,25 +204,27 @@ std::string TypeNameOf(std::type_index type);
 void MissingComponent(ReadContext& ctx, const std::string& path, std::type_index wanted,
                       const TypeInfo* named);
 
+/// The persistent calls of a list whose Invoke passes an `invokedArg`; targets resolve later.
 void ReadCallbackList(const Json& json, CallbackListBase& list, ArgKind invokedArg,
                       ReadContext& ctx);
+/// Copies the persistent calls, pointing targets and object arguments at the clones.
 void CopyCallbackList(const CallbackListBase& from, CallbackListBase& to, CloneContext& clone);
 
 /// What a reference field of type T finds on the object its path names.
 template <class T>
-T* PickRefTarget(GameObject& object, const RefSpec& spec, ReadContext& ctx) {
+T* PickRefTarget(GameObject& object, const RefLink& link, ReadContext& ctx) {
     if constexpr (std::is_same_v<T, GameObject>) {
         return &object;
     } else if constexpr (std::is_same_v<T, Transform>) {
         return &object.GetTransform();
     } else {
         T* found = nullptr;
-        if (spec.component) {
-            found = dynamic_cast<T*>(FindComponentOfType(object, *spec.component));
+        if (link.component) {
+            found = dynamic_cast<T*>(FindComponentOfType(object, *link.component));
         } else {
             found = object.GetComponent<T>();
         }
-        if (!found) MissingComponent(ctx, spec.path, typeid(T), spec.component);
+        if (!found) MissingComponent(ctx, link.path, typeid(T), link.component);
         return found;
     }
 }
@@ -374,16 +383,16 @@ template <class T>
 requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
          std::derived_from<T, Component>) struct Codec<Ref<T>> {
     static void Read(const Json& json, Ref<T>& out, ReadContext& ctx) {
-        detail::RefSpec spec;
+        detail::RefLink link;
         constexpr bool kComponentAllowed = std::derived_from<T, Component>;
-        if (!detail::ReadRefSpec(json, kComponentAllowed, spec, ctx)) return;
-        if (spec.isNull) {
+        if (!detail::ReadRefLink(json, kComponentAllowed, link, ctx)) return;
+        if (link.isNull) {
             out = nullptr;
             return;
         }
         Ref<T>* target = &out;
-        ctx.DeferRef(spec.path, [target, spec](GameObject& found, ReadContext& at) {
-            *target = detail::PickRefTarget<T>(found, spec, at);
+        ctx.DeferRef(link.path, [target, link](GameObject& found, ReadContext& at) {
+            *target = detail::PickRefTarget<T>(found, link, at);
         });
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, CloneContext& clone) {

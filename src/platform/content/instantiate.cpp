@@ -42,9 +42,10 @@ void CloneNode(const GameObject& original, GameObject& clone, CloneWork& work) {
     work.result.map.Map(from, to);
 
     for (const auto& c : original.Components()) {
-        const TypeInfo* type = TypeOf(*c);
+        const Component& component = *c;
+        const TypeInfo* type = TypeOf(component);
         if (!type || !type->create) {
-            work.leftOut.push_back(detail::TypeNameOf(typeid(*c)));
+            work.leftOut.push_back(detail::TypeNameOf(typeid(component)));
             continue;
         }
         // The factory makes the registered type, so the Object it returns is that Component.

@@ -221,7 +221,7 @@ class TypeBuilder {
         op.name = name;
         if constexpr (Traits::kArity == 0) {
             op.invoke = [method](Object& self, const CallArg*) {
-                (static_cast<T&>(self).*method)();
+                static_cast<void>((static_cast<T&>(self).*method)());
             };
         } else {
             using A = std::remove_cvref_t<std::tuple_element_t<0, typename Traits::Params>>;
@@ -231,7 +231,7 @@ class TypeBuilder {
                           "an object pointer or Ref");
             op.arg = Arg::kKind;
             op.invoke = [method](Object& self, const CallArg* arg) {
-                (static_cast<T&>(self).*method)(Arg::From(arg));
+                static_cast<void>((static_cast<T&>(self).*method)(Arg::From(arg)));
             };
             if constexpr (Arg::kKind == ArgKind::Object) {
                 using U = typename Arg::Pointee;

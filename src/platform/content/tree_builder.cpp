@@ -90,8 +90,8 @@ GameObject* FileReader::FindObject(const PendingRef& ref) {
         path.remove_prefix(1);
         const std::string_view top = NextName(path);
         start = nullptr;
-        for (GameObject* root : roots_)
-            if (root->Name() == top) start = root;
+        for (size_t i = 0; i < roots_.size() && !start; ++i)
+            if (roots_[i]->Name() == top) start = roots_[i];
         if (!start) {
             Error("dangling reference '" + ref.path + "': the scene has no top-level object '" +
                   std::string(top) + "'");
@@ -203,16 +203,20 @@ const TypeInfo* FindComponentType(const std::string& name, ReadContext& ctx) {
     return type;
 }
 
-// A component's keys: "type" (read by the caller), "enabled", and its fields.
+// A component's keys: "type" (read by the caller; not in an override), "enabled", its fields.
 void ReadComponentBody(const Json& body, Component& component, const TypeInfo& type,
-                       ReadContext& ctx) {
+                       bool isOverride, ReadContext& ctx) {
     if (body.contains("enabled")) {
         auto scope = ctx.Enter("enabled");
         bool enabled = component.Enabled();
         Codec<bool>::Read(body["enabled"], enabled, ctx);
         component.SetEnabled(enabled);
     }
-    ReadFields(type, type.fromObject(component), body, ctx, {"type", "enabled"});
+    if (isOverride) {
+        ReadFields(type, type.fromObject(component), body, ctx, {"enabled"});
+    } else {
+        ReadFields(type, type.fromObject(component), body, ctx, {"type", "enabled"});
+    }
 }
 
 }  // namespace
@@ -313,7 +317,7 @@ void ContentLoader::BuildComponents(const Json& list, GameObject& object, FileRe
         }
         std::unique_ptr<Component> made(static_cast<Component*>(type->create().release()));
         Component* component = object.Attach(std::move(made), false);
-        ReadComponentBody(body, *component, *type, reader);
+        ReadComponentBody(body, *component, *type, false, reader);
     }
 }
 
@@ -370,7 +374,7 @@ void ContentLoader::ApplyOverrides(const Json& overrides, GameObject& instance,
         }
         // The component may be of a type derived from the one named: read with its own table.
         const TypeInfo* actual = TypeOf(*component);
-        ReadComponentBody(*it, *component, *actual, reader);
+        ReadComponentBody(*it, *component, *actual, true, reader);
     }
 }
 
