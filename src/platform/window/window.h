@@ -10,6 +10,7 @@
 //   frame_pacer.h      FramePacer: the frame-rate cap when vsync does not hold swaps back
 //   gl_backend.h       GlBackend: the RenderBackend behind Window::Backend()
 //   gl_shaders.h       the backend's GLSL programs
+//   gl_surface.h       the true size of the GL surface, which the window system may misreport
 //
 // Works with SDL_VIDEODRIVER=offscreen (no display server at all) and under Xvfb.
 
