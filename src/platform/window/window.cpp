@@ -206,7 +206,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
     impl->pixelSize = impl->SurfaceSize();
     std::string why;
-    impl->backend = GlBackend::Create(impl->pixelSize, &why);
+    impl->backend = GlBackend::Create(impl->pixelSize, options.fontPath, &why);
     if (!impl->backend) return fail(fmt::format("OpenGL backend on '{}': {}", impl->driver, why));
     const glm::ivec2 size = impl->pixelSize;
     spdlog::info("Window {}x{} px on '{}', {}, vsync {}", size.x, size.y, impl->driver,

@@ -41,6 +41,8 @@ struct WindowOptions {
     int fpsCap = 60;
     /// Multisample anti-aliasing samples (0 = off); costly on software GL.
     int msaaSamples = 0;
+    /// The UI font; a missing font is logged and texts are not drawn.
+    std::string fontPath = Font::kDefaultPath;
 };
 
 /// One open window. Create at most one at a time; destroy it on the thread that made it.

@@ -6,41 +6,27 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/gl_test_support.h"
 #include "platform/window/window.h"
 
-// Mesa's software driver leaks one small block from a one-time initialiser. It is unloaded at
-// exit, which leaves LeakSanitizer with no module name to match, so the driver is pinned in
-// memory (PinGlDriver) and its leaks, and only its, are suppressed.
+// The GL driver's own leak at exit, once PinGlDriver keeps its name known (gl_test_support.h).
+// Defined once for the whole test program.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:_dri.so\n";
 }
 
 namespace em {
 namespace {
-
-void PinGlDriver() {
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            if (std::strstr(info->dlpi_name, "_dri.so")) {
-                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-            }
-            return 0;
-        },
-        nullptr);
-}
 
 constexpr glm::vec4 kBackground{0.05f, 0.05f, 0.08f, 1.0f};
 
