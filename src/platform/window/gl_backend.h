@@ -22,6 +22,7 @@ class GlBackend final : public RenderBackend {
     /// not build.
     static std::unique_ptr<GlBackend> Create(glm::ivec2 pixelSize, const std::string& fontPath,
                                              std::string* error);
+    /// Deletes the backend's GL objects; the context must still be current.
     ~GlBackend() override;
 
     /// The drawable changed size (window resize, fullscreen), pixels.
@@ -31,6 +32,7 @@ class GlBackend final : public RenderBackend {
     /// The GL_RENDERER and GL_VERSION strings, for logs.
     std::string_view Description() const;
 
+    // RenderBackend (documented there).
     MeshId CreateMesh(const MeshData& mesh) override;
     bool UpdateMesh(MeshId id, const MeshData& mesh) override;
     void DestroyMesh(MeshId id) override;

@@ -51,8 +51,11 @@ class Window {
     /// Opens the window and its GL context. nullptr, with a message in error, when there is no
     /// display or no GL 3.3 core context (headless runs then use NullRenderBackend).
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    /// Closes the window: the backend and its GL objects go first, then the context.
     ~Window();
+    /// One window owns one context: not copyable.
     Window(const Window&) = delete;
+    /// Not assignable either.
     Window& operator=(const Window&) = delete;
 
     /// Drains the system's event queue. The result is reused: valid until the next Poll.
