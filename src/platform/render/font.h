@@ -62,8 +62,11 @@ class Font {
 
     /// A not-loaded font.
     Font();
+    /// Frees the font data and atlas.
     ~Font();
+    /// Takes over another font; the moved-from font may only be destroyed or assigned to.
     Font(Font&&) noexcept;
+    /// Takes over another font, freeing this one's data.
     Font& operator=(Font&&) noexcept;
 
     /// True when a font file was read.
@@ -92,7 +95,7 @@ class Font {
 
   private:
     struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl> impl_;  // stb_truetype state stays out of this header
 };
 
 }  // namespace em

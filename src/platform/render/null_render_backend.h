@@ -22,6 +22,7 @@ class NullRenderBackend final : public RenderBackend {
     /// Number of Render calls so far.
     int FramesRendered() const { return frames_; }
 
+    // RenderBackend (documented there).
     MeshId CreateMesh(const MeshData& mesh) override;
     bool UpdateMesh(MeshId id, const MeshData& mesh) override;
     void DestroyMesh(MeshId id) override;

@@ -32,6 +32,7 @@ struct RenderStats {
 /// (PrimitiveMeshId) are valid from the start and cannot be destroyed.
 class RenderBackend {
   public:
+    /// Frees every mesh and image the backend holds.
     virtual ~RenderBackend() = default;
 
     /// Copies a mesh to the backend. An invalid mesh (see ValidateMesh) is logged and gets

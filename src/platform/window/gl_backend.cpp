@@ -187,7 +187,7 @@ struct GlBackend::Impl {
         DestroyProgram(quadProgram.id);
     }
 
-    bool Init(std::string* error);
+    bool Init(const std::string& fontPath, std::string* error);
     void CreateAtlasTexture();
     void Upload(GlMesh& mesh, const MeshData& data);
     void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection);
@@ -196,7 +196,7 @@ struct GlBackend::Impl {
     void DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame, bool world);
 };
 
-bool GlBackend::Impl::Init(std::string* error) {
+bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error) {
             *error = fmt::format("OpenGL 3.3 core is needed, the context offers {}.{}",
@@ -236,7 +236,7 @@ bool GlBackend::Impl::Init(std::string* error) {
     glBindVertexArray(0);
 
     std::string fontError;
-    font = Font::Load(Font::kDefaultPath, Font::Bake::MetricsAndAtlas, &fontError);
+    font = Font::Load(fontPath, Font::Bake::MetricsAndAtlas, &fontError);
     if (!font.HasAtlas()) spdlog::warn("{}; texts will not be drawn", fontError);
     CreateAtlasTexture();
 
@@ -489,10 +489,11 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlBackend::~GlBackend() = default;
 
-std::unique_ptr<GlBackend> GlBackend::Create(glm::ivec2 pixelSize, std::string* error) {
+std::unique_ptr<GlBackend> GlBackend::Create(glm::ivec2 pixelSize, const std::string& fontPath,
+                                             std::string* error) {
     auto impl = std::make_unique<Impl>();
     impl->pixelSize = pixelSize;
-    if (!impl->Init(error)) return nullptr;
+    if (!impl->Init(fontPath, error)) return nullptr;
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
 }
 

@@ -17,9 +17,12 @@ namespace em {
 /// RenderBackend drawing with OpenGL through libepoxy.
 class GlBackend final : public RenderBackend {
   public:
-    /// Needs a current GL 3.3 core context that outlives the backend. nullptr with a message
-    /// when the context is too old or a shader does not build.
-    static std::unique_ptr<GlBackend> Create(glm::ivec2 pixelSize, std::string* error);
+    /// Needs a current GL 3.3 core context that outlives the backend; draws UI text with the
+    /// font at fontPath. nullptr with a message when the context is too old or a shader does
+    /// not build.
+    static std::unique_ptr<GlBackend> Create(glm::ivec2 pixelSize, const std::string& fontPath,
+                                             std::string* error);
+    /// Deletes the backend's GL objects; the context must still be current.
     ~GlBackend() override;
 
     /// The drawable changed size (window resize, fullscreen), pixels.
@@ -29,6 +32,7 @@ class GlBackend final : public RenderBackend {
     /// The GL_RENDERER and GL_VERSION strings, for logs.
     std::string_view Description() const;
 
+    // RenderBackend (documented there).
     MeshId CreateMesh(const MeshData& mesh) override;
     bool UpdateMesh(MeshId id, const MeshData& mesh) override;
     void DestroyMesh(MeshId id) override;

@@ -8,19 +8,29 @@ namespace em {
 
 /// Vertex attribute slots shared by the mesh program and the mesh vertex arrays.
 namespace mesh_attribute {
+/// Vertex position, mesh space.
 inline constexpr int kPosition = 0;
+/// Vertex normal, mesh space.
 inline constexpr int kNormal = 1;
-inline constexpr int kFirstDelta = 2;  // one slot per blend shape, kMaxBlendShapes of them
-inline constexpr int kModel = 6;       // a mat4 takes four slots: 6..9
+/// First blend-shape delta; one slot per shape, kMaxBlendShapes of them.
+inline constexpr int kFirstDelta = 2;
+/// Instance model matrix; a mat4 takes four slots, 6..9.
+inline constexpr int kModel = 6;
+/// Instance base colour.
 inline constexpr int kColor = 10;
+/// Instance emission.
 inline constexpr int kEmission = 11;
+/// Instance blend-shape weights.
 inline constexpr int kWeights = 12;
 }  // namespace mesh_attribute
 
 /// Vertex attribute slots of the quad program (QuadVertex layout).
 namespace quad_attribute {
+/// Corner position: world space or UI pixels.
 inline constexpr int kPosition = 0;
+/// Texture coordinates.
 inline constexpr int kUv = 1;
+/// Colour, four normalised bytes.
 inline constexpr int kColor = 2;
 }  // namespace quad_attribute
 
@@ -28,6 +38,7 @@ inline constexpr int kColor = 2;
 struct MeshProgram {
     /// GL program name; 0 until created.
     unsigned int id = 0;
+    /// Uniform locations, -1 until created (GL ignores -1).
     int viewProjection = -1;
     int lightDirection = -1;
     int lightColor = -1;
@@ -41,6 +52,7 @@ struct MeshProgram {
 struct QuadProgram {
     /// GL program name; 0 until created.
     unsigned int id = 0;
+    /// Uniform locations, -1 until created (GL ignores -1).
     int viewProjection = -1;
     int texture = -1;
     int cameraPosition = -1;

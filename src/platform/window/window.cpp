@@ -13,6 +13,7 @@
 
 #include "platform/window/frame_pacer.h"
 #include "platform/window/gl_backend.h"
+#include "platform/window/gl_surface.h"
 #include "platform/window/pointer_tracker.h"
 
 namespace em {
@@ -35,17 +36,26 @@ struct Window::Impl {
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    glm::ivec2 DrawableSize() const {
+    glm::ivec2 pixelSize{0};  // the draw surface, refreshed by Poll
+
+    // SDL's idea of the drawable; can differ from the real surface (see gl_surface.h).
+    glm::ivec2 SdlDrawableSize() const {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
         return {w, h};
     }
 
-    // Mouse positions come in window points; the UI works in drawable pixels.
+    glm::ivec2 SurfaceSize() const {
+        const glm::ivec2 surface = CurrentGlSurfaceSize();
+        return surface.x > 0 && surface.y > 0 ? surface : SdlDrawableSize();
+    }
+
+    // Mouse positions come in window points; the UI works in drawable pixels. SDL's own
+    // drawable-to-window ratio gives the scale (2 on a doubled Wayland output, else 1).
     glm::vec2 MouseToPixels(int x, int y) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        const glm::ivec2 drawable = DrawableSize();
+        const glm::ivec2 drawable = SdlDrawableSize();
         const float sx = w > 0 ? static_cast<float>(drawable.x) / w : 1.0f;
         const float sy = h > 0 ? static_cast<float>(drawable.y) / h : 1.0f;
         return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
@@ -53,8 +63,7 @@ struct Window::Impl {
 
     // Touch positions come normalised to the window, 0..1.
     glm::vec2 TouchToPixels(float x, float y) const {
-        const glm::ivec2 drawable = DrawableSize();
-        return {x * static_cast<float>(drawable.x), y * static_cast<float>(drawable.y)};
+        return {x * static_cast<float>(pixelSize.x), y * static_cast<float>(pixelSize.y)};
     }
 
     void Handle(const SDL_Event& e);
@@ -195,10 +204,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (impl->driver == "offscreen") vsync = false;
     impl->pacer = FramePacer(options.fpsCap, vsync);
 
+    impl->pixelSize = impl->SurfaceSize();
     std::string why;
-    impl->backend = GlBackend::Create(impl->DrawableSize(), &why);
+    impl->backend = GlBackend::Create(impl->pixelSize, options.fontPath, &why);
     if (!impl->backend) return fail(fmt::format("OpenGL backend on '{}': {}", impl->driver, why));
-    const glm::ivec2 size = impl->DrawableSize();
+    const glm::ivec2 size = impl->pixelSize;
     spdlog::info("Window {}x{} px on '{}', {}, vsync {}", size.x, size.y, impl->driver,
                  impl->backend->Description(), vsync ? "on" : "off");
     impl->events.pixelSize = size;
@@ -218,8 +228,10 @@ const WindowEvents& Window::Poll() {
     while (SDL_PollEvent(&e))
         impl.Handle(e);
     events.pointer.assign(impl.pointer.Events().begin(), impl.pointer.Events().end());
-    const glm::ivec2 size = impl.DrawableSize();
-    if (size != events.pixelSize) events.resized = true;
+    const glm::ivec2 size = impl.SurfaceSize();
+    // The window system may announce a resize the surface does not follow, or the other way.
+    events.resized = size != impl.pixelSize;
+    impl.pixelSize = size;
     events.pixelSize = size;
     impl.backend->SetPixelSize(size);
     return events;
@@ -240,7 +252,7 @@ RenderBackend& Window::Backend() {
 }
 
 glm::ivec2 Window::PixelSize() const {
-    return impl_->DrawableSize();
+    return impl_->pixelSize;
 }
 
 void Window::SetFullscreen(bool fullscreen) {

@@ -10,6 +10,7 @@
 //   frame_pacer.h      FramePacer: the frame-rate cap when vsync does not hold swaps back
 //   gl_backend.h       GlBackend: the RenderBackend behind Window::Backend()
 //   gl_shaders.h       the backend's GLSL programs
+//   gl_surface.h       the true size of the GL surface, which the window system may misreport
 //
 // Works with SDL_VIDEODRIVER=offscreen (no display server at all) and under Xvfb.
 
@@ -40,6 +41,8 @@ struct WindowOptions {
     int fpsCap = 60;
     /// Multisample anti-aliasing samples (0 = off); costly on software GL.
     int msaaSamples = 0;
+    /// The UI font; a missing font is logged and texts are not drawn.
+    std::string fontPath = Font::kDefaultPath;
 };
 
 /// One open window. Create at most one at a time; destroy it on the thread that made it.
@@ -48,8 +51,11 @@ class Window {
     /// Opens the window and its GL context. nullptr, with a message in error, when there is no
     /// display or no GL 3.3 core context (headless runs then use NullRenderBackend).
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
+    /// Closes the window: the backend and its GL objects go first, then the context.
     ~Window();
+    /// One window owns one context: not copyable.
     Window(const Window&) = delete;
+    /// Not assignable either.
     Window& operator=(const Window&) = delete;
 
     /// Drains the system's event queue. The result is reused: valid until the next Poll.

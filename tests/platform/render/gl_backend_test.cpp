@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +16,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/gl_test_support.h"
 #include "platform/window/window.h"
+
+// The GL driver's own leak at exit, once PinGlDriver keeps its name known (gl_test_support.h).
+// Defined once for the whole test program.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:_dri.so\n";
+}
 
 namespace em {
 namespace {
@@ -24,7 +34,9 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgb;
+    /// The pixel's colour; (-1, -1, -1) when there is no image, which fails every check.
     glm::ivec3 At(glm::vec2 pixel) const {
+        if (rgb.empty()) return glm::ivec3(-1);
         const int x = std::clamp(static_cast<int>(pixel.x), 0, width - 1);
         const int y = std::clamp(static_cast<int>(pixel.y), 0, height - 1);
         const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
@@ -35,13 +47,15 @@ struct Image {
 class GlBackendTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // Offscreen unless the caller picked a driver (x11 under Xvfb tests presenting too).
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
         WindowOptions options;
         options.width = 480;
         options.height = 270;
         options.vsync = false;
         options.fpsCap = 0;
         window_ = Window::Create(options, &error_).release();
+        PinGlDriver();
     }
     static void TearDownTestSuite() {
         delete window_;
@@ -76,7 +90,10 @@ class GlBackendTest : public testing::Test {
     // Renders the frame, reads it back through a PNG, and presents it.
     Image Shoot() {
         backend().Render(frame);
-        const std::string path = testing::TempDir() + "/em_gl_backend_test.png";
+        // ctest runs each case in its own process, in parallel: one file per process and case.
+        const std::string path = testing::TempDir() + "/em_gl_" + std::to_string(getpid()) + "_" +
+                                 testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".png";
         EXPECT_TRUE(backend().Screenshot(path));
         Image image;
         int channels = 0;
@@ -85,6 +102,7 @@ class GlBackendTest : public testing::Test {
             image.rgb.assign(data, data + static_cast<size_t>(image.width) * image.height * 3);
             stbi_image_free(data);
         }
+        std::remove(path.c_str());
         window_->Present();
         EXPECT_EQ(glm::ivec2(image.width, image.height), size());
         return image;
@@ -288,6 +306,33 @@ TEST_F(GlBackendTest, StaleIdsDrawNothingAndHarmNothing) {
     const Image image = Shoot();
     EXPECT_GT(image.At(ScreenOf({0, 0, 0.5f})).r, 200);
     EXPECT_TRUE(IsBackground(image.At({25, 25})));
+}
+
+TEST_F(GlBackendTest, FollowsTheDrawableWhenItChangesSize) {
+    const glm::ivec2 before = size();
+    window_->SetFullscreen(true);
+    const WindowEvents& events = window_->Poll();
+    const glm::ivec2 after = size();
+    if (after == before) {
+        window_->SetFullscreen(false);
+        window_->Poll();
+        GTEST_SKIP() << "the surface keeps its size in fullscreen here (offscreen driver, or an X "
+                        "server without a window manager)";
+    }
+    EXPECT_TRUE(events.resized);
+    EXPECT_EQ(events.pixelSize, after);
+    EXPECT_EQ(backend().PixelSize(), after);
+    frame.camera = CameraAt({0, 0, 5}, {0, 0, 0});
+    frame.meshes.push_back(Box({0, 0, 0}, {1, 0, 0, 1}));
+    // A corner marker in the new size's pixels: stale viewports or UI projections miss it.
+    frame.AddUiRect({static_cast<float>(after.x) - 20, static_cast<float>(after.y) - 20, 20, 20},
+                    {0, 1, 0, 1});
+    const Image image = Shoot();
+    EXPECT_GT(image.At(glm::vec2(after) - glm::vec2(5)).g, 240);
+    EXPECT_GT(image.At(ScreenOf({0, 0, 0.5f})).r, 200);
+    window_->SetFullscreen(false);
+    window_->Poll();
+    EXPECT_EQ(size(), before);
 }
 
 TEST_F(GlBackendTest, ScreenshotNeedsAFreshFrameAndAWritablePath) {
