@@ -55,11 +55,10 @@ TEST_F(SceneManagerTest, AskedLoadWaitsForTheEndOfTheFrameAndDestroysTheOldScene
 
     scenes->LoadScene("Second");
     EXPECT_TRUE(scenes->HasPendingLoad());
-    engine.RunFrame(1.0 / 60.0);
-    EXPECT_EQ(Active().Name(), "First");  // the frame loop has not reached its end hook yet
+    EXPECT_EQ(Active().Name(), "First");  // nothing happens before the frame ends
     EXPECT_TRUE(oldPlayer);
 
-    scenes->ApplyPendingLoad();
+    engine.RunFrame(1.0 / 60.0);  // the frame loop applies the load after its destroys
     EXPECT_FALSE(scenes->HasPendingLoad());
     EXPECT_EQ(Active().Name(), "Second");
     EXPECT_EQ(scenes->ActiveSceneIndex(), 1);
