@@ -190,7 +190,10 @@ void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm:
     for (const WorldTextDraw& label : frame.worldTexts) {
         const std::string_view text = frame.Text(label.text);
         if (text.empty() || label.size <= 0.0f) continue;
-        const float depth = -(view * glm::vec4(label.position, 1.0f)).z;
+        // The projection says which way the camera looks: -z in a right-handed view, +z in
+        // the game's left-handed one (its w row carries the sign).
+        const float forward = perspective ? frame.camera.projection[2][3] : -1.0f;
+        const float depth = forward * (view * glm::vec4(label.position, 1.0f)).z;
         if (perspective && depth <= 0.0f) continue;  // behind the camera
         const float onScreen = label.size * pixelsPerMetre / (perspective ? depth : 1.0f);
         const float px = std::clamp(onScreen, kMinLabelPixels, kMaxLabelPixels);

@@ -82,7 +82,10 @@ void RenderFrame::AddUiText(std::string_view text, glm::vec2 position, float pix
 glm::vec3 WorldToScreen(const RenderCamera& camera, glm::vec3 world, glm::ivec2 pixelSize) {
     const glm::vec4 view = camera.view * glm::vec4(world, 1.0f);
     const glm::vec4 clip = camera.projection * view;
-    const float depth = -view.z;  // the camera looks down -z in view space
+    // A perspective projection's w row says which way the camera looks: -z for a right-handed
+    // view, +z for the game's left-handed one.
+    const float forward = camera.projection[2][3] != 0.0f ? camera.projection[2][3] : -1.0f;
+    const float depth = forward * view.z;
     if (clip.w == 0.0f) return {0.0f, 0.0f, depth};
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(pixelSize.x),
