@@ -26,6 +26,7 @@ void SandboxRunner::OnFrame() {
         f->lateralOffset = std::clamp(f->lateralOffset + (x - lastX_) * sensitivity, -limit, limit);
         lastX_ = x;
     }
+    if (Input::GetPointerUp()) Trace::Write("steer", {{"offset", f->lateralOffset}});
 }
 
 void SandboxGate::OnTriggerEnter(Collider& other) {
