@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+#include <cstdlib>
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "app/game_app.h"
+
+namespace em::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    glm::ivec3 At(int x, int y) const {  // y from the top, as in the file
+        const size_t i =
+            (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// The facilities sandbox drawn offscreen after 90 frames (1.5 s: the runner is on the track,
+// the camera behind it) and read back from the PNG it wrote.
+TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path dir = fs::temp_directory_path() / "em_sandbox_render";
+    fs::remove_all(dir);
+    RunOptions o;
+    o.headless = true;
+    o.frames = 90;
+    o.scene = "Facilities";
+    o.saveDir = dir / "save";
+    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
+    o.screenshot = dir / "shot.png";
+    testing::internal::CaptureStderr();
+    const int code = RunGame(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (code == 3) GTEST_SKIP() << "no OpenGL context here: " << err;
+    ASSERT_EQ(code, 0) << err;
+
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(o.screenshot.string().c_str(), &img.w, &img.h, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    img.rgb.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 3);
+    stbi_image_free(data);
+    ASSERT_EQ(img.w, 1280);
+    ASSERT_EQ(img.h, 720);
+
+    // Not one flat colour: sky above, ground below.
+    const glm::ivec3 sky = img.At(640, 10), ground = img.At(40, 700);
+    EXPECT_GT(sky.b, sky.g) << "blue sky at the top";
+    EXPECT_GT(ground.g, ground.r) << "green ground at the bottom";
+    // The camera follows the runner from behind and above: its red body sits just below the
+    // centre of the picture.
+    const glm::ivec3 body = img.At(640, 330);
+    EXPECT_GT(body.r, 150) << "runner red at the centre";
+    EXPECT_LT(body.g, 140);
+    // Its world-space label floats above it: light pixels somewhere in the band above.
+    int bright = 0;
+    for (int y = 240; y < 280; ++y)
+        for (int x = 580; x < 700; ++x)
+            if (const glm::ivec3 p = img.At(x, y); p.r > 230 && p.g > 230 && p.b > 230) ++bright;
+    EXPECT_GT(bright, 30) << "the label's white text";
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace em::app
