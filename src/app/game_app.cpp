@@ -135,6 +135,9 @@ int WindowLoop(Run& run, Window& window) {
             }
             break;
         }
+        // The game's target frame rate caps the window (60 unless a component asks otherwise).
+        const int target = Time::TargetFrameRate();
+        window.SetFrameRateCap(target > 0 ? target : 60);
         window.Present();
     }
     return 0;

@@ -26,6 +26,8 @@ struct Window::Impl {
     PointerTracker pointer;
     WindowEvents events;
     FramePacer pacer{0.0, false};
+    bool vsync = false;
+    int fpsCap = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::string driver;
 
@@ -203,6 +205,8 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     // The offscreen driver has no display to wait for, whatever the swap interval says.
     if (impl->driver == "offscreen") vsync = false;
     impl->pacer = FramePacer(options.fpsCap, vsync);
+    impl->vsync = vsync;
+    impl->fpsCap = options.fpsCap;
 
     impl->pixelSize = impl->SurfaceSize();
     std::string why;
@@ -235,6 +239,12 @@ const WindowEvents& Window::Poll() {
     events.pixelSize = size;
     impl.backend->SetPixelSize(size);
     return events;
+}
+
+void Window::SetFrameRateCap(int fps) {
+    if (fps == impl_->fpsCap) return;
+    impl_->fpsCap = fps;
+    impl_->pacer = FramePacer(fps, impl_->vsync);
 }
 
 void Window::Present() {

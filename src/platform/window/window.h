@@ -60,6 +60,8 @@ class Window {
 
     /// Drains the system's event queue. The result is reused: valid until the next Poll.
     const WindowEvents& Poll();
+    /// Most frames per second Present lets through (0: no cap); the game's target frame rate.
+    void SetFrameRateCap(int fps);
     /// Shows the rendered frame, then waits as needed to hold the frame-rate cap.
     void Present();
 
