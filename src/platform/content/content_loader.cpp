@@ -105,6 +105,15 @@ LoadResult ContentLoader::Run() {
     for (const auto& [key, entry] : templates_)
         if (entry.cell->prototype) database_->templates_.emplace(key, entry.cell);
 
+    // Assets check their own limits once everything they link to is loaded.
+    if (errors.empty()) {
+        for (DataAsset* asset : database_->assetList_) {
+            std::vector<std::string> problems;
+            asset->Validate(problems);
+            for (std::string& p : problems)
+                errors.push_back({assetFiles_[asset], "", std::move(p)});
+        }
+    }
     if (!errors.empty()) return {nullptr, std::move(errors)};
     AssetRegistry::Install(database_->assetList_);
     database_->installed_ = true;
@@ -350,6 +359,7 @@ void ContentLoader::LoadAssets() {
         std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
         detail::SetAssetName(*asset, name);
         assetsByName_.emplace(name, asset.get());
+        assetFiles_.emplace(asset.get(), key);
         pending.push_back({key, std::move(json), asset.get(), type});
         database_->assets_.push_back(std::move(asset));
     }

@@ -33,6 +33,10 @@ class DataAsset : public Object {
 
     /// The enable notification: once per load, after every asset has been loaded and linked.
     virtual void OnAssetEnable() {}
+    /// Checks limits the asset's fields must meet, after every asset has been loaded and
+    /// linked and before any enable notification; each problem added refuses the content (the
+    /// loader names the asset's file).
+    virtual void Validate(std::vector<std::string>& /*problems*/) const {}
 
   private:
     friend void detail::SetAssetName(DataAsset& asset, std::string name);

@@ -110,6 +110,7 @@ class ContentLoader {
     std::filesystem::path canonicalRoot_;
     std::unique_ptr<ContentDatabase> database_;
     std::map<std::string, DataAsset*, std::less<>> assetsByName_;
+    std::map<const DataAsset*, std::string> assetFiles_;  // for problems found by Validate
     std::map<std::string, TemplateEntry> templates_;
     std::vector<std::string> loadingStack_;  // templates being built, outermost first
 };
