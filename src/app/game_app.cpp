@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "flow/levels_bank.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -151,6 +152,7 @@ int WindowLoop(Run& run, Window& window) {
 
 void RegisterGameTypes() {
     RegisterPlatformTypes();
+    RegisterLevelTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
