@@ -8,15 +8,6 @@
 
 namespace em {
 
-namespace {
-glm::vec4 V(const Color& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-glm::vec3 V3(const Color& c) {
-    return {c.r, c.g, c.b};
-}
-}  // namespace
-
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, entry] : uploaded_)
         backend_->DestroyMesh(entry.second);
@@ -53,17 +44,17 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         frame.camera.view = cam->ViewMatrix();
         frame.camera.projection = cam->ProjectionMatrix();
         frame.camera.position = cam->GetTransform().Position();
-        frame.camera.clearColor = V(cam->backgroundColor);
+        frame.camera.clearColor = ToVec4(cam->backgroundColor);
     }
     (void)pixelSize;
     if (!reg.lightings.empty()) {
         const SceneLighting& l = *reg.lightings.front();
         frame.light.direction = l.GetTransform().Forward();
-        frame.light.color = V3(l.sunColor);
+        frame.light.color = ToVec3(l.sunColor);
         frame.light.intensity = l.sunIntensity;
-        frame.ambient = V3(l.ambient);
+        frame.ambient = ToVec3(l.ambient);
         frame.fog.enabled = l.fog;
-        frame.fog.color = V3(l.fogColor);
+        frame.fog.color = ToVec3(l.fogColor);
         frame.fog.start = l.fogStart;
         frame.fog.end = l.fogEnd;
     }
@@ -75,8 +66,8 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
                                      : PrimitiveMeshId(m->primitive);
         d.model = m->GetTransform().LocalToWorld();
         const Material& mat = m->GetMaterial();
-        d.baseColor = V(mat.baseColor);
-        d.emission = V(mat.emission);
+        d.baseColor = ToVec4(mat.baseColor);
+        d.emission = ToVec4(mat.emission);
         d.transparent = mat.transparent;
         if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(m)) {
             for (size_t i = 0; i < d.blendWeights.size(); ++i)
@@ -90,7 +81,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         d.position = t.Position();
         const glm::vec3 scale = t.LossyScale();
         d.size = s->size * glm::vec2(scale.x, scale.y);
-        d.color = V(s->color);
+        d.color = ToVec4(s->color);
         d.faceCamera = s->faceCamera;
         d.right = t.Right();
         d.up = t.Up();
@@ -99,19 +90,20 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     for (LineRenderer* l : reg.lines) {
         if (l->points.size() < 2) continue;
         if (l->useWorldSpace) {
-            frame.AddLine(l->points, l->width, V(l->startColor), V(l->endColor));
+            frame.AddLine(l->points, l->width, ToVec4(l->startColor), ToVec4(l->endColor));
         } else {
             const size_t first = frame.linePoints.size();
             for (const glm::vec3& p : l->points)
                 frame.linePoints.push_back(l->GetTransform().TransformPoint(p));
             frame.lines.push_back({static_cast<uint32_t>(first),
                                    static_cast<uint32_t>(l->points.size()), l->width,
-                                   V(l->startColor), V(l->endColor)});
+                                   ToVec4(l->startColor), ToVec4(l->endColor)});
         }
     }
     for (TextLabel* t : reg.labels) {
         if (t->text.empty()) continue;
-        frame.AddWorldText(t->text, t->GetTransform().Position(), t->size, V(t->color), t->align);
+        frame.AddWorldText(t->text, t->GetTransform().Position(), t->size, ToVec4(t->color),
+                           t->align);
     }
 }
 

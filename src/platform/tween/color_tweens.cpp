@@ -5,15 +5,6 @@
 
 namespace em::Tweens {
 
-namespace {
-glm::vec4 V(const Color& c) {
-    return {c.r, c.g, c.b, c.a};
-}
-Color C(const glm::vec4& v) {
-    return {v.r, v.g, v.b, v.a};
-}
-}  // namespace
-
 TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to, float duration,
                           int materialIndex) {
     Ref<MeshRenderer> ref = &r;
@@ -22,36 +13,36 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
         r,
         [ref, property, i] {
             MeshRenderer* m = ref.Get();
-            return (m && i < m->materials.size()) ? V(m->materials[i].GetColor(property))
+            return (m && i < m->materials.size()) ? ToVec4(m->materials[i].GetColor(property))
                                                   : glm::vec4(0.0f);
         },
         [ref, property, i](glm::vec4 v) {
             if (MeshRenderer* m = ref.Get(); m && i < m->materials.size())
-                m->materials[i].SetColor(property, C(v));
+                m->materials[i].SetColor(property, ToColor(v));
         },
-        V(to), duration);
+        ToVec4(to), duration);
 }
 
 TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration) {
     Ref<SpriteRenderer> ref = &s;
     return Vec4(
-        s, [ref] { return ref ? V(ref->color) : glm::vec4(0.0f); },
+        s, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
         [ref](glm::vec4 v) {
-            if (ref) ref->color = C(v);
+            if (ref) ref->color = ToColor(v);
         },
-        V(to), duration);
+        ToVec4(to), duration);
 }
 
 TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, float duration) {
     Ref<LineRenderer> ref = &l;
-    const glm::vec4 s0 = V(l.startColor), e0 = V(l.endColor);
-    const glm::vec4 s1 = V(start), e1 = V(end);
+    const glm::vec4 s0 = ToVec4(l.startColor), e0 = ToVec4(l.endColor);
+    const glm::vec4 s1 = ToVec4(start), e1 = ToVec4(end);
     return Float(
         0.0f, 1.0f, duration,
         [ref, s0, e0, s1, e1](float p) {
             if (!ref) return;
-            ref->startColor = C(glm::mix(s0, s1, p));
-            ref->endColor = C(glm::mix(e0, e1, p));
+            ref->startColor = ToColor(glm::mix(s0, s1, p));
+            ref->endColor = ToColor(glm::mix(e0, e1, p));
         },
         &l);
 }
@@ -59,11 +50,11 @@ TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, fl
 TweenHandle LabelColor(TextLabel& t, const Color& to, float duration) {
     Ref<TextLabel> ref = &t;
     return Vec4(
-        t, [ref] { return ref ? V(ref->color) : glm::vec4(0.0f); },
+        t, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
         [ref](glm::vec4 v) {
-            if (ref) ref->color = C(v);
+            if (ref) ref->color = ToColor(v);
         },
-        V(to), duration);
+        ToVec4(to), duration);
 }
 
 }  // namespace em::Tweens
