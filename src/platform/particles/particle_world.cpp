@@ -1,0 +1,118 @@
+#include "platform/particles/particle_world.h"
+
+#include <algorithm>
+
+#include "platform/particles/particle_system.h"
+#include "platform/render/render_frame.h"
+
+namespace em {
+
+namespace {
+ParticleWorld* g_current = nullptr;
+}
+
+ParticleWorld::ParticleWorld() : previous_(g_current) {
+    g_current = this;
+}
+
+ParticleWorld::~ParticleWorld() {
+    for (ParticleSystem* system : systems_)
+        if (system) system->DetachFromWorld();
+    systems_.clear();
+    if (g_current == this) g_current = previous_;
+}
+
+ParticleWorld* ParticleWorld::Current() {
+    return g_current;
+}
+
+// -------------------------------------------------------------------------------------------
+// Frame
+// -------------------------------------------------------------------------------------------
+
+void ParticleWorld::Update(float dt) {
+    updating_ = true;
+    // Systems registered by a stop listener during this walk land past `count`.
+    const size_t count = systems_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (ParticleSystem* system = systems_[i]) system->Step(dt, gravity_);
+    updating_ = false;
+    if (holes_) Compact();
+}
+
+void ParticleWorld::AppendDraws(std::vector<ParticleDraw>& out) const {
+    for (const ParticleSystem* system : systems_)
+        if (system) system->AppendDraws(out);
+}
+
+void ParticleWorld::Reserve(int particles) {
+    const size_t wanted =
+        (static_cast<size_t>(std::max(particles, 0)) + kParticleChunkSize - 1) / kParticleChunkSize;
+    while (free_.size() < wanted) {
+        chunks_.push_back(std::make_unique<ParticleChunk>());
+        free_.reserve(chunks_.size());
+        free_.push_back(chunks_.back().get());
+    }
+}
+
+// -------------------------------------------------------------------------------------------
+// Counts
+// -------------------------------------------------------------------------------------------
+
+size_t ParticleWorld::SystemCount() const {
+    return static_cast<size_t>(
+        std::count_if(systems_.begin(), systems_.end(), [](auto* s) { return s != nullptr; }));
+}
+
+size_t ParticleWorld::LiveParticleCount() const {
+    size_t total = 0;
+    for (const ParticleSystem* system : systems_)
+        if (system) total += static_cast<size_t>(system->ParticleCount());
+    return total;
+}
+
+// -------------------------------------------------------------------------------------------
+// Systems and storage
+// -------------------------------------------------------------------------------------------
+
+void ParticleWorld::Register(ParticleSystem& system) {
+    system.worldIndex_ = static_cast<uint32_t>(systems_.size());
+    systems_.push_back(&system);
+}
+
+void ParticleWorld::Unregister(ParticleSystem& system) {
+    if (system.worldIndex_ >= systems_.size() || systems_[system.worldIndex_] != &system) return;
+    // A hole keeps the indices of the systems still to be stepped; filled after the walk.
+    systems_[system.worldIndex_] = nullptr;
+    holes_ = true;
+    if (!updating_) Compact();
+}
+
+void ParticleWorld::Compact() {
+    size_t kept = 0;
+    for (ParticleSystem* system : systems_) {
+        if (!system) continue;
+        system->worldIndex_ = static_cast<uint32_t>(kept);
+        systems_[kept++] = system;
+    }
+    systems_.resize(kept);
+    holes_ = false;
+}
+
+ParticleChunk* ParticleWorld::AcquireChunk() {
+    if (free_.empty()) {
+        chunks_.push_back(std::make_unique<ParticleChunk>());
+        // Every chunk may come back at once: room for all of them keeps Release allocation-free.
+        free_.reserve(chunks_.size());
+        return chunks_.back().get();
+    }
+    ParticleChunk* chunk = free_.back();
+    free_.pop_back();
+    return chunk;
+}
+
+void ParticleWorld::ReleaseChunk(ParticleChunk* chunk) {
+    free_.push_back(chunk);
+}
+
+}  // namespace em
