@@ -1,0 +1,166 @@
+#include "platform/ui/canvas.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_tree.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// Scale
+// ---------------------------------------------------------------------------------------------
+
+float Canvas::ScaleFactor(glm::ivec2 screenSize) const {
+    float factor = 1.0f;
+    const char* broken = nullptr;
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
+        factor = scaleFactor;
+        if (!(factor > 0.0f) || !std::isfinite(factor)) broken = "scaleFactor must be > 0";
+    } else if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) {
+        broken = "referenceResolution must be > 0 on both axes";
+    } else if (screenSize.x <= 0 || screenSize.y <= 0) {
+        return 1.0f;  // a minimised window: nothing is drawn, any positive factor will do
+    } else {
+        const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        const float logWidth = std::log2(static_cast<float>(screenSize.x) / referenceResolution.x);
+        const float logHeight = std::log2(static_cast<float>(screenSize.y) / referenceResolution.y);
+        factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+    }
+    if (broken) {
+        if (!warned_) {
+            Log::Warning(fmt::format("Canvas {}; using a scale of 1", broken), this);
+            warned_ = true;
+        }
+        return 1.0f;
+    }
+    return factor;
+}
+
+float Canvas::ScaleFactor() const {
+    return ScaleFactor(UiLayout::CurrentScreenSize());
+}
+
+glm::vec2 Canvas::CanvasSize(glm::ivec2 screenSize) const {
+    return glm::vec2(screenSize) / ScaleFactor(screenSize);
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+        if (t->GetGameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+// ---------------------------------------------------------------------------------------------
+
+void Canvas::OnEnable() {
+    detail::Ui().canvases.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    auto& list = detail::Ui().canvases;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void Canvas::GetDrawOrder(std::vector<Canvas*>& out) {
+    detail::SortCanvases();
+    for (Canvas* c : detail::Ui().canvases)
+        if (detail::IsDrawnRoot(*c)) out.push_back(c);
+}
+
+namespace detail {
+
+UiRegistry& Ui() {
+    static UiRegistry registry;
+    return registry;
+}
+
+bool IsDrawnRoot(const Canvas& canvas) {
+    if (!canvas.IsRunning() || !Engine::Exists()) return false;
+    if (&canvas.GetGameObject().GetScene() != &Engine::Current().ActiveScene()) return false;
+    return canvas.IsRootCanvas();
+}
+
+namespace {
+
+// Sibling indices from the top of the scene down to the object. Deeper trees than this compare
+// by their top levels only; UI trees are far shallower.
+constexpr size_t kMaxPathDepth = 32;
+struct TreePath {
+    std::array<size_t, kMaxPathDepth> index{};
+    size_t depth = 0;
+};
+
+TreePath PathOf(const Transform& t) {
+    size_t depth = 0;
+    for (const Transform* p = &t; p; p = p->Parent())
+        ++depth;
+    TreePath path;
+    path.depth = std::min(depth, kMaxPathDepth);
+    size_t level = depth;
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        --level;
+        if (level >= kMaxPathDepth) continue;
+        path.index[level] = p->SiblingIndex();
+    }
+    return path;
+}
+
+// Ancestors come before descendants, earlier siblings before later ones.
+bool TreeBefore(const TreePath& a, const TreePath& b) {
+    const size_t n = std::min(a.depth, b.depth);
+    for (size_t i = 0; i < n; ++i)
+        if (a.index[i] != b.index[i]) return a.index[i] < b.index[i];
+    return a.depth < b.depth;
+}
+
+bool DrawsBefore(const Canvas& a, const Canvas& b) {
+    if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+    return TreeBefore(PathOf(a.GetTransform()), PathOf(b.GetTransform()));
+}
+
+}  // namespace
+
+void SortCanvases() {
+    auto& list = Ui().canvases;
+    for (size_t i = 1; i < list.size(); ++i) {
+        Canvas* item = list[i];
+        size_t j = i;
+        while (j > 0 && DrawsBefore(*item, *list[j - 1])) {
+            list[j] = list[j - 1];
+            --j;
+        }
+        list[j] = item;
+    }
+}
+
+void ClassifyParts(const GameObject& object, bool isRootCanvas, UiParts& parts) {
+    for (const auto& owned : object.Components()) {
+        Component* c = owned.get();
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            if (!g->IsRunning()) continue;
+            if (parts.graphicCount < UiParts::kMaxGraphics) {
+                parts.graphics[parts.graphicCount++] = g;
+            } else {
+                parts.moreGraphics = true;
+            }
+        } else if (auto* rt = dynamic_cast<RectTransform*>(c)) {
+            if (!parts.rect) parts.rect = rt;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c)) {
+            if (group->IsRunning()) parts.groups = group->Apply(parts.groups);
+        } else if (!isRootCanvas) {
+            if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && !canvas->IsRunning())
+                parts.hiddenByCanvas = true;
+        }
+    }
+}
+
+}  // namespace detail
+}  // namespace em

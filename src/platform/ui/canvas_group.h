@@ -1,0 +1,43 @@
+#pragma once
+// CanvasGroup: settings for a whole subtree of UI. Alpha multiplies down the tree (a group
+// inside a half-faded group at 0.5 draws at a quarter), and the switches combine the same way:
+// an element is interactable only if every group above it is, and receives touches only if no
+// group above it blocks raycasts off. A group with ignoreParentGroups starts afresh: the groups
+// above it no longer count for its subtree. A disabled group component has no effect.
+
+#include "platform/core/component.h"
+
+namespace em {
+
+class GameObject;
+
+/// What the groups above an element add up to.
+struct GroupState {
+    /// Product of the group alphas, 0..1.
+    float alpha = 1.0f;
+    /// Buttons and other controls react.
+    bool interactable = true;
+    /// The subtree's graphics can be hit by the pointer.
+    bool blocksRaycasts = true;
+};
+
+class CanvasGroup : public Component {
+  public:
+    /// Opacity of the subtree, 0..1 (values outside are clamped when used).
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    /// The subtree ignores the groups above this one.
+    bool ignoreParentGroups = false;
+
+    void SetAlpha(float a) { alpha = a; }
+    void SetInteractable(bool on) { interactable = on; }
+    void SetBlocksRaycasts(bool on) { blocksRaycasts = on; }
+
+    /// Combines this group into the state inherited from above.
+    GroupState Apply(const GroupState& inherited) const;
+    /// The combined state of every running group on `object` and above it.
+    static GroupState StateOf(const GameObject& object);
+};
+
+}  // namespace em

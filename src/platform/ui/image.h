@@ -1,0 +1,42 @@
+#pragma once
+// Image: a coloured rectangle, optionally showing an image, and optionally only partly filled
+// (a progress bar). Filling cuts the rectangle and the image's part shown alike, so the picture
+// is revealed rather than squashed.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/render/render_types.h"
+#include "platform/ui/graphic.h"
+
+namespace em {
+
+/// Whether an image shows whole or filled to fillAmount.
+enum class ImageType : uint8_t { Simple, Filled };
+/// Direction a filled image grows in.
+enum class FillMethod : uint8_t { Horizontal, Vertical };
+
+class Image : public Graphic {
+  public:
+    /// Name of the picture shown, as content names it; the game resolves it to `image` when
+    /// images load. Empty: a plain rectangle of `color`.
+    std::string sprite;
+    /// The picture drawn (set by code); none draws a plain rectangle of `color`.
+    ImageId image;
+    /// Part of the picture shown: (u0, v0, u1, v1), v = 0 at its top row.
+    glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
+    /// Whole or filled ("imageType" in content: "type" names the component there).
+    ImageType imageType = ImageType::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    /// 0 grows from the left (Horizontal) or bottom (Vertical); 1 from the right or top.
+    int fillOrigin = 0;
+    /// Filled share of the rectangle, 0..1 (clamped when drawn).
+    float fillAmount = 1.0f;
+
+    void SetFillAmount(float amount) { fillAmount = amount; }
+    /// The shown part of a rectangle after filling (screen space, +y up), with its uv range.
+    void FilledPart(const Rect& screenRect, Rect& shown, glm::vec4& uv) const;
+    void AppendDraw(RenderFrame& frame, const UiDrawContext& context) const override;
+};
+
+}  // namespace em
