@@ -15,6 +15,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
@@ -123,6 +124,7 @@ int WindowLoop(Run& run, Window& window) {
         run.engine.RunFrame(fixedStep ? kHeadlessFrame : real);
 
         sceneRenderer.Build(frame, window.PixelSize());
+        AppendUi(frame, window.PixelSize());
         backend.Render(frame);
         if (run.Done()) {
             if (!run.options.screenshot.empty()) {

@@ -1,12 +1,14 @@
 #include "platform/platform_types.h"
 
 #include "platform/content/content.h"
+#include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/render/track_ribbon.h"
 #include "platform/spline/path_follower.h"
+#include "platform/ui/ui_types.h"
 
 namespace em {
 
@@ -15,6 +17,8 @@ struct Codec<Material> : StructCodec<Material> {};
 
 void RegisterPlatformTypes() {
     RegisterSplineTypes();
+    RegisterParticleTypes();
+    RegisterUiTypes();
     RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
                                           {"Sphere", Primitive::Sphere},
                                           {"Cylinder", Primitive::Cylinder},

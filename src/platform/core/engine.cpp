@@ -102,6 +102,10 @@ void Engine::RunFrame(double realSeconds) {
     tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
     Phase(FramePhase::Tweens, false);
 
+    Phase(FramePhase::Particles, true);
+    particles_.Update(time_.deltaTime);
+    Phase(FramePhase::Particles, false);
+
     Phase(FramePhase::LateFrameHooks, true);
     scene_->RunLateFrameHooks();
     Phase(FramePhase::LateFrameHooks, false);

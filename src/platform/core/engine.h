@@ -19,6 +19,7 @@
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/particles/particle_world.h"
 #include "platform/physics/physics_system.h"
 #include "platform/render/render_registry.h"
 #include "platform/tween/tween_engine.h"
@@ -45,6 +46,7 @@ enum class FramePhase {
     FrameHooks,
     Sequences,
     Tweens,
+    Particles,
     LateFrameHooks,
     Destroys,
     PreferenceFlush,
@@ -77,6 +79,7 @@ class Engine {
     TweenEngine& Tweens() { return tweens_; }
     PhysicsSystem& GetPhysics() { return physics_; }
     RenderRegistry& Renderables() { return renderables_; }
+    ParticleWorld& Particles() { return particles_; }
     PreferenceStore& Preferences() { return *prefs_; }
     /// Where pointer events come from (the window, or a script); not owned; may be null.
     void SetInputSource(InputSource* source) { inputSource_ = source; }
@@ -96,6 +99,7 @@ class Engine {
     TweenEngine tweens_;
     PhysicsSystem physics_;
     RenderRegistry renderables_;
+    ParticleWorld particles_;
     InputState input_;
     InputSource* inputSource_ = nullptr;
     std::vector<PointerEvent> pointerEvents_;

@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include "platform/core/game_object.h"
+#include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_registry.h"
@@ -100,6 +101,8 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
                                    ToVec4(l->startColor), ToVec4(l->endColor)});
         }
     }
+    if (const ParticleWorld* particles = ParticleWorld::Current())
+        particles->AppendDraws(frame.particles);
     for (TextLabel* t : reg.labels) {
         if (t->text.empty()) continue;
         frame.AddWorldText(t->text, t->GetTransform().Position(), t->size, ToVec4(t->color),

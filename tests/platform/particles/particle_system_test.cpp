@@ -48,9 +48,9 @@ void Quiet(ParticleSystem& s) {
 
 class ParticleTest : public ::testing::Test {
   protected:
-    // The world first: systems leave it when the engine's scene goes.
-    ParticleWorld world;
+    // The engine owns the world its frames step.
     Engine engine;
+    ParticleWorld& world = engine.Particles();
 
     /// A system configured before it starts running (so playOnAwake sees the settings).
     ParticleSystem* Make(const std::function<void(ParticleSystem&)>& configure,
@@ -695,11 +695,14 @@ TEST_F(ParticleTest, AppendDrawsGivesEveryLiveParticleOfEverySystem) {
     EXPECT_EQ(world.LiveParticleCount(), 7u);
 }
 
-TEST(ParticleWorldLife, WithoutAWorldASystemWarnsOnceAndShowsNothing) {
+TEST(ParticleWorldLife, ASystemWhoseWorldIsGoneWarnsOnceAndShowsNothing) {
     LogCapture log;
-    Engine engine;
+    Engine engine;  // owns a world; the system below joins a newer one that then goes
+    auto world = std::make_unique<ParticleWorld>();
     auto* s = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+    world.reset();
     EXPECT_TRUE(s->IsPlaying());
+    s->Emit(10);
     s->Emit(10);
     EXPECT_EQ(s->ParticleCount(), 0);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
@@ -715,7 +718,7 @@ TEST(ParticleWorldLife, AWorldThatGoesFirstTakesTheParticlesWithIt) {
     EXPECT_EQ(s->World(), world.get());
     EXPECT_EQ(s->ParticleCount(), 10);
     world.reset();
-    EXPECT_EQ(ParticleWorld::Current(), nullptr);
+    EXPECT_EQ(ParticleWorld::Current(), &engine.Particles()) << "the engine's world again";
     EXPECT_EQ(s->World(), nullptr);
     EXPECT_EQ(s->ParticleCount(), 0);
     s->GetGameObject().SetActive(false);  // leaving a world that is gone is harmless
