@@ -19,6 +19,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/spline/path_follower.h"
 #include "platform/tween/transform_tweens.h"
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 20; ++i)
         GameObject::Create("Waiter")->AddComponent<Waiter>();
 
+    // The level is loaded: its bodies join the physics world now, not in the first timed step.
+    Physics::System().World().FlushPendingBodies();
     const double dt = 1.0 / 60.0;
     const auto t0 = std::chrono::steady_clock::now();
     for (int f = 0; f < frames; ++f)

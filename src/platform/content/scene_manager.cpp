@@ -71,6 +71,8 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
     // All roots as one set: references between top-level objects land in the new copies.
     detail::CloneResult clones = detail::CloneTrees(scene->roots, active, nullptr);
     detail::ActivateClones(clones);
+    // The scene's colliders join physics now, so its first step costs what every step costs.
+    Engine::Current().GetPhysics().World().FlushPendingBodies();
     return true;
 }
 

@@ -180,15 +180,16 @@ void Scene::DestroyTrees(std::vector<GameObject*>& tops) {
     for (GameObject* o : all)
         for (size_t i = 0; i < o->components_.size(); ++i)
             if (Component* c = o->components_[i].get(); c->awake_) c->OnDestroy();
-    // Unlink the tops, then free everything in one pass over the object list.
+    // Unlink the tops, then free everything in one pass over each list (a scene unload
+    // removes thousands of roots: one pass, not one search each).
     for (GameObject* top : tops) {
         if (Transform* p = top->GetTransform().Parent()) {
             auto& siblings = p->children_;
             auto it = std::find(siblings.begin(), siblings.end(), &top->GetTransform());
             if (it != siblings.end()) siblings.erase(it);
         }
-        RootRemoved(*top);
     }
+    std::erase_if(roots_, [](const GameObject* o) { return o->destroyQueued_; });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyQueued_; });
 }
 

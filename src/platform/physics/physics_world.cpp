@@ -364,6 +364,10 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
     return ((impl_->layers[a] >> b) & 1u) != 0;
 }
 
+void PhysicsWorld::FlushPendingBodies() {
+    impl_->FlushAdds();
+}
+
 void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     if (!(dt > 0.0f) || !std::isfinite(dt)) {

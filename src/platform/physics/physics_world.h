@@ -194,6 +194,9 @@ class PhysicsWorld {
 
     // --- Stepping and events -------------------------------------------------------------
 
+    /// Puts the bodies created since the last step into the world now (a level load does this
+    /// so that its first step costs what every step costs). Step and ray casts do it anyway.
+    void FlushPendingBodies();
     /// Runs one fixed step of `dt` seconds (no sub-steps: the frame loop decides how many
     /// steps to run). Replaces Events(). Allocates nothing once the world is warm.
     void Step(float dt);
