@@ -12,7 +12,10 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
+#include "platform/particles/particle_system.h"
 #include "platform/tween/color_tweens.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
 #include "platform/tween/transform_tweens.h"
 
 namespace em::sandbox {
@@ -38,6 +41,10 @@ void SandboxGate::OnTriggerEnter(Collider& other) {
         Tweens::MaterialColor(*r, "_BaseColor", flashColor, flashSeconds)
             .SetLoops(2, LoopType::Yoyo);
     }
+    // A burst of sparks from the effect under the gate, if it has one.
+    if (ParticleSystem* sparks = GetGameObject().GetComponentInChildren<ParticleSystem>())
+        sparks->Play();
+    onEntered.Invoke(std::string(Name()));
 }
 
 void SandboxGate::OnTriggerExit(Collider& other) {
@@ -56,6 +63,30 @@ void SandboxCoin::OnCollisionEnter(const Collision& c) {
     Trace::Write("coin_landed", {{"on", c.gameObject->Name()}, {"y", GetTransform().Position().y}});
 }
 
+void SandboxHud::OnFirstFrame() {
+    std::vector<SandboxGate*> gates;
+    GetGameObject().GetScene().FindObjectsOfType(gates);
+    gates_ = static_cast<int>(gates.size());
+    Ref<SandboxHud> self = this;
+    for (SandboxGate* g : gates)
+        g->onEntered.AddListener([self](const std::string& name) {
+            if (self) self->GatePassed(name);
+        });
+    if (Text* t = status.Get()) t->SetText(fmt::format("Gates 0/{}", gates_));
+    if (CanvasGroup* h = hint.Get()) {
+        Ref<CanvasGroup> ref = h;
+        Tweens::Float(1.0f, 0.0f, fadeSeconds, [ref](float a) {
+            if (ref) ref->alpha = a;
+        }, h).SetDelay(hintSeconds).SetEase(Ease::InQuad);
+    }
+}
+
+void SandboxHud::GatePassed(std::string gate) {
+    ++passed_;
+    if (Text* t = status.Get()) t->SetText(fmt::format("Gates {}/{}  {}", passed_, gates_, gate));
+    Trace::Write("hud", {{"passed", passed_}});
+}
+
 void SandboxEvents::Note(std::string text) {
     Log::Info("sandbox: " + text);
     Trace::Write("note", {{"text", text}});
@@ -69,10 +100,18 @@ void RegisterFacilitiesTypes() {
     });
     RegisterComponent<SandboxGate>("SandboxGate", [](TypeBuilder<SandboxGate>& t) {
         t.Field("flashColor", &SandboxGate::flashColor)
-            .Field("flashSeconds", &SandboxGate::flashSeconds);
+            .Field("flashSeconds", &SandboxGate::flashSeconds)
+            .Field("onEntered", &SandboxGate::onEntered);
     });
     RegisterComponent<SandboxCoin>("SandboxCoin", [](TypeBuilder<SandboxCoin>& t) {
         t.Field("impulse", &SandboxCoin::impulse);
+    });
+    RegisterComponent<SandboxHud>("SandboxHud", [](TypeBuilder<SandboxHud>& t) {
+        t.Field("status", &SandboxHud::status)
+            .Field("hint", &SandboxHud::hint)
+            .Field("hintSeconds", &SandboxHud::hintSeconds)
+            .Field("fadeSeconds", &SandboxHud::fadeSeconds)
+            .Operation("GatePassed", &SandboxHud::GatePassed);
     });
     RegisterComponent<SandboxEvents>("SandboxEvents", [](TypeBuilder<SandboxEvents>& t) {
         t.Operation("Note", &SandboxEvents::Note);

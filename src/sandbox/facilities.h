@@ -8,9 +8,13 @@
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 
+#include "platform/content/callback_list.h"
+
 namespace em {
 class PathFollower;
 class MeshRenderer;
+class Text;
+class CanvasGroup;
 }  // namespace em
 
 namespace em::sandbox {
@@ -33,6 +37,8 @@ class SandboxGate : public Component {
   public:
     Color flashColor{1.0f, 0.85f, 0.2f, 1.0f};
     float flashSeconds = 0.25f;
+    /// Called with the gate's name when something enters.
+    CallbackList<std::string> onEntered;
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 };
@@ -46,6 +52,21 @@ class SandboxCoin : public Component {
 
   private:
     bool landed_ = false;
+};
+
+/// The screen-space HUD: counts the gates passed in a label, and fades its hint panel out.
+class SandboxHud : public Component {
+public:
+    Ref<Text> status;
+    Ref<CanvasGroup> hint;
+    float hintSeconds = 2.0f;
+    float fadeSeconds = 0.8f;
+    void OnFirstFrame() override;
+    void GatePassed(std::string gate);
+
+private:
+    int passed_ = 0;
+    int gates_ = 0;
 };
 
 /// A target for callbacks wired in content: writes what it is told to the log and the trace.
