@@ -144,25 +144,25 @@ void SortCanvases() {
 
 namespace {
 
-enum class PartKind : uint8_t { None, Rect, Graphic, Group, Canvas };
+enum class ComponentRole : uint8_t { None, Rect, Graphic, Group, Canvas };
 
-PartKind Classify(Component& c) {
-    if (dynamic_cast<Graphic*>(&c)) return PartKind::Graphic;
-    if (dynamic_cast<RectTransform*>(&c)) return PartKind::Rect;
-    if (dynamic_cast<CanvasGroup*>(&c)) return PartKind::Group;
-    if (dynamic_cast<Canvas*>(&c)) return PartKind::Canvas;
-    return PartKind::None;
+ComponentRole Classify(Component& c) {
+    if (dynamic_cast<Graphic*>(&c)) return ComponentRole::Graphic;
+    if (dynamic_cast<RectTransform*>(&c)) return ComponentRole::Rect;
+    if (dynamic_cast<CanvasGroup*>(&c)) return ComponentRole::Group;
+    if (dynamic_cast<Canvas*>(&c)) return ComponentRole::Canvas;
+    return ComponentRole::None;
 }
 
 // What a component is to the walk depends only on its dynamic type, so it is worked out with
 // dynamic_cast once per type and remembered: a failing dynamic_cast costs far more than the
 // whole rest of an element's visit (about 70 % of a frame's UI walk without this). A type is
 // keyed by its type_info's address; were one type to have two, it would only take two slots.
-PartKind KindOf(Component& c) {
+ComponentRole KindOf(Component& c) {
     constexpr size_t kSlots = 128;  // far more component types than any UI tree holds
     struct Memo {
         const std::type_info* type[kSlots] = {};
-        PartKind kind[kSlots] = {};
+        ComponentRole kind[kSlots] = {};
     };
     thread_local Memo memo;
     const std::type_info* type = &typeid(c);
@@ -181,31 +181,31 @@ PartKind KindOf(Component& c) {
 
 }  // namespace
 
-void ClassifyParts(const GameObject& object, bool isRootCanvas, UiParts& parts) {
+void ClassifyComponents(const GameObject& object, bool isRootCanvas, UiComponents& found) {
     for (const auto& owned : object.Components()) {
         Component* c = owned.get();
         switch (KindOf(*c)) {
-            case PartKind::Graphic: {
+            case ComponentRole::Graphic: {
                 auto* g = static_cast<Graphic*>(c);
                 if (!g->IsRunning()) break;
-                if (parts.graphicCount < UiParts::kMaxGraphics) {
-                    parts.graphics[parts.graphicCount++] = g;
+                if (found.graphicCount < UiComponents::kMaxGraphics) {
+                    found.graphics[found.graphicCount++] = g;
                 } else {
-                    parts.moreGraphics = true;
+                    found.moreGraphics = true;
                 }
                 break;
             }
-            case PartKind::Rect:
-                if (!parts.rect) parts.rect = static_cast<RectTransform*>(c);
+            case ComponentRole::Rect:
+                if (!found.rect) found.rect = static_cast<RectTransform*>(c);
                 break;
-            case PartKind::Group:
+            case ComponentRole::Group:
                 if (c->IsRunning())
-                    parts.groups = static_cast<CanvasGroup*>(c)->Apply(parts.groups);
+                    found.groups = static_cast<CanvasGroup*>(c)->Apply(found.groups);
                 break;
-            case PartKind::Canvas:
-                if (!isRootCanvas && !c->IsRunning()) parts.hiddenByCanvas = true;
+            case ComponentRole::Canvas:
+                if (!isRootCanvas && !c->IsRunning()) found.hiddenByCanvas = true;
                 break;
-            case PartKind::None:
+            case ComponentRole::None:
                 break;
         }
     }
