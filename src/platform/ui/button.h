@@ -15,6 +15,7 @@ class Button : public Component, public PointerClickHandler {
     /// Off: clicks are ignored (the button may still be drawn).
     bool interactable = true;
 
+    /// For callback lists: "SetInteractable".
     void SetInteractable(bool on) { interactable = on; }
     /// Its own switch and the groups above it.
     bool IsInteractable() const;

@@ -31,6 +31,7 @@ class Canvas : public Component {
   public:
     /// Draw and hit order among root canvases; higher draws later (on top).
     int sortingOrder = 0;
+    /// How canvas units become pixels; see the top of this file.
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     /// Screen size the layout was authored for, pixels (ScaleWithScreenSize).
     glm::vec2 referenceResolution{1080.0f, 1920.0f};

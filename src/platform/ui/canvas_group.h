@@ -25,13 +25,18 @@ class CanvasGroup : public Component {
   public:
     /// Opacity of the subtree, 0..1 (values outside are clamped when used).
     float alpha = 1.0f;
+    /// Controls in the subtree react (buttons click).
     bool interactable = true;
+    /// Graphics in the subtree can be hit by the pointer.
     bool blocksRaycasts = true;
     /// The subtree ignores the groups above this one.
     bool ignoreParentGroups = false;
 
+    /// Setters for callback lists ("SetAlpha", "SetInteractable", "SetBlocksRaycasts").
     void SetAlpha(float a) { alpha = a; }
+    /// See SetAlpha.
     void SetInteractable(bool on) { interactable = on; }
+    /// See SetAlpha.
     void SetBlocksRaycasts(bool on) { blocksRaycasts = on; }
 
     /// Combines this group into the state inherited from above.

@@ -20,6 +20,8 @@
 // Place one EventSystem in a scene; it works in its every-frame hook, or earlier in the frame
 // when the frame loop calls Process itself (then the hook does nothing for that frame).
 
+#include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 #include "platform/core/component.h"

@@ -31,6 +31,7 @@ class Graphic : public Component {
     /// The pointer can hit this graphic's rectangle.
     bool raycastTarget = true;
 
+    /// For callback lists: "SetRaycastTarget".
     void SetRaycastTarget(bool on) { raycastTarget = on; }
     /// Appends this graphic's draw items to frame.ui (nothing for a fully transparent one).
     virtual void AppendDraw(RenderFrame& frame, const UiDrawContext& context) const = 0;

@@ -6,7 +6,7 @@
 
 namespace em {
 
-void Image::FilledPart(const Rect& screenRect, Rect& shown, glm::vec4& uv) const {
+void Image::FilledArea(const Rect& screenRect, Rect& shown, glm::vec4& uv) const {
     shown = screenRect;
     uv = uvRect;
     if (imageType != ImageType::Filled) return;
@@ -40,7 +40,7 @@ void Image::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
     if (a <= 0.0f) return;
     Rect shown;
     glm::vec4 uv;
-    FilledPart(context.placement.ScreenRect(), shown, uv);
+    FilledArea(context.placement.ScreenRect(), shown, uv);
     if (shown.width <= 0.0f || shown.height <= 0.0f) return;
     UiDraw d;
     d.kind = UiKind::Rect;

@@ -23,19 +23,21 @@ class Image : public Graphic {
     std::string sprite;
     /// The picture drawn (set by code); none draws a plain rectangle of `color`.
     ImageId image;
-    /// Part of the picture shown: (u0, v0, u1, v1), v = 0 at its top row.
+    /// Region of the picture shown: (u0, v0, u1, v1), v = 0 at its top row.
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};
     /// Whole or filled ("imageType" in content: "type" names the component there).
     ImageType imageType = ImageType::Simple;
+    /// Direction a Filled image grows in.
     FillMethod fillMethod = FillMethod::Horizontal;
     /// 0 grows from the left (Horizontal) or bottom (Vertical); 1 from the right or top.
     int fillOrigin = 0;
     /// Filled share of the rectangle, 0..1 (clamped when drawn).
     float fillAmount = 1.0f;
 
+    /// For callback lists: "SetFillAmount".
     void SetFillAmount(float amount) { fillAmount = amount; }
     /// The shown part of a rectangle after filling (screen space, +y up), with its uv range.
-    void FilledPart(const Rect& screenRect, Rect& shown, glm::vec4& uv) const;
+    void FilledArea(const Rect& screenRect, Rect& shown, glm::vec4& uv) const;
     void AppendDraw(RenderFrame& frame, const UiDrawContext& context) const override;
 };
 

@@ -36,9 +36,11 @@ class JoystickBase : public Component,
     float handleRange = 1.0f;
     /// Length of the raw input, 0..1, below which the direction reads zero.
     float deadZone = 0.0f;
+    /// Axes reported; the other reads zero.
     AxisOptions axisOptions = AxisOptions::Both;
-    /// Report -1, 0 or 1 on that axis (eight directions when both axes snap).
+    /// Report -1, 0 or 1 on x (eight directions when both axes snap).
     bool snapX = false;
+    /// Report -1, 0 or 1 on y.
     bool snapY = false;
 
     /// (Horizontal(), Vertical()).

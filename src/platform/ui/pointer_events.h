@@ -58,6 +58,7 @@ struct PointerEventData {
 class PointerDownHandler {
   public:
     virtual ~PointerDownHandler() = default;
+    /// `eventData` lives in the event system; valid during the call.
     virtual void OnPointerDown(PointerEventData& eventData) = 0;
 };
 
@@ -65,6 +66,7 @@ class PointerDownHandler {
 class PointerUpHandler {
   public:
     virtual ~PointerUpHandler() = default;
+    /// `eventData.hit` is what the pointer was released over.
     virtual void OnPointerUp(PointerEventData& eventData) = 0;
 };
 
@@ -72,6 +74,7 @@ class PointerUpHandler {
 class PointerClickHandler {
   public:
     virtual ~PointerClickHandler() = default;
+    /// After OnPointerUp of the same release.
     virtual void OnPointerClick(PointerEventData& eventData) = 0;
 };
 
@@ -79,6 +82,7 @@ class PointerClickHandler {
 class PointerEnterHandler {
   public:
     virtual ~PointerEnterHandler() = default;
+    /// `eventData.pointerEnter` is the deepest object now under the pointer.
     virtual void OnPointerEnter(PointerEventData& eventData) = 0;
 };
 
@@ -86,6 +90,7 @@ class PointerEnterHandler {
 class PointerExitHandler {
   public:
     virtual ~PointerExitHandler() = default;
+    /// Sent before the enters of the same move.
     virtual void OnPointerExit(PointerEventData& eventData) = 0;
 };
 
@@ -93,8 +98,11 @@ class PointerExitHandler {
 class DragHandler {
   public:
     virtual ~DragHandler() = default;
+    /// Once, when the press has moved far enough; `dragging` is already set.
     virtual void OnBeginDrag(PointerEventData& /*eventData*/) {}
+    /// Each frame the pointer moves while dragging; `delta` is the movement.
     virtual void OnDrag(PointerEventData& eventData) = 0;
+    /// On release (or when the event system lets go), after OnPointerUp.
     virtual void OnEndDrag(PointerEventData& /*eventData*/) {}
 };
 

@@ -29,14 +29,22 @@ class Transform;
 /// Axis-aligned rectangle: its lower-left corner and its size, in the units of the space it is
 /// given in. A negative width or height makes it empty.
 struct Rect {
+    /// Left edge.
     float x = 0.0f;
+    /// Bottom edge.
     float y = 0.0f;
+    /// Extent to the right.
     float width = 0.0f;
+    /// Extent upwards.
     float height = 0.0f;
 
+    /// Lower-left corner.
     glm::vec2 Min() const { return {x, y}; }
+    /// Upper-right corner.
     glm::vec2 Max() const { return {x + width, y + height}; }
+    /// (width, height).
     glm::vec2 Size() const { return {width, height}; }
+    /// Middle point.
     glm::vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     /// Half-open on the upper edges ([min, max)), so a point on the line between two
     /// neighbouring rectangles belongs to exactly one of them.

@@ -26,6 +26,7 @@ class Text : public Graphic {
     /// Breaks lines at spaces to fit the rectangle's width; off lets lines run past it.
     bool wrap = true;
 
+    /// For callback lists: "SetText".
     void SetText(std::string_view t) { text = t; }
     /// Width and height the text needs, canvas units, breaking lines to `maxWidth` when
     /// wrapping and maxWidth > 0. Measured with UiFont().

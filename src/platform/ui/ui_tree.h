@@ -44,7 +44,7 @@ struct UiNode {
 
 /// Components of one object the walk cares about. Four graphics per object is plenty; more
 /// are still visited, through a second look at the list.
-struct UiParts {
+struct UiComponents {
     static constexpr int kMaxGraphics = 4;
     const RectTransform* rect = nullptr;
     bool hiddenByCanvas = false;  // a nested canvas that is switched off
@@ -54,32 +54,33 @@ struct UiParts {
     bool moreGraphics = false;
 };
 /// One pass over the object's components. `groups` starts as the inherited state.
-void ClassifyParts(const GameObject& object, bool isRootCanvas, UiParts& parts);
+void ClassifyComponents(const GameObject& object, bool isRootCanvas, UiComponents& found);
 
+/// Visits the graphics of `object` (already placed in `node`), then walks its active children.
 template <class Visit>
-void WalkObject(GameObject& object, const UiNode& node, const UiParts& parts, Visit& visit) {
-    for (int i = 0; i < parts.graphicCount; ++i)
-        visit(*parts.graphics[i], node);
-    if (parts.moreGraphics) {
+void WalkObject(GameObject& object, const UiNode& node, const UiComponents& found, Visit& visit) {
+    for (int i = 0; i < found.graphicCount; ++i)
+        visit(*found.graphics[i], node);
+    if (found.moreGraphics) {
         int seen = 0;
         for (const auto& c : object.Components()) {
             auto* g = dynamic_cast<Graphic*>(c.get());
             if (!g || !g->IsRunning()) continue;
-            if (seen++ >= UiParts::kMaxGraphics) visit(*g, node);
+            if (seen++ >= UiComponents::kMaxGraphics) visit(*g, node);
         }
     }
     for (Transform* childTransform : object.GetTransform().Children()) {
         GameObject& child = childTransform->GetGameObject();
         if (!child.ActiveInHierarchy()) continue;
-        UiParts childParts;
-        childParts.groups = node.groups;
-        ClassifyParts(child, false, childParts);
-        if (childParts.hiddenByCanvas) continue;
+        UiComponents childFound;
+        childFound.groups = node.groups;
+        ClassifyComponents(child, false, childFound);
+        if (childFound.hiddenByCanvas) continue;
         UiNode childNode;
         childNode.placement =
-            UiLayout::PlaceChild(node.placement, childParts.rect, *childTransform);
-        childNode.groups = childParts.groups;
-        WalkObject(child, childNode, childParts, visit);
+            UiLayout::PlaceChild(node.placement, childFound.rect, *childTransform);
+        childNode.groups = childFound.groups;
+        WalkObject(child, childNode, childFound, visit);
     }
 }
 
@@ -92,12 +93,12 @@ void WalkUi(glm::ivec2 screenSize, Visit&& visit) {
     for (Canvas* canvas : Ui().canvases) {
         if (!IsDrawnRoot(*canvas)) continue;
         GameObject& object = canvas->GetGameObject();
-        UiParts parts;
-        ClassifyParts(object, true, parts);
+        UiComponents found;
+        ClassifyComponents(object, true, found);
         UiNode node;
         node.placement = UiLayout::PlaceCanvas(*canvas, screenSize);
-        node.groups = parts.groups;
-        WalkObject(object, node, parts, visit);
+        node.groups = found.groups;
+        WalkObject(object, node, found, visit);
     }
 }
 
