@@ -15,6 +15,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/services/analytics.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
 #include "sandbox/facilities.h"
@@ -168,6 +169,7 @@ int RunGame(const RunOptions& options) {
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
 
     Engine engine({.seed = options.seed, .saveDir = saveDir});
+    DefaultAnalytics::SetOutputFolder(saveDir);
     LoadResult content = ContentDatabase::Load(contentDir);
     if (!content.Ok()) {
         std::fprintf(stderr, "epoch-miner: the content in %s has errors; not starting:\n%s\n",

@@ -8,15 +8,15 @@
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/input/input.h"
+#include "platform/particles/particle_system.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
-#include "platform/particles/particle_system.h"
 #include "platform/tween/color_tweens.h"
+#include "platform/tween/transform_tweens.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
-#include "platform/tween/transform_tweens.h"
 
 namespace em::sandbox {
 
@@ -75,9 +75,14 @@ void SandboxHud::OnFirstFrame() {
     if (Text* t = status.Get()) t->SetText(fmt::format("Gates 0/{}", gates_));
     if (CanvasGroup* h = hint.Get()) {
         Ref<CanvasGroup> ref = h;
-        Tweens::Float(1.0f, 0.0f, fadeSeconds, [ref](float a) {
-            if (ref) ref->alpha = a;
-        }, h).SetDelay(hintSeconds).SetEase(Ease::InQuad);
+        Tweens::Float(
+            1.0f, 0.0f, fadeSeconds,
+            [ref](float a) {
+                if (ref) ref->alpha = a;
+            },
+            h)
+            .SetDelay(hintSeconds)
+            .SetEase(Ease::InQuad);
     }
 }
 

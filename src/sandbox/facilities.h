@@ -56,7 +56,7 @@ class SandboxCoin : public Component {
 
 /// The screen-space HUD: counts the gates passed in a label, and fades its hint panel out.
 class SandboxHud : public Component {
-public:
+  public:
     Ref<Text> status;
     Ref<CanvasGroup> hint;
     float hintSeconds = 2.0f;
@@ -64,7 +64,7 @@ public:
     void OnFirstFrame() override;
     void GatePassed(std::string gate);
 
-private:
+  private:
     int passed_ = 0;
     int gates_ = 0;
 };

@@ -66,6 +66,17 @@ TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
         for (int x = 580; x < 700; ++x)
             if (const glm::ivec3 p = img.At(x, y); p.r > 230 && p.g > 230 && p.b > 230) ++bright;
     EXPECT_GT(bright, 30) << "the label's white text";
+    // The HUD in the top-left corner: a dark panel with white text over the sky.
+    int hudText = 0, hudPanel = 0;
+    for (int y = 20; y < 70; ++y) {
+        for (int x = 24; x < 430; ++x) {
+            const glm::ivec3 p = img.At(x, y);
+            if (p.r > 230 && p.g > 230 && p.b > 230) ++hudText;
+            if (p.b < sky.b - 40) ++hudPanel;
+        }
+    }
+    EXPECT_GT(hudText, 100) << "the HUD label's text";
+    EXPECT_GT(hudPanel, 5000) << "the HUD panel darkens the sky behind it";
     fs::remove_all(dir);
 }
 

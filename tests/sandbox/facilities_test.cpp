@@ -42,10 +42,21 @@ TEST(FacilitiesSandbox, ScriptedDragSteersThroughGatesToTheEnd) {
         }
         events.push_back(e);
     }
-    const std::vector<std::string> expected = {
-        "coin_landed",      "gate_enter Gate1", "gate_exit Gate1",  "steer 2.3",
-        "gate_enter Gate2", "gate_exit Gate2",  "note halfway",     "steer -0.82",
-        "gate_enter Gate3", "gate_exit Gate3",  "note end of path", "end"};
+    const std::vector<std::string> expected = {"coin_landed",
+                                               "gate_enter Gate1",
+                                               "hud",
+                                               "gate_exit Gate1",
+                                               "steer 2.3",
+                                               "gate_enter Gate2",
+                                               "hud",
+                                               "gate_exit Gate2",
+                                               "note halfway",
+                                               "steer -0.82",
+                                               "gate_enter Gate3",
+                                               "hud",
+                                               "gate_exit Gate3",
+                                               "note end of path",
+                                               "end"};
     EXPECT_EQ(events, expected);
     fs::remove_all(save);
 }
