@@ -64,8 +64,8 @@ class Replayer : public em::Component, public em::ParticleStopListener {
 // 50 systems with every module on; `oneShot`: short bursts that finish and replay, otherwise
 // looping emitters held at their 200-particle cap (lifetime 2 s at 150 per second).
 struct Effects {
-    em::ParticleWorld world;  // before the engine: systems leave it when the scene goes
     em::Engine engine;
+    em::ParticleWorld world;  // the newest world is the one systems join
 
     explicit Effects(bool oneShot) {
         for (int i = 0; i < kSystems; ++i) {

@@ -102,8 +102,8 @@ TEST_F(ParticleContentTest, AnInstanceKeepsTheSettingsAndItsWiredStopCallRuns) {
         "startColor": "#00FF00",
         "onStopped": [{"target": {"ref": "."}, "call": "SetActive", "arg": false}])");
     ASSERT_TRUE(result.Ok()) << result.FormatErrors();
-    ParticleWorld world;
     Engine engine;
+    ParticleWorld world;  // the newest world is the one systems join
     GameObject* fx = Instantiate(result.database->Template("templates/fx.json"));
     auto* s = fx->GetComponent<ParticleSystem>();
     ASSERT_NE(s, nullptr);
@@ -127,8 +127,8 @@ TEST_F(ParticleContentTest, OperationsPlayStopClearAndEmitNeedNoWithChildrenArgu
     ASSERT_NE(type->FindOperation("Emit"), nullptr);
     EXPECT_EQ(type->FindOperation("Emit")->arg, ArgKind::Int);
 
-    ParticleWorld world;
     Engine engine;
+    ParticleWorld world;  // the newest world is the one systems join
     GameObject* parent = GameObject::Create("Parent");
     auto* root = parent->AddComponent<ParticleSystem>();
     auto* child =

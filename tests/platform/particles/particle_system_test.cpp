@@ -48,9 +48,10 @@ void Quiet(ParticleSystem& s) {
 
 class ParticleTest : public ::testing::Test {
   protected:
-    // The world first: systems leave it when the engine's scene goes.
-    ParticleWorld world;
     Engine engine;
+    // After the engine: the newest world is the one systems join, even if the engine has one.
+    // It goes first, taking the particles with it; the scene's systems then leave no world.
+    ParticleWorld world;
 
     /// A system configured before it starts running (so playOnAwake sees the settings).
     ParticleSystem* Make(const std::function<void(ParticleSystem&)>& configure,
@@ -698,6 +699,7 @@ TEST_F(ParticleTest, AppendDrawsGivesEveryLiveParticleOfEverySystem) {
 TEST(ParticleWorldLife, WithoutAWorldASystemWarnsOnceAndShowsNothing) {
     LogCapture log;
     Engine engine;
+    if (ParticleWorld::Current()) GTEST_SKIP() << "this engine brings its own particle world";
     auto* s = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
     EXPECT_TRUE(s->IsPlaying());
     s->Emit(10);
@@ -708,6 +710,7 @@ TEST(ParticleWorldLife, WithoutAWorldASystemWarnsOnceAndShowsNothing) {
 
 TEST(ParticleWorldLife, AWorldThatGoesFirstTakesTheParticlesWithIt) {
     Engine engine;
+    ParticleWorld* outer = ParticleWorld::Current();  // none, or the engine's own
     auto world = std::make_unique<ParticleWorld>();
     auto* s = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
     s->emission.bursts = {{0.0f, 10}};
@@ -715,7 +718,7 @@ TEST(ParticleWorldLife, AWorldThatGoesFirstTakesTheParticlesWithIt) {
     EXPECT_EQ(s->World(), world.get());
     EXPECT_EQ(s->ParticleCount(), 10);
     world.reset();
-    EXPECT_EQ(ParticleWorld::Current(), nullptr);
+    EXPECT_EQ(ParticleWorld::Current(), outer);
     EXPECT_EQ(s->World(), nullptr);
     EXPECT_EQ(s->ParticleCount(), 0);
     s->GetGameObject().SetActive(false);  // leaving a world that is gone is harmless
