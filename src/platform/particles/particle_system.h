@@ -36,6 +36,7 @@ struct ParticleDraw;
 /// has died. Called once per Play, from ParticleWorld::Update; never while a system loops.
 class ParticleStopListener {
   public:
+    /// The system on this object has finished; called once per Play of that system.
     virtual void OnParticleSystemStopped() = 0;
 
   protected:
@@ -119,7 +120,9 @@ class ParticleSystem : public Component {
     void AppendDraws(std::vector<ParticleDraw>& out) const;
 
     // Hooks -------------------------------------------------------------------------------
+    /// Joins the current world and plays when playOnAwake is set.
     void OnEnable() override;
+    /// Stops, drops every particle without a notification and leaves the world.
     void OnDisable() override;
 
   private:

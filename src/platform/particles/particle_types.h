@@ -22,7 +22,9 @@ class TypeBuilder;
 
 /// A constant (min == max) or a uniform draw between two values; units are the field's own.
 struct FloatRange {
+    /// One end of the draw (the value itself when constant).
     float min = 0.0f;
+    /// The other end; equal to min for a constant.
     float max = 0.0f;
 
     /// The same value for every particle.
@@ -38,7 +40,9 @@ struct FloatRange {
 /// A colour, or a random blend between two colours (one uniform draw per particle, the same
 /// blend for all four channels).
 struct ColorRange {
+    /// The colour at blend 0 (the colour itself when constant).
     Color min;
+    /// The colour at blend 1; equal to min for a constant.
     Color max;
 
     /// The same colour for every particle.
@@ -71,6 +75,7 @@ enum class ParticleSimulationSpace : uint8_t {
 
 /// The emitter's volume.
 struct ParticleShape {
+    /// Which volume; the other fields are read only by the types they name.
     ParticleShapeType type = ParticleShapeType::Cone;
     /// Sphere and cone radius, metres.
     float radius = 1.0f;
@@ -79,6 +84,7 @@ struct ParticleShape {
     /// Box edge lengths, metres.
     glm::vec3 boxSize{1.0f};
 
+    /// Content fields: type, radius, angle, boxSize.
     static void Reflect(TypeBuilder<ParticleShape>& t);
 };
 
@@ -90,6 +96,7 @@ struct ParticleBurst {
     /// Particles emitted at that moment (still limited by maxParticles).
     int count = 30;
 
+    /// Content fields: time, count.
     static void Reflect(TypeBuilder<ParticleBurst>& t);
 };
 
@@ -100,6 +107,7 @@ struct ParticleEmission {
     /// One-off bursts, in any order; each fires once per cycle.
     std::vector<ParticleBurst> bursts;
 
+    /// Content fields: rateOverTime, bursts.
     static void Reflect(TypeBuilder<ParticleEmission>& t);
 };
 
@@ -109,6 +117,7 @@ struct ParticleEmission {
 
 /// Multiplies the start size by a curve of the particle's normalised age.
 struct SizeOverLifetime {
+    /// Off leaves the start size as it is.
     bool enabled = false;
     /// Key times 0..1; values multiply the start size. An empty curve leaves the size as it is.
     AnimationCurve curve;
@@ -120,13 +129,17 @@ struct SizeOverLifetime {
 /// Multiplies the start colour by a blend from `start` to `end` over the particle's life: a
 /// fade is start alpha 1 to end alpha 0.
 struct ColorOverLifetime {
+    /// Off leaves the start colour as it is.
     bool enabled = false;
+    /// Multiplier at birth, RGBA 0..1.
     Color start{1, 1, 1, 1};
+    /// Multiplier at death, RGBA 0..1.
     Color end{1, 1, 1, 0};
 
     /// The multiplier at normalised age `t`; white when off.
     Color Evaluate(float t) const;
 
+    /// Content fields: enabled, start, end.
     static void Reflect(TypeBuilder<ColorOverLifetime>& t);
 };
 

@@ -103,7 +103,7 @@ TEST_F(ParticleContentTest, AnInstanceKeepsTheSettingsAndItsWiredStopCallRuns) {
         "onStopped": [{"target": {"ref": "."}, "call": "SetActive", "arg": false}])");
     ASSERT_TRUE(result.Ok()) << result.FormatErrors();
     Engine engine;
-    ParticleWorld& world = engine.Particles();
+    ParticleWorld world;  // the newest world is the one systems join
     GameObject* fx = Instantiate(result.database->Template("templates/fx.json"));
     auto* s = fx->GetComponent<ParticleSystem>();
     ASSERT_NE(s, nullptr);
@@ -128,7 +128,7 @@ TEST_F(ParticleContentTest, OperationsPlayStopClearAndEmitNeedNoWithChildrenArgu
     EXPECT_EQ(type->FindOperation("Emit")->arg, ArgKind::Int);
 
     Engine engine;
-    ParticleWorld& world = engine.Particles();
+    ParticleWorld world;  // the newest world is the one systems join
     GameObject* parent = GameObject::Create("Parent");
     auto* root = parent->AddComponent<ParticleSystem>();
     auto* child =
