@@ -22,10 +22,17 @@ class DataAccessor;
 template <>
 class DataAccessor<void> : public IKey, public IKeyDisplayName {
   public:
-    DataAccessor() = default;
-    explicit DataAccessor(std::string key) : dataKey(std::move(key)) {}
-    DataAccessor(const DataAccessor&) = default;
-    DataAccessor& operator=(const DataAccessor&) = default;
+    DataAccessor() : instanceId_(NextInstanceId()) {}
+    explicit DataAccessor(std::string key)
+        : dataKey(std::move(key)), instanceId_(NextInstanceId()) {}
+    /// A copy is another accessor (with the same key).
+    DataAccessor(const DataAccessor& other)
+        : dataKey(other.dataKey), instanceId_(NextInstanceId()) {}
+    /// Takes the key; stays the same accessor.
+    DataAccessor& operator=(const DataAccessor& other) {
+        dataKey = other.dataKey;
+        return *this;
+    }
     ~DataAccessor() override = default;
 
     /// Authored key string.
@@ -33,6 +40,16 @@ class DataAccessor<void> : public IKey, public IKeyDisplayName {
 
     DataKey Key() const override { return DataKey(dataKey); }
     std::string KeyName() const override { return dataKey; }
+    /// Unique for the process: tells accessors apart even when one dies and another takes its
+    /// memory (an address cannot).
+    uint64_t InstanceId() const { return instanceId_; }
+
+  private:
+    static uint64_t NextInstanceId() {
+        static uint64_t next = 0;
+        return ++next;
+    }
+    uint64_t instanceId_;
 };
 
 /// A typed accessor onto the value of type T under `dataKey`.

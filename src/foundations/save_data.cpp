@@ -127,22 +127,25 @@ void SaveData::ReportUnsupported(std::type_index type, std::string_view key) {
 // Registrations
 // ---------------------------------------------------------------------------------------------
 
-std::vector<const DataAccessor<>*>& SaveData::Accessors() {
-    static std::vector<const DataAccessor<>*> list;
+std::vector<uint64_t>& SaveData::Accessors() {
+    static std::vector<uint64_t> list;
     return list;
 }
 
-std::vector<const ScriptableData<>*>& SaveData::Assets() {
-    static std::vector<const ScriptableData<>*> list;
+std::vector<Ref<const ScriptableData<>>>& SaveData::Assets() {
+    static std::vector<Ref<const ScriptableData<>>> list;
     return list;
 }
 
 bool SaveData::IsRegistered(const DataAccessor<>& data) {
-    return std::find(Accessors().begin(), Accessors().end(), &data) != Accessors().end();
+    const auto& list = Accessors();
+    return std::find(list.begin(), list.end(), data.InstanceId()) != list.end();
 }
 
 bool SaveData::IsRegistered(const ScriptableData<>& data) {
-    return std::find(Assets().begin(), Assets().end(), &data) != Assets().end();
+    const Ref<const ScriptableData<>> ref(&data);
+    const auto& list = Assets();
+    return std::find(list.begin(), list.end(), ref) != list.end();
 }
 
 SaveData::Binding& SaveData::Bind(std::string key, const GetSetDataBank& entry) {

@@ -74,7 +74,7 @@ class SaveData {
         if (!entry) return;
         data.OnValueChange().Subscribe(Bind(data.dataKey, *entry).template Typed<T>());
         data.SetValue(Load<T>(*entry, data.dataKey, defaultValue));
-        Accessors().push_back(&data);
+        Accessors().push_back(data.InstanceId());
     }
     /// Key: the asset's name; follows the asset's untyped change event, so it sees writes
     /// made through accessors of the same key too (once the asset is enabled). A second
@@ -84,7 +84,7 @@ class SaveData {
                                       std::type_identity_t<T> defaultValue) {
         if (IsRegistered(data)) return;
         if (!RegisterRaw<T>(data, std::string(data.Name()), defaultValue)) return;
-        Assets().push_back(&data);
+        Assets().emplace_back(&data);
     }
     /// Key: `name`. Not remembered: each call adds one more write-back.
     template <class T>
@@ -105,12 +105,12 @@ class SaveData {
     static void OnGameLoad();
 
     // Introspection ----------------------------------------------------------------------------
-    static const std::vector<const DataAccessor<>*>& RegisteredDataAccessors() {
-        return Accessors();
-    }
-    static const std::vector<const ScriptableData<>*>& RegisteredScriptableData() {
-        return Assets();
-    }
+    /// On the accessor list (by identity: a new accessor at a dead one's address is not).
+    static bool IsRegistered(const DataAccessor<>& data);
+    /// On the asset list (by identity: a new asset at a dead one's address is not).
+    static bool IsRegistered(const ScriptableData<>& data);
+    static size_t RegisteredDataAccessorCount() { return Accessors().size(); }
+    static size_t RegisteredScriptableDataCount() { return Assets().size(); }
     /// The type table's entry for a value type; null when it has none (yet).
     static const GetSetDataBank* FindEntry(std::type_index type);
 
@@ -171,13 +171,12 @@ class SaveData {
         }
     }
 
-    static bool IsRegistered(const DataAccessor<>& data);
-    static bool IsRegistered(const ScriptableData<>& data);
     static Binding& Bind(std::string key, const GetSetDataBank& entry);
     static const GetSetDataBank* AddEntry(std::type_index type, GetSetDataBank entry);
     static void ReportUnsupported(std::type_index type, std::string_view key);
-    static std::vector<const DataAccessor<>*>& Accessors();
-    static std::vector<const ScriptableData<>*>& Assets();
+    // RegisteredDataAccessors and RegisteredScriptableData, held as identities.
+    static std::vector<uint64_t>& Accessors();
+    static std::vector<Ref<const ScriptableData<>>>& Assets();
 };
 
 }  // namespace em
