@@ -1,0 +1,97 @@
+#include "foundations/state.h"
+
+#include "foundations/data_bank.h"
+#include "platform/core/log.h"
+
+namespace em {
+
+// ---------------------------------------------------------------------------------------------
+// State
+// ---------------------------------------------------------------------------------------------
+
+// By index: a behaviour's notification may start a nested transition, but the list itself is
+// authored content and does not change while the game runs.
+void State::OnEnterState(IStateBehaviour*) {
+    for (size_t i = 0; i < stateBehaviours.size(); ++i)
+        if (IStateBehaviour* b = stateBehaviours[i].get()) b->OnEnterState(this);
+}
+
+void State::OnExitState(IStateBehaviour*) {
+    for (size_t i = 0; i < stateBehaviours.size(); ++i)
+        if (IStateBehaviour* b = stateBehaviours[i].get()) b->OnExitState(this);
+}
+
+void State::Initialize(StateMachineRunner& runner) {
+    for (size_t i = 0; i < stateBehaviours.size(); ++i)
+        if (IStateBehaviour* b = stateBehaviours[i].get()) b->Initialize(runner);
+}
+
+void State::ForgetRunner(const StateMachineRunner& runner) {
+    for (const auto& b : stateBehaviours)
+        if (b) b->ForgetRunner(runner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Behaviours
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+void RaiseStateEvent(IStateBehaviour* parentState, std::string_view suffix) {
+    if (!parentState) return;
+    std::string name(parentState->Name());
+    EventProvider<std::string>::Invoke("On" + name + std::string(suffix), name);
+}
+
+}  // namespace
+
+void BasicStateBehaviour::OnEnterState(IStateBehaviour* parentState) {
+    RaiseStateEvent(parentState, "Enter");
+}
+
+void BasicStateBehaviour::OnExitState(IStateBehaviour* parentState) {
+    RaiseStateEvent(parentState, "Exit");
+}
+
+void EventStateBehaviour::OnEnterState(IStateBehaviour*) {
+    if (onEnter) onEnter->Invoke();
+}
+
+void EventStateBehaviour::OnExitState(IStateBehaviour*) {
+    if (onExit) onExit->Invoke();
+}
+
+std::string_view NestedState::Name() const {
+    name_ = "Nested" + (state ? std::string(state->Name()) : std::string());
+    return name_;
+}
+
+void NestedState::OnEnterState(IStateBehaviour*) {
+    Forward(true);
+}
+
+void NestedState::OnExitState(IStateBehaviour*) {
+    Forward(false);
+}
+
+void NestedState::Forward(bool entering) {
+    if (!state) return;
+    if (depth_ >= kMaxDepth) {
+        Log::Error("NestedState: state '" + std::string(state->Name()) +
+                       "' nests itself; its behaviours are not run again",
+                   state);
+        return;
+    }
+    ++depth_;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
+    if (entering) {
+        state->OnEnterState(this);
+    } else {
+        state->OnExitState(this);
+    }
+}
+
+}  // namespace em

@@ -1,0 +1,31 @@
+#include "foundations/state_machine_manager.h"
+
+#include "platform/core/log.h"
+
+namespace em {
+
+void StateMachineManager::OnFirstFrame() {
+    if (!description) return;
+    if (!description->_startingState) {
+        Log::Error("The State Machine \"" + std::string(description->Name()) +
+                       "\" needs a starting state.",
+                   this);
+        return;
+    }
+    _runner = std::make_unique<StateMachineRunner>(*description);
+    owner_ = description;
+    description->SetRunner(_runner.get());
+}
+
+void StateMachineManager::OnFrame() {
+    if (_runner) _runner->CheckAutomaticTransition();
+}
+
+void StateMachineManager::OnDestroy() {
+    if (!_runner) return;
+    if (StateMachineDescription* d = owner_.Get())
+        if (d->Runner() == _runner.get()) d->SetRunner(nullptr);
+    _runner.reset();
+}
+
+}  // namespace em
