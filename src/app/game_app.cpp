@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "flow/levels_bank.h"
+#include "foundations/foundations_types.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -155,6 +156,7 @@ int WindowLoop(Run& run, Window& window) {
 
 void RegisterGameTypes() {
     RegisterPlatformTypes();
+    RegisterFoundationsTypes();
     RegisterLevelTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
