@@ -1,5 +1,6 @@
 #include "platform/anim/animation_codecs.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -126,8 +127,8 @@ void Codec<AnimationCurve>::Read(const Json& json, AnimationCurve& out, ReadCont
         }
         given[i] = hasTangents;
         if (i > 0 && keys[i].time < keys[i - 1].time) {
-            ctx.Error("keys must be in time order (" + std::to_string(keys[i].time) +
-                      " comes after " + std::to_string(keys[i - 1].time) + ")");
+            ctx.Error(fmt::format("keys must be in time order ({} comes after {})", keys[i].time,
+                                  keys[i - 1].time));
             ok = false;
         }
     }

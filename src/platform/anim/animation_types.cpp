@@ -161,10 +161,13 @@ void Animator::Reflect(TypeBuilder<Animator>& t) {
                 if (!s.clip || std::find(seen.begin(), seen.end(), s.clip.Get()) != seen.end())
                     continue;
                 seen.push_back(s.clip.Get());
-                CheckClipBindings(*s.clip, self->GetGameObject(),
-                                  fmt::format("controller '{}', clip '{}' of state '{}'", c->Name(),
-                                              s.clip->Name(), s.name),
-                                  problems);
+                CheckClipBindings(
+                    *s.clip, self->GetGameObject(),
+                    fmt::format("controller '{}', {} of state '{}'", c->Name(),
+                                s.clip.IsInline() ? std::string("the inline clip")
+                                                  : fmt::format("clip '{}'", s.clip->Name()),
+                                s.name),
+                    problems);
             }
         });
     });

@@ -49,8 +49,11 @@ std::pair<Component*, const OperationInfo*> FindEventTarget(const GameObject& ob
     return {nullptr, nullptr};
 }
 
+// "no", "a bool", "an int", "a float", "a string": what an event passes, for messages.
 std::string EventArgName(const CallArg& arg) {
-    return arg.kind == ArgKind::None ? "no" : "a " + std::string(ArgKindName(arg.kind));
+    if (arg.kind == ArgKind::None) return "no";
+    const std::string_view name = ArgKindName(arg.kind);
+    return (name.front() == 'i' ? "an " : "a ") + std::string(name);
 }
 
 }  // namespace

@@ -202,8 +202,8 @@ struct ExitCase {
 TEST(Animator, ExitTimeTransitionsFireWhenTheSourceReachesIt) {
     const ExitCase cases[] = {
         {"clip that stops, no condition", false, 0.75f, -1, 0.75},
-        {"looping, exit time inside a pass: a late condition waits for the next pass", true, 0.5f,
-         0.625, 1.5},
+        {"looping, exit time inside a pass: a condition true just after waits a pass", true, 0.5f,
+         0.5, 1.5},
         {"looping, exit time past the first pass: once", true, 1.25f, -1, 1.25},
         {"clip that stops, condition false at the moment: never", false, 0.5f, 0.625, -1},
     };
