@@ -106,7 +106,9 @@ std::vector<AnimatorController::Problem> AnimatorController::Link() {
                     kPartStates);
     }
 
-    if (!states.empty()) {
+    if (states.empty()) {
+        problem("/states", "a controller needs at least one state", kPartStates);
+    } else {
         defaultIndex_ = defaultState.empty() ? 0 : StateIndex(AnimatorHash(defaultState));
         if (defaultIndex_ < 0) {
             problem("/defaultState",

@@ -83,6 +83,7 @@ TEST(AnimationContent, BrokenFilesAreRefusedWithFileAndJsonPath) {
         {"data/BadController.json", "/transitions/3/conditions/0/parameter",
          "unknown parameter 'Lane'"},
         {"data/BadParameter.json", "/parameters/0/default", "a trigger has no default"},
+        {"data/NoStates.json", "/states", "a controller needs at least one state"},
         {"data/BadParameter.json", "/states/0/clip/asset", "no data asset 'Nope'"},
         {"templates/robot.json", "/components/0/controller",
          "event 'Explode' at 0.5 s: no component of 'Robot' has an operation of that name"},
