@@ -1,5 +1,6 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animation_types.h"
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
@@ -17,6 +18,7 @@ struct Codec<Material> : StructCodec<Material> {};
 
 void RegisterPlatformTypes() {
     RegisterSplineTypes();
+    RegisterAnimationTypes();
     RegisterParticleTypes();
     RegisterUiTypes();
     RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
