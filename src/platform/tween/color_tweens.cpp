@@ -2,6 +2,8 @@
 
 #include "platform/render/renderers.h"
 #include "platform/tween/transform_tweens.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
 
 namespace em::Tweens {
 
@@ -55,6 +57,26 @@ TweenHandle LabelColor(TextLabel& t, const Color& to, float duration) {
             if (ref) ref->color = ToColor(v);
         },
         ToVec4(to), duration);
+}
+
+TweenHandle GraphicColor(Graphic& g, const Color& to, float duration) {
+    Ref<Graphic> ref = &g;
+    return Vec4(
+        g, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
+        [ref](glm::vec4 v) {
+            if (ref) ref->color = ToColor(v);
+        },
+        ToVec4(to), duration);
+}
+
+TweenHandle GroupAlpha(CanvasGroup& group, float to, float duration) {
+    Ref<CanvasGroup> ref = &group;
+    return Vec4(
+        group, [ref] { return glm::vec4(ref ? ref->alpha : 0.0f); },
+        [ref](glm::vec4 v) {
+            if (ref) ref->alpha = v.x;
+        },
+        glm::vec4(to), duration);
 }
 
 }  // namespace em::Tweens

@@ -14,6 +14,8 @@ class MeshRenderer;
 class SpriteRenderer;
 class LineRenderer;
 class TextLabel;
+class Graphic;
+class CanvasGroup;
 
 namespace Tweens {
 
@@ -23,6 +25,10 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
 TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration);
 TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, float duration);
 TweenHandle LabelColor(TextLabel& t, const Color& to, float duration);
+/// A UI image's or text's colour.
+TweenHandle GraphicColor(Graphic& g, const Color& to, float duration);
+/// A UI group's alpha (0..1), which multiplies everything under it.
+TweenHandle GroupAlpha(CanvasGroup& group, float to, float duration);
 
 }  // namespace Tweens
 }  // namespace em
