@@ -73,7 +73,8 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view spec) 
             // Unsigned negation also holds the magnitude of the smallest 64-bit value.
             const uint64_t magnitude =
                 n.i < 0 ? 0 - static_cast<uint64_t>(n.i) : static_cast<uint64_t>(n.i);
-            return (n.i < 0 ? "-" : "") + fmt::format("{:0{}}", magnitude, precision < 0 ? 1 : precision);
+            return (n.i < 0 ? "-" : "") +
+                   fmt::format("{:0{}}", magnitude, precision < 0 ? 1 : precision);
         }
         case 'F':
             return fmt::format("{:.{}f}", value, p2);
@@ -98,9 +99,8 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view spec) 
         case 'X': {
             if (!n.integral) return std::nullopt;
             // Negative values show their two's complement, as a 32-bit int does.
-            const uint64_t bits = n.i < 0 && n.i >= INT32_MIN
-                                      ? static_cast<uint32_t>(n.i)
-                                      : static_cast<uint64_t>(n.i);
+            const uint64_t bits = n.i < 0 && n.i >= INT32_MIN ? static_cast<uint32_t>(n.i)
+                                                              : static_cast<uint64_t>(n.i);
             std::string s = fmt::format("{:0{}X}", bits, precision < 0 ? 1 : precision);
             if (std::islower(static_cast<unsigned char>(spec[0])))
                 for (char& c : s)

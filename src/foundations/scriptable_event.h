@@ -77,9 +77,7 @@ class ScriptableEvent : public ScriptableEvent<void>, public IEventOf<T> {
         EventProvider<T>::Invoke(KeyView(Name()), value);
         EventProvider<BoxedValue>::Invoke(KeyView(Name()), BoxedValue(value));
     }
-    void SubscribeInvoked(const Handler<T>& handler) override {
-        OnInvoked().Subscribe(handler);
-    }
+    void SubscribeInvoked(const Handler<T>& handler) override { OnInvoked().Subscribe(handler); }
     void UnsubscribeInvoked(const Handler<T>& handler) override {
         OnInvoked().Unsubscribe(handler);
     }

@@ -24,7 +24,8 @@ struct ClampToTen : IntPreprocessor {
     int OnValueChange(int v) override { return std::min(v, limit); }
 };
 
-const char* const kStates = R"({"type": "State", "stateBehaviours": [{"type": "BasicStateBehaviour"}]})";
+const char* const kStates =
+    R"({"type": "State", "stateBehaviours": [{"type": "BasicStateBehaviour"}]})";
 
 TEST(FoundationsContent, AuthoredAssetsLoadWithEveryField) {
     RegisterPolymorphic<IntPreprocessor, ClampToTen>(
@@ -189,7 +190,8 @@ TEST(FoundationsContent, BrokenReferencesAndTypesAreRefusedWithFileAndPath) {
         ASSERT_FALSE(result.Ok()) << c.label;
         const std::string errors = result.FormatErrors();
         EXPECT_NE(errors.find(c.expected), std::string::npos)
-            << c.label << "\nexpected: " << c.expected << "\nfound:\n" << errors;
+            << c.label << "\nexpected: " << c.expected << "\nfound:\n"
+            << errors;
     }
 }
 

@@ -17,7 +17,8 @@ namespace {
 
 // A machine SlMenu -> SlPlay -> SlMenu (both Manual) and a scene of listeners wired to notes.
 void WriteGraph(const test::ContentFolder& folder) {
-    const char* state = R"({"type": "State", "stateBehaviours": [{"type": "BasicStateBehaviour"}]})";
+    const char* state =
+        R"({"type": "State", "stateBehaviours": [{"type": "BasicStateBehaviour"}]})";
     folder.Write("data/SlMenu.json", state);
     folder.Write("data/SlPlay.json", state);
     folder.Write("data/SlFlow.json", R"({"type": "StateMachineDescription",
@@ -69,7 +70,8 @@ TEST(StateEventListener, SubscribesOnlyTheListsThatHaveWiredCalls) {
     EXPECT_EQ(Handlers("OnSlMenuEnter"), 1u);
 
     engine.RunFrame(1.0 / 60.0);
-    auto* flow = dynamic_cast<StateMachineDescription*>(loaded.content.database->FindAsset("SlFlow"));
+    auto* flow =
+        dynamic_cast<StateMachineDescription*>(loaded.content.database->FindAsset("SlFlow"));
     auto* play = dynamic_cast<State*>(loaded.content.database->FindAsset("SlPlay"));
     auto* menu = dynamic_cast<State*>(loaded.content.database->FindAsset("SlMenu"));
     flow->StartTransition(play);
