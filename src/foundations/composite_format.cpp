@@ -50,13 +50,13 @@ std::string Group(const std::string& digits) {
     return out;
 }
 
-// The number under a standard numeric spec; nullopt when the spec is not one we know.
-std::optional<std::string> FormatNumber(const Number& n, std::string_view spec) {
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+// The number in a standard numeric style ("F2", "N0"); nullopt for a style we do not know.
+std::optional<std::string> FormatNumber(const Number& n, std::string_view style) {
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(style[0])));
     int precision = -1;
-    if (spec.size() > 1) {
+    if (style.size() > 1) {
         precision = 0;
-        for (char c : spec.substr(1)) {
+        for (char c : style.substr(1)) {
             if (!std::isdigit(static_cast<unsigned char>(c)) || precision > 99) return std::nullopt;
             precision = precision * 10 + (c - '0');
         }
@@ -102,7 +102,7 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view spec) 
             const uint64_t bits = n.i < 0 && n.i >= INT32_MIN ? static_cast<uint32_t>(n.i)
                                                               : static_cast<uint64_t>(n.i);
             std::string s = fmt::format("{:0{}X}", bits, precision < 0 ? 1 : precision);
-            if (std::islower(static_cast<unsigned char>(spec[0])))
+            if (std::islower(static_cast<unsigned char>(style[0])))
                 for (char& c : s)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return s;
@@ -112,10 +112,10 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view spec) 
     }
 }
 
-std::string FormatItem(const BoxedValue& arg, std::string_view spec) {
-    if (!spec.empty()) {
+std::string FormatItem(const BoxedValue& arg, std::string_view style) {
+    if (!style.empty()) {
         if (std::optional<Number> n = AsNumber(arg))
-            if (std::optional<std::string> s = FormatNumber(*n, spec)) return *s;
+            if (std::optional<std::string> s = FormatNumber(*n, style)) return *s;
     }
     return arg.ToString();
 }
@@ -158,7 +158,7 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
         const std::string_view item = format.substr(i + 1, close - i - 1);
         const std::string_view written = format.substr(i, close - i + 1);
         i = close + 1;
-        // index[,width][:spec]
+        // index[,width][:style]
         size_t at = 0;
         size_t index = 0;
         bool digits = false;
@@ -187,16 +187,16 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
             ok = widthDigits;
             if (negative) width = -width;
         }
-        std::string_view spec;
+        std::string_view style;
         if (ok && at < item.size()) {
             if (item[at] == ':') {
-                spec = item.substr(at + 1);
+                style = item.substr(at + 1);
             } else {
                 ok = false;
             }
         }
         if (!ok) {
-            fail("format item \"" + std::string(written) + "\" is not {index[,width][:spec]}");
+            fail("format item \"" + std::string(written) + "\" is not {index[,width][:style]}");
             out += written;
             continue;
         }
@@ -207,7 +207,7 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
             out += written;
             continue;
         }
-        std::string text = FormatItem(args[index], spec);
+        std::string text = FormatItem(args[index], style);
         const size_t pad = static_cast<size_t>(std::abs(width));
         if (text.size() < pad) {
             if (width > 0) {

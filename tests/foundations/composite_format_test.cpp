@@ -80,8 +80,8 @@ TEST(CompositeFormat, FillsItemsAndKeepsBrokenOnesAsWritten) {
         {"{0:X}", 255, "FF", false},
         {"{0:x4}", 255, "00ff", false},
         {"{0:G3}", 3.14159, "3.14", false},
-        {"{0:F2}", std::string("text"), "text", false},  // specs apply to numbers only
-        {"{0:Q}", 5, "5", false},                        // unknown spec: the plain text
+        {"{0:F2}", std::string("text"), "text", false},  // styles apply to numbers only
+        {"{0:Q}", 5, "5", false},                        // unknown style: the plain text
         {"{1}", 5, "{1}", true},
         {"{0", 5, "{0", true},
         {"{x}", 5, "{x}", true},

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundations/blackboard.h"
 #include "foundations/content_fixture.h"
+#include "foundations/data_accessor.h"
 #include "platform/core/engine.h"
 #include "platform/core/trace.h"
 #include "platform/render/renderers.h"
@@ -25,16 +27,19 @@ std::vector<std::string> Notes(const std::vector<std::string>& trace) {
     return notes;
 }
 
-// The shipped demo scene with its assets: the state graph moves on a data value (the score
-// passing 2) and on a callback (a timer asking for Won), and the listeners see it all.
-TEST(FoundationsDemo, TheStateGraphFollowsADataValueAndACallback) {
-    test::ContentFolder folder;
+test::ContentFolder* DemoFolder(test::ContentFolder& folder) {
     folder.CopyFromSource("content/templates", "templates");
     folder.CopyFromSource("content/scenes", "scenes");
     folder.CopyFromSource("tests/data/foundations/demo_data", "data/foundations");
     folder.Write("project.json", R"({"scenes": ["scenes/foundations_demo.json"]})");
+    return &folder;
+}
 
-    LoadResult content = folder.Load();
+// The shipped demo scene with its assets: the state graph moves on a data value (the score
+// passing 2) and on a callback (a timer asking for Won), and the listeners see it all.
+TEST(FoundationsDemo, TheStateGraphFollowsADataValueAndACallback) {
+    test::ContentFolder folder;
+    LoadResult content = DemoFolder(folder)->Load();
     ASSERT_TRUE(content.Ok()) << content.FormatErrors();
     std::vector<std::string> trace;
     {
@@ -70,6 +75,23 @@ TEST(FoundationsDemo, TheStateGraphFollowsADataValueAndACallback) {
                          "Left: DemoPlaying",
                          "Entered: DemoWon",
                      }));
+}
+
+// Data assets may go before the scene that uses them (a program that drops its content first):
+// the manager, the listeners and the links then leave without touching the dead assets.
+TEST(FoundationsDemo, TheSceneCanOutliveItsContent) {
+    test::ContentFolder folder;
+    std::optional<LoadResult> content(DemoFolder(folder)->Load());
+    ASSERT_TRUE(content->Ok()) << content->FormatErrors();
+    Engine engine;
+    {
+        SceneManager scenes(*content->database);
+        ASSERT_TRUE(scenes.LoadSceneNow("FoundationsDemo"));
+        for (int frame = 0; frame < 2 * 60; ++frame)
+            engine.RunFrame(1.0 / 60.0);
+    }
+    content.reset();  // the assets die here; the scene's objects die with the engine
+    IntDataAccessor("DemoScore").SetValue(100);  // no mirror left behind to call
 }
 
 }  // namespace
