@@ -56,6 +56,9 @@ TEST(FoundationsDemo, TheStateGraphFollowsADataValueAndACallback) {
         auto* state = engine.ActiveScene().Find("StateLabel")->GetComponent<TextLabel>();
         EXPECT_EQ(score->text, "Score 6");
         EXPECT_EQ(state->text, "DemoWon");
+        EXPECT_FALSE(engine.ActiveScene().Find("MenuLamp")->ActiveSelf());
+        EXPECT_FALSE(engine.ActiveScene().Find("PlayingLamp")->ActiveSelf());
+        EXPECT_TRUE(engine.ActiveScene().Find("WonLamp")->ActiveSelf());
     }
     std::vector<std::string> notes = Notes(trace);
     // Score 6 and the request for Won come due in the same frame, in either order.
