@@ -24,8 +24,8 @@ class BoxedValue {
     BoxedValue() = default;
     /// A box holding a copy of `value`.
     template <class T>
-        requires(!std::is_same_v<std::decay_t<T>, BoxedValue>)
-    BoxedValue(const T& value) {  // NOLINT: boxing is implicit, as the mirror boxes every write
+    requires(!std::is_same_v<std::decay_t<T>, BoxedValue>)
+        BoxedValue(const T& value) {  // NOLINT: boxing is implicit, as the mirror boxes every write
         Emplace<std::decay_t<T>>(value);
     }
     BoxedValue(const char* text) : BoxedValue(std::string(text)) {}  // NOLINT
@@ -108,9 +108,9 @@ class BoxedValue {
     };
 
     template <class T>
-    static constexpr bool kFitsInline = sizeof(T) <= kInline &&
-                                        alignof(T) <= alignof(std::max_align_t) &&
-                                        std::is_nothrow_move_constructible_v<T>;
+    static constexpr bool kFitsInline =
+        sizeof(T) <= kInline &&
+        alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<T>;
 
     template <class T>
     struct OpsFor {

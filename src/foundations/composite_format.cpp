@@ -50,13 +50,13 @@ std::string Group(const std::string& digits) {
     return out;
 }
 
-// The number under a standard numeric pattern; nullopt when the pattern is not one we know.
-std::optional<std::string> FormatNumber(const Number& n, std::string_view pattern) {
-    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[0])));
+// The number in a standard numeric style ("F2", "N0"); nullopt for a style we do not know.
+std::optional<std::string> FormatNumber(const Number& n, std::string_view style) {
+    const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(style[0])));
     int precision = -1;
-    if (pattern.size() > 1) {
+    if (style.size() > 1) {
         precision = 0;
-        for (char c : pattern.substr(1)) {
+        for (char c : style.substr(1)) {
             if (!std::isdigit(static_cast<unsigned char>(c)) || precision > 99) return std::nullopt;
             precision = precision * 10 + (c - '0');
         }
@@ -73,7 +73,8 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view patter
             // Unsigned negation also holds the magnitude of the smallest 64-bit value.
             const uint64_t magnitude =
                 n.i < 0 ? 0 - static_cast<uint64_t>(n.i) : static_cast<uint64_t>(n.i);
-            return (n.i < 0 ? "-" : "") + fmt::format("{:0{}}", magnitude, precision < 0 ? 1 : precision);
+            return (n.i < 0 ? "-" : "") +
+                   fmt::format("{:0{}}", magnitude, precision < 0 ? 1 : precision);
         }
         case 'F':
             return fmt::format("{:.{}f}", value, p2);
@@ -98,11 +99,10 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view patter
         case 'X': {
             if (!n.integral) return std::nullopt;
             // Negative values show their two's complement, as a 32-bit int does.
-            const uint64_t bits = n.i < 0 && n.i >= INT32_MIN
-                                      ? static_cast<uint32_t>(n.i)
-                                      : static_cast<uint64_t>(n.i);
+            const uint64_t bits = n.i < 0 && n.i >= INT32_MIN ? static_cast<uint32_t>(n.i)
+                                                              : static_cast<uint64_t>(n.i);
             std::string s = fmt::format("{:0{}X}", bits, precision < 0 ? 1 : precision);
-            if (std::islower(static_cast<unsigned char>(pattern[0])))
+            if (std::islower(static_cast<unsigned char>(style[0])))
                 for (char& c : s)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             return s;
@@ -112,10 +112,10 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view patter
     }
 }
 
-std::string FormatItem(const BoxedValue& arg, std::string_view pattern) {
-    if (!pattern.empty()) {
+std::string FormatItem(const BoxedValue& arg, std::string_view style) {
+    if (!style.empty()) {
         if (std::optional<Number> n = AsNumber(arg))
-            if (std::optional<std::string> s = FormatNumber(*n, pattern)) return *s;
+            if (std::optional<std::string> s = FormatNumber(*n, style)) return *s;
     }
     return arg.ToString();
 }
@@ -158,7 +158,7 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
         const std::string_view item = format.substr(i + 1, close - i - 1);
         const std::string_view written = format.substr(i, close - i + 1);
         i = close + 1;
-        // index[,width][:pattern]
+        // index[,width][:style]
         size_t at = 0;
         size_t index = 0;
         bool digits = false;
@@ -187,16 +187,16 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
             ok = widthDigits;
             if (negative) width = -width;
         }
-        std::string_view pattern;
+        std::string_view style;
         if (ok && at < item.size()) {
             if (item[at] == ':') {
-                pattern = item.substr(at + 1);
+                style = item.substr(at + 1);
             } else {
                 ok = false;
             }
         }
         if (!ok) {
-            fail("format item \"" + std::string(written) + "\" is not {index[,width][:pattern]}");
+            fail("format item \"" + std::string(written) + "\" is not {index[,width][:style]}");
             out += written;
             continue;
         }
@@ -207,7 +207,7 @@ std::string FormatComposite(std::string_view format, std::span<const BoxedValue>
             out += written;
             continue;
         }
-        std::string text = FormatItem(args[index], pattern);
+        std::string text = FormatItem(args[index], style);
         const size_t pad = static_cast<size_t>(std::abs(width));
         if (text.size() < pad) {
             if (width > 0) {

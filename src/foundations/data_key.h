@@ -16,7 +16,7 @@ class Object;
 /// key) it was made from lives.
 class KeyView {
   public:
-    KeyView(std::string_view name) : name_(name) {}  // NOLINT: names convert implicitly
+    KeyView(std::string_view name) : name_(name) {}    // NOLINT: names convert implicitly
     KeyView(const std::string& name) : name_(name) {}  // NOLINT
     KeyView(const char* name) : name_(name) {}         // NOLINT
 

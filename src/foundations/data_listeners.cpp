@@ -42,7 +42,8 @@ void RawScriptableDataListener::OnEnable() {
 }
 
 void RawScriptableDataListener::OnDisable() {
-    subscribed_.Unsubscribe(Handler<BoxedValue>::Method<&RawScriptableDataListener::OnValue>(*this));
+    subscribed_.Unsubscribe(
+        Handler<BoxedValue>::Method<&RawScriptableDataListener::OnValue>(*this));
     subscribed_ = {};
 }
 

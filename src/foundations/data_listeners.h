@@ -192,8 +192,8 @@ class ScriptableEventListenerBase : public Component {
 class IntScriptableEventListener : public ScriptableEventListenerBase<int, IntScriptableEvent> {};
 class FloatScriptableEventListener
     : public ScriptableEventListenerBase<float, FloatScriptableEvent> {};
-class BoolScriptableEventListener
-    : public ScriptableEventListenerBase<bool, BoolScriptableEvent> {};
+class BoolScriptableEventListener : public ScriptableEventListenerBase<bool, BoolScriptableEvent> {
+};
 class StringScriptableEventListener
     : public ScriptableEventListenerBase<std::string, StringScriptableEvent> {};
 class Vector2ScriptableEventListener

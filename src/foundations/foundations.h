@@ -17,26 +17,31 @@
 //   data_bank.h           DataProvider<T> (GetValue, TryGetValue, SetValue, IsNullAssignment),
 //                         EventProvider<T> / EventProvider<> (RegisterEvent, UnregisterEvent,
 //                         Invoke), Preprocessors<T>, EventSink<T>, KeyNotFoundError
-//   data_preprocessor.h   DataPreprocessor<T>, DataInitialisation<T>, SerialisedDataInitialisation<T>
+//   data_preprocessor.h   DataPreprocessor<T>, DataInitialisation<T>,
+//   SerialisedDataInitialisation<T>
 //
 // Data bank: handles designers author
-//   scriptable_data.h     ReferenceBase (UseNameAsKey), ScriptableData<> (untyped: OnRawValueChange,
-//                         RawValue, Load), ScriptableData<T> (Value, SetValue, OnValueChange), IData<T>
+//   scriptable_data.h     ReferenceBase (UseNameAsKey), ScriptableData<> (untyped:
+//   OnRawValueChange,
+//                         RawValue, Load), ScriptableData<T> (Value, SetValue, OnValueChange),
+//                         IData<T>
 //   typed_data.h          IntScriptableData ... TransformScriptableData, their preprocessor and
 //                         initialisation bases, Default*Initialisation
-//   data_accessor.h       DataAccessor<T> and IntDataAccessor ... QuaternionDataAccessor (a key only)
-//   scriptable_event.h    BaseScriptableEvent, ScriptableEvent<> (Invoke, OnInvoked), ScriptableEvent<T>
-//   blackboard.h          Blackboard, BlackboardBootstrap, InitialiseDataBank (start-up order)
+//   data_accessor.h       DataAccessor<T> and IntDataAccessor ... QuaternionDataAccessor (a key
+//   only) scriptable_event.h    BaseScriptableEvent, ScriptableEvent<> (Invoke, OnInvoked),
+//   ScriptableEvent<T> blackboard.h          Blackboard, BlackboardBootstrap, InitialiseDataBank
+//   (start-up order)
 //
 // Data bank: scene components
-//   data_listeners.h      *ScriptableDataListener, RawScriptableDataListener, *ScriptableEventListener
-//   text_links.h          TextLinkBase, TextDataLink, TextAccessorLink / TextIntAccessorLink
-//   callback_args.h       vectors, quaternions and boxed values in callback lists (as text in content)
+//   data_listeners.h      *ScriptableDataListener, RawScriptableDataListener,
+//   *ScriptableEventListener text_links.h          TextLinkBase, TextDataLink, TextAccessorLink /
+//   TextIntAccessorLink callback_args.h       vectors, quaternions and boxed values in callback
+//   lists (as text in content)
 //
 // Game-state machine
 //   state_interfaces.h    IStateBehaviour, IStateMachineDescription, IStateMachineTransitionCompare
-//   state.h               State, StateBehaviour, BasicStateBehaviour, EventStateBehaviour, NestedState
-//   state_transition.h    StateTransition (TransitionMode), ConditionData (Comparison),
+//   state.h               State, StateBehaviour, BasicStateBehaviour, EventStateBehaviour,
+//   NestedState state_transition.h    StateTransition (TransitionMode), ConditionData (Comparison),
 //                         Bool/Float/Int/StringConditionData
 //   state_machine.h       StateMachineDescription (StartTransition), StateMachineRunner
 //   state_machine_manager.h  StateMachineManager: the component that runs a machine

@@ -123,16 +123,16 @@ void RegisterDataAssets() {
             t.Base<ScriptableData<glm::vec3>>().Operation("Set", &Vector3ScriptableData::Set);
             TypedAssetFields(t);
         });
-    RegisterAsset<QuaternionScriptableData>(
-        "QuaternionScriptableData", [](TypeBuilder<QuaternionScriptableData>& t) {
-            t.Base<ScriptableData<glm::quat>>();
-            TypedAssetFields(t);
-        });
-    RegisterAsset<TransformScriptableData>(
-        "TransformScriptableData", [](TypeBuilder<TransformScriptableData>& t) {
-            t.Base<ScriptableData<Ref<Transform>>>();
-            TypedAssetFields(t);
-        });
+    RegisterAsset<QuaternionScriptableData>("QuaternionScriptableData",
+                                            [](TypeBuilder<QuaternionScriptableData>& t) {
+                                                t.Base<ScriptableData<glm::quat>>();
+                                                TypedAssetFields(t);
+                                            });
+    RegisterAsset<TransformScriptableData>("TransformScriptableData",
+                                           [](TypeBuilder<TransformScriptableData>& t) {
+                                               t.Base<ScriptableData<Ref<Transform>>>();
+                                               TypedAssetFields(t);
+                                           });
 
     RegisterAsset<Blackboard>("Blackboard", [](TypeBuilder<Blackboard>& t) {
         t.Field("dataKeys", &Blackboard::dataKeys);
@@ -154,9 +154,9 @@ void RegisterValueEvent(std::string_view name) {
 }
 
 void RegisterEventAssets() {
-    RegisterAsset<BaseScriptableEvent>("BaseScriptableEvent", [](TypeBuilder<BaseScriptableEvent>& t) {
-        t.Base<ReferenceBase>();
-    });
+    RegisterAsset<BaseScriptableEvent>(
+        "BaseScriptableEvent",
+        [](TypeBuilder<BaseScriptableEvent>& t) { t.Base<ReferenceBase>(); });
     RegisterAsset<ScriptableEvent<>>("ScriptableEvent", [](TypeBuilder<ScriptableEvent<>>& t) {
         t.Base<BaseScriptableEvent>().Operation(
             "Invoke", static_cast<void (ScriptableEvent<>::*)()>(&ScriptableEvent<>::Invoke));
@@ -237,7 +237,8 @@ void RegisterBankComponents() {
     RegisterEventListener<QuaternionScriptableEventListener>("QuaternionScriptableEventListener");
 
     RegisterComponent<TextLinkBase>("TextLinkBase", [](TypeBuilder<TextLinkBase>& t) {
-        t.Field("format", &TextLinkBase::format).Field("onDataChanged", &TextLinkBase::onDataChanged);
+        t.Field("format", &TextLinkBase::format)
+            .Field("onDataChanged", &TextLinkBase::onDataChanged);
     });
     RegisterComponent<TextDataLink>("TextDataLink", [](TypeBuilder<TextDataLink>& t) {
         t.Base<TextLinkBase>()
@@ -267,9 +268,10 @@ void RegisterCondition(std::string_view name) {
 
 void RegisterStateMachine() {
     RegisterEnum<StateTransition::TransitionMode>(
-        "TransitionMode", {{"Automatic", StateTransition::TransitionMode::Automatic},
-                           {"Manual", StateTransition::TransitionMode::Manual},
-                           {"AutomaticAndManual", StateTransition::TransitionMode::AutomaticAndManual}});
+        "TransitionMode",
+        {{"Automatic", StateTransition::TransitionMode::Automatic},
+         {"Manual", StateTransition::TransitionMode::Manual},
+         {"AutomaticAndManual", StateTransition::TransitionMode::AutomaticAndManual}});
     using Comparison = ConditionData<>::Comparison;
     RegisterEnum<Comparison>("Comparison", {{"Greater", Comparison::Greater},
                                             {"Less", Comparison::Less},

@@ -10,6 +10,7 @@
 //   data.OnValueChange().Subscribe(h);   ...   data.OnValueChange().Unsubscribe(h);
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -75,26 +76,38 @@ using VoidHandler = Delegate<>;
 
 /// Handlers of one key: each at most once, called in the order they were added.
 ///
-/// Invoke calls a copy of the set taken when it starts: handlers that subscribe or unsubscribe
-/// while it runs change the set for later dispatches only. The copy goes on a shared stack that
-/// keeps its capacity, so dispatching allocates nothing once the stack has grown to the
-/// deepest nesting the game reaches.
+/// Invoke calls the set as it was when the dispatch began: handlers that subscribe or
+/// unsubscribe while it runs change the set for later dispatches only. Rather than copying the
+/// set for every dispatch, a dispatch reads the set's own storage, and a change made while a
+/// dispatch reads it copies the set first (the storage being read is kept until the last
+/// dispatch of the set has ended). Dispatching therefore never allocates; only a change made
+/// from inside a handler does.
 template <class... Args>
 class HandlerSet {
   public:
     using Entry = Delegate<Args...>;
 
+    HandlerSet() = default;
+    HandlerSet(const HandlerSet& other) : handlers_(other.handlers_) {}
+    HandlerSet& operator=(const HandlerSet& other) {
+        Detach();
+        handlers_ = other.handlers_;
+        return *this;
+    }
+
     /// Adds `handler` unless the set holds it already; false when it was there (or empty).
     bool Add(const Entry& handler) {
         if (!handler || Contains(handler)) return false;
+        Detach();
         handlers_.push_back(handler);
         return true;
     }
     /// Removes `handler`; false when the set did not hold it.
     bool Remove(const Entry& handler) {
-        for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-            if (*it == handler) {
-                handlers_.erase(it);
+        for (size_t i = 0; i < handlers_.size(); ++i) {
+            if (handlers_[i] == handler) {
+                Detach();
+                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         }
@@ -107,40 +120,51 @@ class HandlerSet {
     }
     size_t Size() const { return handlers_.size(); }
     bool Empty() const { return handlers_.empty(); }
-    void Clear() { handlers_.clear(); }
+    void Clear() {
+        if (handlers_.empty()) return;
+        Detach();
+        handlers_.clear();
+    }
 
     /// Calls every handler of the set as it is now. An exception from a handler leaves at once
     /// (the remaining handlers of this dispatch are not called).
-    void Invoke(Args... args) const {
+    void Invoke(Args... args) {
         if (handlers_.empty()) return;
-        std::vector<Entry>& stack = DispatchStack();
-        const size_t base = stack.size();
-        stack.insert(stack.end(), handlers_.begin(), handlers_.end());
-        const size_t end = stack.size();
-        struct Pop {
-            std::vector<Entry>& stack;
-            size_t base;
-            ~Pop() { stack.resize(base); }
-        } pop{stack, base};
-        // By index: a nested dispatch may grow (and move) the stack under us, but it always
-        // shrinks back to our end before returning.
-        for (size_t i = base; i < end; ++i) {
-            const Entry handler = stack[i];
+        const Entry* entries = handlers_.data();
+        const size_t count = handlers_.size();
+        ++readers_;
+        ++depth_;
+        struct Leave {
+            HandlerSet& set;
+            uint32_t generation;
+            ~Leave() {
+                if (set.generation_ == generation) --set.readers_;
+                if (--set.depth_ == 0) set.retired_.clear();
+            }
+        } leave{*this, generation_};
+        for (size_t i = 0; i < count; ++i) {
+            const Entry handler = entries[i];
             handler(args...);
         }
     }
 
   private:
-    static std::vector<Entry>& DispatchStack() {
-        static std::vector<Entry> stack = [] {
-            std::vector<Entry> s;
-            s.reserve(64);
-            return s;
-        }();
-        return stack;
+    // Before a change: if dispatches are reading the storage, keep it for them and change a
+    // copy. Moving a vector keeps its buffer, so their pointers stay good.
+    void Detach() {
+        if (readers_ == 0) return;
+        std::vector<Entry> copy = handlers_;
+        retired_.push_back(std::move(handlers_));
+        handlers_ = std::move(copy);
+        readers_ = 0;
+        ++generation_;
     }
 
     std::vector<Entry> handlers_;
+    int readers_ = 0;                          // dispatches reading handlers_' current storage
+    int depth_ = 0;                            // dispatches of this set in flight
+    uint32_t generation_ = 0;                  // bumped each time the storage is retired
+    std::vector<std::vector<Entry>> retired_;  // storage still read by dispatches
 };
 
 }  // namespace em

@@ -28,8 +28,8 @@ template <class Base>
 class PolymorphicTypes {
   public:
     struct Entry {
-        const TypeInfo* info = nullptr;                 // fields of the concrete class
-        std::shared_ptr<Base> (*create)() = nullptr;    // a default instance
+        const TypeInfo* info = nullptr;                // fields of the concrete class
+        std::shared_ptr<Base> (*create)() = nullptr;   // a default instance
         void* (*fieldObject)(Base& object) = nullptr;  // what the field functions take
     };
 
@@ -65,7 +65,7 @@ void RegisterPolymorphic(std::string_view name, const detail::ReflectFn<D>& refl
 }
 
 template <class Base>
-    requires std::is_polymorphic_v<Base>
+requires std::is_polymorphic_v<Base>
 struct Codec<std::shared_ptr<Base>> {
     static void Read(const Json& json, std::shared_ptr<Base>& out, ReadContext& ctx) {
         if (json.is_null()) {
@@ -80,8 +80,8 @@ struct Codec<std::shared_ptr<Base>> {
         const auto* entry = PolymorphicTypes<Base>::Find(typeName);
         if (!entry) {
             auto scope = ctx.Enter("type");
-            ctx.Error("unknown type '" + typeName + "' here (types: " +
-                      PolymorphicTypes<Base>::Names() + ")");
+            ctx.Error("unknown type '" + typeName +
+                      "' here (types: " + PolymorphicTypes<Base>::Names() + ")");
             return;
         }
         std::shared_ptr<Base> made = entry->create();
@@ -97,7 +97,7 @@ struct Codec<std::shared_ptr<Base>> {
 };
 
 template <class A>
-    requires std::derived_from<A, DataAccessor<void>>
+requires std::derived_from<A, DataAccessor<void>>
 struct Codec<A> {
     static void Read(const Json& json, A& out, ReadContext& ctx) {
         if (json.is_string()) {

@@ -158,9 +158,22 @@ class ScriptableData : public ScriptableData<void>, public IData<T> {
     /// The mirror: copies each new typed value into the untyped registry under the same key.
     void Internal_RawEventCallback(const T& value) {
         detail::BankSlot<BoxedValue>& raw = RawSlot();
-        // Boxing into a scratch box that keeps its type avoids a new box per write.
-        scratch_.Set(value);
-        detail::SetSlotValue(raw, scratch_);
+        if (raw.hasPreprocessorList) {
+            detail::SetSlotValue(raw, BoxedValue(value));
+            return;
+        }
+        // SetSlotValue's rules, on the stored box itself: a box of T equals a box of T when
+        // the values are the same; an empty box or a box of another type never equals it.
+        if (raw.hasValue) {
+            const T* held = raw.value.template As<T>();
+            if (held && ValueTraits<T>::Equal(*held, value)) return;
+        }
+        raw.value.Set(value);
+        raw.hasValue = true;
+        if (!raw.handlers.Empty()) {
+            const BoxedValue boxed(value);  // ours: a nested write must not change it
+            raw.handlers.Invoke(boxed);
+        }
     }
 
   private:
@@ -178,7 +191,6 @@ class ScriptableData : public ScriptableData<void>, public IData<T> {
     mutable detail::BankSlot<T>* slot_ = nullptr;
     mutable bool slotByName_ = true;
     std::vector<detail::BankSlot<T>*> mirrored_;  // slots holding our mirror handler
-    BoxedValue scratch_;
 };
 
 }  // namespace em

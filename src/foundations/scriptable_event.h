@@ -14,8 +14,12 @@
 
 namespace em {
 
+template <class T = void>
+class IEvent;
+
 /// Parameterless event side of a handle.
-class IEvent {
+template <>
+class IEvent<void> {
   public:
     virtual ~IEvent() = default;
     /// Raises the event.
@@ -26,9 +30,9 @@ class IEvent {
 
 /// Event with a value of type T.
 template <class T>
-class IEventOf {
+class IEvent {
   public:
-    virtual ~IEventOf() = default;
+    virtual ~IEvent() = default;
     /// Raises the event with `value`.
     virtual void Invoke(const T& value) = 0;
     virtual void SubscribeInvoked(const Handler<T>& handler) = 0;
@@ -48,7 +52,7 @@ class ScriptableEvent;
 
 /// The parameterless event asset.
 template <>
-class ScriptableEvent<void> : public BaseScriptableEvent, public IEvent {
+class ScriptableEvent<void> : public BaseScriptableEvent, public IEvent<> {
   public:
     /// Parameterless handlers under the asset's name.
     EventSink<void> OnInvoked() const;
@@ -62,7 +66,7 @@ class ScriptableEvent<void> : public BaseScriptableEvent, public IEvent {
 
 /// An event asset carrying a T. Invoke(value) calls the T handlers, then the untyped ones.
 template <class T>
-class ScriptableEvent : public ScriptableEvent<void>, public IEventOf<T> {
+class ScriptableEvent : public ScriptableEvent<void>, public IEvent<T> {
   public:
     using ScriptableEvent<void>::Invoke;
     using ScriptableEvent<void>::SubscribeInvoked;
@@ -77,9 +81,7 @@ class ScriptableEvent : public ScriptableEvent<void>, public IEventOf<T> {
         EventProvider<T>::Invoke(KeyView(Name()), value);
         EventProvider<BoxedValue>::Invoke(KeyView(Name()), BoxedValue(value));
     }
-    void SubscribeInvoked(const Handler<T>& handler) override {
-        OnInvoked().Subscribe(handler);
-    }
+    void SubscribeInvoked(const Handler<T>& handler) override { OnInvoked().Subscribe(handler); }
     void UnsubscribeInvoked(const Handler<T>& handler) override {
         OnInvoked().Unsubscribe(handler);
     }

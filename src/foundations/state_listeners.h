@@ -142,8 +142,7 @@ class StateTransitionListener : public Component {
 
   private:
     Handler<StateTransition> Self() {
-        return Handler<StateTransition>::Method<&StateTransitionListener::OnTransitionEvent>(
-            *this);
+        return Handler<StateTransition>::Method<&StateTransitionListener::OnTransitionEvent>(*this);
     }
     std::string subscribedKey_;  // empty: not subscribed
 };

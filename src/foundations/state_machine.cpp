@@ -119,8 +119,8 @@ void StateMachineRunner::StartTransition(IStateBehaviour* newState) {
         }
     }
     Log::Error("[ERROR] No manual transitions found for " +
-               std::string(m_currentState ? m_currentState->Name() : std::string_view()) +
-               " -> " + std::string(newState->Name()) +
+               std::string(m_currentState ? m_currentState->Name() : std::string_view()) + " -> " +
+               std::string(newState->Name()) +
                " in state machine: " + std::string(_stateMachineDescription->Name()) + ".");
 }
 

@@ -144,7 +144,6 @@ class QuaternionScriptableData
     : public TypedScriptableData<glm::quat, QuaternionPreprocessor, QuaternionInitialisation> {};
 
 class TransformScriptableData
-    : public TypedScriptableData<Ref<Transform>, TransformPreprocessor, TransformInitialisation> {
-};
+    : public TypedScriptableData<Ref<Transform>, TransformPreprocessor, TransformInitialisation> {};
 
 }  // namespace em

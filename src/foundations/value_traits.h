@@ -61,7 +61,8 @@ std::string ToText(const T& value) {
         return detail::VectorText(xyzw, 4, 5);
     } else if constexpr (requires { value.Get(); }) {  // Ref<U>
         return detail::ObjectText(value.Get());
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>) {
         return detail::ObjectText(value);
     } else {
         return detail::TypeName(typeid(T));
@@ -77,8 +78,7 @@ std::string ToText(const T& value) {
 template <class T>
 struct ValueTraits {
     /// References (checked handles, object pointers) can be empty; plain values cannot.
-    static constexpr bool kNullable =
-        std::is_pointer_v<T> || requires(const T& v) { v.Get(); };
+    static constexpr bool kNullable = std::is_pointer_v<T> || requires(const T& v) { v.Get(); };
 
     /// Only meaningful when kNullable: the reference names nothing (or a destroyed object).
     static bool IsEmpty(const T& value) {

@@ -72,7 +72,7 @@ TEST(CompositeFormat, FillsItemsAndKeepsBrokenOnesAsWritten) {
         {"{0:D4}", -42, "-0042", false},
         {"{0:D3}", int64_t{std::numeric_limits<int64_t>::min()}, "-9223372036854775808", false},
         {"{0:F2}", 1.005, "1.00", false},  // the double is 1.00499...: rounding of the binary value
-        {"{0:F1}", 2.25f, "2.2", false},  // an exact half goes to the even digit
+        {"{0:F1}", 2.25f, "2.2", false},   // an exact half goes to the even digit
         {"{0:N0}", 1234567, "1,234,567", false},
         {"{0:N2}", -1234.5, "-1,234.50", false},
         {"{0:P1}", 0.125f, "12.5 %", false},
@@ -80,8 +80,8 @@ TEST(CompositeFormat, FillsItemsAndKeepsBrokenOnesAsWritten) {
         {"{0:X}", 255, "FF", false},
         {"{0:x4}", 255, "00ff", false},
         {"{0:G3}", 3.14159, "3.14", false},
-        {"{0:F2}", std::string("text"), "text", false},  // specs apply to numbers only
-        {"{0:Q}", 5, "5", false},                          // unknown pattern: the plain text
+        {"{0:F2}", std::string("text"), "text", false},  // styles apply to numbers only
+        {"{0:Q}", 5, "5", false},                        // unknown style: the plain text
         {"{1}", 5, "{1}", true},
         {"{0", 5, "{0", true},
         {"{x}", 5, "{x}", true},

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "foundations/bank_test_util.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "foundations/bank_test_util.h"
 
 namespace em {
 namespace {
@@ -68,12 +68,12 @@ TEST(DataProvider, HandlesAreReferencesThatMayBeEmpty) {
         bool nullAssignment;
     };
     const Case cases[] = {
-        {nullptr, true, false},             // first write: always
-        {nullptr, false, false},            // empty over empty
-        {&a->GetTransform(), true, true},   // one side empty
-        {&a->GetTransform(), false, false}, // the same object
-        {&b->GetTransform(), true, false},  // another object
-        {nullptr, true, true},              // empty over a value
+        {nullptr, true, false},              // first write: always
+        {nullptr, false, false},             // empty over empty
+        {&a->GetTransform(), true, true},    // one side empty
+        {&a->GetTransform(), false, false},  // the same object
+        {&b->GetTransform(), true, false},   // another object
+        {nullptr, true, true},               // empty over a value
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         const size_t before = seen.values.size();
@@ -182,6 +182,33 @@ TEST(EventProvider, ADispatchCallsTheSetAsItWasWhenItBegan) {
     EXPECT_EQ(calls, (std::vector<std::string>{"remover", "adder", "late"}));
 }
 
+// Changes made in a nested dispatch of the same key, after the outer one has begun, reach
+// neither dispatch that began before them.
+TEST(EventProvider, NestedDispatchesEachSeeTheSetAsTheyBegan) {
+    const std::string key = UniqueKey("NestedSets");
+    std::vector<std::string> calls;
+    std::function<void(const int&)> a, b, c, d;
+    a = [&](const int& v) {
+        calls.push_back("a" + std::to_string(v));
+        if (v != 1) return;
+        EventProvider<int>::UnregisterEvent(key, Handler<int>::Callable(b));
+        EventProvider<int>::Invoke(key, 2);  // sees a and c
+    };
+    b = [&](const int& v) { calls.push_back("b" + std::to_string(v)); };
+    c = [&](const int& v) {
+        calls.push_back("c" + std::to_string(v));
+        if (v == 2) EventProvider<int>::RegisterEvent(key, Handler<int>::Callable(d));
+    };
+    d = [&](const int& v) { calls.push_back("d" + std::to_string(v)); };
+    for (auto* h : {&a, &b, &c})
+        EventProvider<int>::RegisterEvent(key, Handler<int>::Callable(*h));
+    EventProvider<int>::Invoke(key, 1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2", "c2", "b1", "c1"}));
+    calls.clear();
+    EventProvider<int>::Invoke(key, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a3", "c3", "d3"}));
+}
+
 TEST(EventProvider, ANestedWriteOfTheSameKeyNotifiesOnlyWhenItChangesTheValue) {
     const std::string key = UniqueKey("Nested");
     std::vector<std::string> calls;
@@ -196,8 +223,7 @@ TEST(EventProvider, ANestedWriteOfTheSameKeyNotifiesOnlyWhenItChangesTheValue) {
     DataProvider<int>::RegisterOnValueChange(key, Handler<int>::Callable(clamp));
     DataProvider<int>::RegisterOnValueChange(key, Handler<int>::Callable(watch));
     DataProvider<int>::SetValue(key, 25);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"clamp 25", "clamp 10", "watch 10", "watch 25"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"clamp 25", "clamp 10", "watch 10", "watch 25"}));
     EXPECT_EQ(DataProvider<int>::GetValue(key), 10);
 }
 

@@ -55,7 +55,7 @@ TEST(ScriptableDataListener, FollowsItsAssetWhileRunning) {
     units->SetValue(5);
     units->SetValue(5);
     go->SetActive(false);
-    units->SetValue(6);  // not running: not heard
+    units->SetValue(6);   // not running: not heard
     go->SetActive(true);  // raised again with the stored value
     EXPECT_EQ(heard.values, (std::vector<int>{4, 5, 6}));
 
@@ -122,8 +122,7 @@ TEST(ScriptableDataListener, TypedFormsAddTheirOwnLists) {
     boolListener->OnChanged.AddListener([&](bool v) { calls.push_back(v ? "true" : "false"); });
     boolListener->OnTrue.AddListener([&] { calls.push_back("OnTrue"); });
     boolListener->OnFalse.AddListener([&] { calls.push_back("OnFalse"); });
-    vecListener->OnChanged.AddListener(
-        [&](glm::vec3 v) { calls.push_back("vec " + ToText(v)); });
+    vecListener->OnChanged.AddListener([&](glm::vec3 v) { calls.push_back("vec " + ToText(v)); });
     vecListener->OnXChanged.AddListener([&](float x) { calls.push_back("x " + ToText(x)); });
     vecListener->OnYChanged.AddListener([&](float y) { calls.push_back("y " + ToText(y)); });
     vecListener->OnZChanged.AddListener([&](float z) { calls.push_back("z " + ToText(z)); });

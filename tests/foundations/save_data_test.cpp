@@ -134,13 +134,14 @@ TEST(SaveData, BoolsAreOneOrZero) {
         bool expected;
     };
     const Case cases[] = {
-        {"1", 1, false, true},  {"2", 2, true, false}, {"0", 0, true, false},
+        {"1", 1, false, true},    {"2", 2, true, false},      {"0", 0, true, false},
         {nullptr, 0, true, true}, {nullptr, 0, false, false},
     };
     for (const Case& c : cases) {
         const std::string key = UniqueKey("Flag");
         if (c.stored) Prefs::SetInt(key, c.storedInt);
-        EXPECT_EQ(SaveData::GetBool(key, c.defaultValue), c.expected) << (c.stored ? c.stored : "-");
+        EXPECT_EQ(SaveData::GetBool(key, c.defaultValue), c.expected)
+            << (c.stored ? c.stored : "-");
     }
     SaveData::SetBool("FlagKey", true);
     EXPECT_EQ(Prefs::GetInt("FlagKey"), 1);
@@ -169,8 +170,8 @@ TEST(SaveData, LongsAreDecimalTextAndBadTextIsAParseError) {
 }
 
 TEST(SaveData, TypedStoreOperationsAndSave) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("em_save_data_" + UniqueKey("t").substr(2));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("em_save_data_" + UniqueKey("t").substr(2));
     std::filesystem::remove_all(dir);
     {
         Engine engine({.seed = 1, .saveDir = dir});

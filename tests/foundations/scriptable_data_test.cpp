@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "foundations/bank_test_util.h"
 #include "foundations/blackboard.h"
 #include "foundations/data_accessor.h"
 #include "foundations/scriptable_event.h"
 #include "foundations/typed_data.h"
-#include "foundations/bank_test_util.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -51,7 +51,8 @@ TEST(StateMachineRunner, ARequestRaisesTheEventThenExitsThenEntersSeeingTheOldSt
                                                   Handler<StateTransition>::Callable(noteEvent));
     g.journal.clear();
     runner.StartTransition(play);
-    EXPECT_EQ(g.journal, (Journal{"event", "exit Menu (current Menu)", "enter Play (current Menu)"}));
+    EXPECT_EQ(g.journal,
+              (Journal{"event", "exit Menu (current Menu)", "enter Play (current Menu)"}));
     EXPECT_EQ(runner.CurrentState(), play);
     EXPECT_EQ(log.seen, (std::vector<std::string>{"Menu->Play (Manual)"}));
     EXPECT_EQ(log.last, &g.machine->_stateTransitions[0]) << "the authored transition itself";
@@ -109,10 +110,9 @@ TEST(StateMachineRunner, WhichRequestsAreAllowed) {
         if (*c.error) {
             EXPECT_TRUE(capture.Contains(LogLevel::Error, c.error)) << label;
             if (c.to) {
-                const std::string full = std::string("[ERROR] No manual transitions found for ") +
-                                         c.from + " -> " + c.to +
-                                         " in state machine: " + std::string(g.machine->Name()) +
-                                         ".";
+                const std::string full =
+                    std::string("[ERROR] No manual transitions found for ") + c.from + " -> " +
+                    c.to + " in state machine: " + std::string(g.machine->Name()) + ".";
                 ASSERT_EQ(capture.Records().size(), 1u);
                 EXPECT_EQ(capture.Records()[0].message, full);
             }
@@ -131,8 +131,7 @@ TEST(StateMachineRunner, WhichRequestsAreAllowed) {
 // ---------------------------------------------------------------------------------------------
 
 std::shared_ptr<IntConditionData> IntCondition(IntScriptableData* data,
-                                               ConditionData<>::Comparison comparison,
-                                               int local) {
+                                               ConditionData<>::Comparison comparison, int local) {
     auto c = std::make_shared<IntConditionData>();
     c->m_Data = data;
     c->m_compareLocal = true;
@@ -176,12 +175,11 @@ TEST(ConditionData, ComparesTheWatchedValueWithItsReference) {
         int compare;
     };
     const Case cases[] = {
-        {false, false, false, 0, -1},  // nothing watched: -1
-        {false, true, true, 9, -1},
-        {true, false, false, 0, -1},   // nothing to compare with
-        {true, true, false, 5, 0},     // the local value
-        {true, true, true, 9, -1},     // local wins when asked for
-        {true, false, true, 0, -1},    // 5 against the reference's 7
+        {false, false, false, 0, -1},                               // nothing watched: -1
+        {false, true, true, 9, -1},   {true, false, false, 0, -1},  // nothing to compare with
+        {true, true, false, 5, 0},                                  // the local value
+        {true, true, true, 9, -1},                                  // local wins when asked for
+        {true, false, true, 0, -1},                                 // 5 against the reference's 7
     };
     for (const Case& c : cases) {
         IntConditionData cond;

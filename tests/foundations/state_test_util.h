@@ -52,9 +52,7 @@ struct Graph {
         machine->_stateTransitions.push_back(t);
         return machine->_stateTransitions.back();
     }
-    std::string TransitionKey() const {
-        return "On" + std::string(machine->Name()) + "Transition";
-    }
+    std::string TransitionKey() const { return "On" + std::string(machine->Name()) + "Transition"; }
 
     Journal journal;
     std::vector<std::unique_ptr<State>> states;
