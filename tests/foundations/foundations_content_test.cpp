@@ -123,8 +123,8 @@ TEST(FoundationsContent, BrokenReferencesAndTypesAreRefusedWithFileAndPath) {
         {"a transition end that is not a state", "data/BadFlow.json",
          R"({"type": "StateMachineDescription", "_stateTransitions": [
              {"startState": {"asset": "Here"}, "endState": {"asset": "Counter"}}]})",
-         "data/BadFlow.json: /_stateTransitions/0/endState: data asset 'Counter' is a "
-         "IntScriptableData, not a State"},
+         "data/BadFlow.json: /_stateTransitions/0/endState: data asset 'Counter' has type "
+         "IntScriptableData, not State"},
         {"missing data asset of a condition", "data/BadFlow.json",
          R"({"type": "StateMachineDescription", "_stateTransitions": [
              {"startState": {"asset": "Here"}, "endState": {"asset": "Here"},
@@ -142,8 +142,8 @@ TEST(FoundationsContent, BrokenReferencesAndTypesAreRefusedWithFileAndPath) {
          R"({"type": "StateMachineDescription", "_stateTransitions": [
              {"startState": {"asset": "Here"}, "endState": {"asset": "Here"},
               "transitionConditions": [{"type": "FloatConditionData", "m_Data": {"asset": "Counter"}}]}]})",
-         "/_stateTransitions/0/transitionConditions/0/m_Data: data asset 'Counter' is a "
-         "IntScriptableData, not a FloatScriptableData"},
+         "/_stateTransitions/0/transitionConditions/0/m_Data: data asset 'Counter' has type "
+         "IntScriptableData, not FloatScriptableData"},
         {"unknown transition mode", "data/BadFlow.json",
          R"({"type": "StateMachineDescription", "_stateTransitions": [
              {"startState": {"asset": "Here"}, "transitionMode": "Sometimes"}]})",
