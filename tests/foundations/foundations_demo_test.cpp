@@ -30,7 +30,7 @@ std::vector<std::string> Notes(const std::vector<std::string>& trace) {
 test::ContentFolder* DemoFolder(test::ContentFolder& folder) {
     folder.CopyFromSource("content/templates", "templates");
     folder.CopyFromSource("content/scenes", "scenes");
-    folder.CopyFromSource("tests/data/foundations/demo_data", "data/foundations");
+    folder.CopyFromSource("content/data/foundations_demo", "data/foundations");
     folder.Write("project.json", R"({"scenes": ["scenes/foundations_demo.json"]})");
     return &folder;
 }
