@@ -247,7 +247,7 @@ TEST(StateMachineRunner, InitialisesTheStatesOfTransitionsOnceAndTheirConditions
         StateMachineRunner runner(*g.machine);
         EXPECT_EQ(condition->initialized, 1);
         auto probeOf = [](State* s) {
-            return static_cast<test::Probe*>(s->stateBehaviours[0].get());
+            return static_cast<test::StateProbe*>(s->stateBehaviours[0].get());
         };
         EXPECT_EQ(probeOf(a)->Runner(), &runner);
         EXPECT_EQ(probeOf(b)->Runner(), &runner);
@@ -255,7 +255,7 @@ TEST(StateMachineRunner, InitialisesTheStatesOfTransitionsOnceAndTheirConditions
         EXPECT_EQ(g.journal, (Journal{"enter Lonely (no runner)"}));
         EXPECT_TRUE(runner.GetAvailableManualTransitions().empty());
     }
-    EXPECT_EQ(static_cast<test::Probe*>(a->stateBehaviours[0].get())->Runner(), nullptr)
+    EXPECT_EQ(static_cast<test::StateProbe*>(a->stateBehaviours[0].get())->Runner(), nullptr)
         << "a gone runner is forgotten";
     const std::vector<IStateBehaviour*> states = g.machine->States();
     EXPECT_EQ(states, (std::vector<IStateBehaviour*>{a, b, lonely}));
@@ -272,7 +272,7 @@ TEST(StateMachineRunner, ARequestFromInsideAnEnterNotificationRunsNested) {
     g.Link(a, c, Mode::Manual);
     g.machine->_startingState = a;
     StateMachineRunner runner(*g.machine);
-    static_cast<test::Probe*>(b->stateBehaviours[0].get())->onEnter = [&] {
+    static_cast<test::StateProbe*>(b->stateBehaviours[0].get())->onEnter = [&] {
         runner.StartTransition(c);
     };
     g.journal.clear();
@@ -292,7 +292,7 @@ TEST(StateBehaviours, BroadcastAndNest) {
     auto inner = MakeAsset<State>(UniqueKey("Inner"));
     auto fadeIn = MakeAsset<ScriptableEvent<>>(UniqueKey("FadeIn"));
     Journal journal;
-    inner->stateBehaviours.push_back(std::make_shared<test::Probe>(journal));
+    inner->stateBehaviours.push_back(std::make_shared<test::StateProbe>(journal));
     auto events = std::make_shared<EventStateBehaviour>();
     events->_name = "Fade";
     events->onEnter = fadeIn.get();

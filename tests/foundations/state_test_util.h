@@ -14,8 +14,8 @@ namespace em::test {
 using Journal = std::vector<std::string>;
 
 /// Records "enter B (current A)" / "exit A (current A)"; runs `onEnter` after recording.
-struct Probe : StateBehaviour {
-    explicit Probe(Journal& journal) : journal(&journal) {}
+struct StateProbe : StateBehaviour {
+    explicit StateProbe(Journal& journal) : journal(&journal) {}
     std::string_view Name() const override { return "Probe"; }
     void OnEnterState(IStateBehaviour* parent) override {
         journal->push_back("enter " + std::string(parent->Name()) + Current());
@@ -38,10 +38,10 @@ struct Graph {
     explicit Graph(const std::string& machineName = "Machine")
         : machine(MakeAsset<StateMachineDescription>(UniqueKey(machineName))) {}
 
-    /// A state with a Probe (unless `probe` is false).
+    /// A state with a StateProbe (unless `probe` is false).
     State* Add(const std::string& name, bool probe = true) {
         states.push_back(MakeAsset<State>(name));
-        if (probe) states.back()->stateBehaviours.push_back(std::make_shared<Probe>(journal));
+        if (probe) states.back()->stateBehaviours.push_back(std::make_shared<StateProbe>(journal));
         return states.back().get();
     }
     StateTransition& Link(State* from, State* to, StateTransition::TransitionMode mode) {
