@@ -7,7 +7,9 @@
 #include <optional>
 
 #include "flow/levels_bank.h"
+#include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
+#include "foundations/save_data.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -178,6 +180,9 @@ int RunGame(const RunOptions& options) {
                      contentDir.string().c_str(), content.FormatErrors().c_str());
         return 2;
     }
+    // The data bank starts before any scene component wakes; save registrations made while the
+    // first scene wakes are forgotten once it has (their subscriptions stay).
+    InitialiseDataBank();
     SceneManager scenes(*content.database);
     const bool loaded =
         options.scene.empty() ? scenes.LoadSceneNow(0) : scenes.LoadSceneNow(options.scene);
@@ -190,6 +195,8 @@ int RunGame(const RunOptions& options) {
                      names.empty() ? "none" : names.c_str());
         return 2;
     }
+
+    SaveData::OnGameLoad();
 
     Run run{options, engine, std::nullopt, -1};
     if (!options.inputScript.empty()) {
@@ -228,6 +235,8 @@ int RunGame(const RunOptions& options) {
     const int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
+    // Scene components go first, while the data assets they listen to are still alive.
+    engine.ResetScene("Shutdown");
     Trace::Close();
     return code;
 }
