@@ -1,12 +1,6 @@
 #include "foundations/foundations_types.h"
 
-// StringScriptableData.FromObject takes any Object; the reflection header's parameter check
-// then compares a reference's address with null for U = Object, which GCC flags. Harmless
-// (the check is simply true); silenced here until the check special-cases Object.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnonnull-compare"
 #include "platform/content/reflection.h"
-#pragma GCC diagnostic pop
 
 #include "foundations/blackboard.h"
 #include "foundations/callback_args.h"

@@ -172,7 +172,12 @@ Object* PickParam(GameObject& object) {
 
 template <class U>
 bool AcceptsParam(const Object& object) {
-    return dynamic_cast<const U*>(&object) != nullptr;
+    if constexpr (std::is_same_v<std::remove_cv_t<U>, Object>) {
+        (void)object;  // every object is an Object: no cast (and no always-true null test)
+        return true;
+    } else {
+        return dynamic_cast<const U*>(&object) != nullptr;
+    }
 }
 
 template <class T>
