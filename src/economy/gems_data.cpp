@@ -1,0 +1,18 @@
+#include "economy/gems_data.h"
+
+#include <algorithm>
+
+#include "platform/core/log.h"
+
+namespace em {
+
+TemplateRef GemsData::GetGem(int l) const {
+    if (_gems.empty()) {
+        Log::Error("GemsData '" + std::string(Name()) + "' holds no gem templates", this);
+        return {};
+    }
+    const int last = static_cast<int>(_gems.size()) - 1;
+    return _gems[static_cast<size_t>(std::clamp(l, 0, last))];
+}
+
+}  // namespace em

@@ -1,0 +1,47 @@
+#pragma once
+// The on-screen counter of an item's displayed amount (the money counter is one): shows the
+// compact figure and punches its scale when the figure moves.
+//
+//   {"type": "ItemUISetter", "itemData": {"asset": "Money"},
+//    "valueText": {"ref": "Counter/Value"}, "iconRect": {"ref": "Counter/Icon"}}
+
+#include "economy/item_data.h"
+#include "platform/content/callback_list.h"
+#include "platform/core/component.h"
+#include "platform/tween/tween_engine.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace em {
+
+class ItemUISetter : public Component {
+  public:
+    /// This label becomes the item's principal label when it wakes (the last to wake wins).
+    bool principalUISetter = true;
+    /// The item shown; editor-set. Without one the label stays as authored (logged once).
+    ItemData* itemData = nullptr;
+    /// The item's icon next to the label; the coin flight aims at the principal label's one.
+    Ref<RectTransform> iconRect;
+    /// The text showing the amount; its object's local scale is what punches.
+    Ref<Text> valueText;
+    /// The last punch, or none.
+    TweenHandle tween;
+    /// The amount shown last; starts at 0, so the first figure above 0 punches up.
+    float lastValue = 0.0f;
+
+    /// Claims the principal label when asked to, then shows the item's displayed amount.
+    void OnWake() override;
+    /// Follows onVisualValueChanged while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// Shows ConvertNumber(visualValue); punches by +0.4 when it grew, -0.25 when it shrank,
+    /// over 0.2 s with one vibration; an unchanged figure does not punch.
+    virtual void UpdateUI(float visualValue);
+
+  private:
+    Ref<ItemData> subscribed_;  // checked: the content may be unloaded before this label
+    ListenerId listener_ = 0;
+};
+
+}  // namespace em

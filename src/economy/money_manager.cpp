@@ -1,0 +1,72 @@
+#include "economy/money_manager.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+
+namespace em {
+
+int MoneyManager::StoredMoney() {
+    if (!Prefs::HasKey(kMoneyKey)) return 0;
+    if (const auto v = Prefs::Store().TryGetInt(kMoneyKey)) return *v;
+    Log::Warning(fmt::format(
+        "\"{}\" in the saved progress is not a whole number; starting with no money", kMoneyKey));
+    return 0;
+}
+
+bool MoneyManager::CheckAsset(const char* operation) const {
+    if (moneyData) return true;
+    Log::Error(fmt::format("MoneyManager.{}: no moneyData is set; nothing done", operation), this);
+    return false;
+}
+
+void MoneyManager::OnFirstFrame() {
+    if (!CheckAsset("load")) return;
+    const int stored = StoredMoney();
+    moneyData->SetValue(stored);
+    moneyData->SetVisualValue(static_cast<float>(stored));
+}
+
+void MoneyManager::AddMoney(int value, bool isBonus, bool updateUI) {
+    if (!CheckAsset("AddMoney")) return;
+    // Unsigned arithmetic wraps where a signed overflow would be undefined.
+    const int balance =
+        static_cast<int>(static_cast<unsigned>(moneyData->Value()) + static_cast<unsigned>(value));
+    moneyData->SetValue(balance);
+    Prefs::SetInt(kMoneyKey, moneyData->Value());
+    onMoneyAdded.Invoke(static_cast<float>(value));
+    if (!isBonus) onMoneyAddedWithoutBonus.Invoke(static_cast<float>(value));
+    if (updateUI) moneyData->SetVisualValue(static_cast<float>(moneyData->Value()));
+}
+
+bool MoneyManager::HasMoney(float value) const {
+    if (!CheckAsset("HasMoney")) return false;
+    return static_cast<float>(moneyData->Value()) >= value;
+}
+
+bool MoneyManager::HasMoneyThenSpend(int value) {
+    if (!CheckAsset("HasMoneyThenSpend")) return false;
+    if (moneyData->Value() < value) return false;
+    const int balance =
+        static_cast<int>(static_cast<unsigned>(moneyData->Value()) - static_cast<unsigned>(value));
+    moneyData->SetValue(balance);
+    Prefs::SetInt(kMoneyKey, moneyData->Value());
+    moneyData->SetVisualValue(static_cast<float>(moneyData->Value()));
+    onMoneySpent.Invoke(static_cast<float>(value));
+    return true;
+}
+
+float MoneyManager::RoundToHundred(float value) {
+    // nearbyint under the default rounding mode sends halves to the even neighbour.
+    return std::nearbyint(value / 100.0f) * 100.0f;
+}
+
+std::string MoneyManager::ConvertToStringK(float value) {
+    // fmt ignores the C locale, so the point is always '.'; 7 digits is what a float holds.
+    return fmt::format("{:.7g}k", value / 1000.0f);
+}
+
+}  // namespace em

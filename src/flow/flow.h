@@ -1,0 +1,19 @@
+#pragma once
+// The game's flow: in-level phases and outcomes, the four top-level states, the level
+// catalogue with its persisted progress, and per-level balancing. Main thread only.
+//
+//   game_controller.h           GameController (Instance, SetMining, StartEOl, Win, Lose,
+//                               AddMoney)
+//   state_transition_manager.h  StateTransitionManager (States, StatesBank, SetState now or
+//                               after a delay)
+//   event_handler.h             EventHandler: milestones forwarded to DefaultAnalytics
+//   levels_bank.h               LevelData, ChapterData, LevelsBank ("CurrentLevelID", progress)
+//   levels_balancing.h          LevelsBalancing: GetLife, GetCoinsGain
+//   flow_types.h                RegisterFlowTypes()
+
+#include "flow/event_handler.h"
+#include "flow/flow_types.h"
+#include "flow/game_controller.h"
+#include "flow/levels_balancing.h"
+#include "flow/levels_bank.h"
+#include "flow/state_transition_manager.h"

@@ -1,0 +1,52 @@
+#include "flow/game_controller.h"
+
+#include <fmt/format.h>
+
+#include "flow/state_transition_manager.h"
+#include "platform/core/log.h"
+
+namespace em {
+
+void GameController::OnWake() {
+    instance_ = this;
+}
+
+void GameController::Request(State* state, const char* field) {
+    if (!_m) {
+        Log::Error(fmt::format("GameController: no machine (_m) to request {} on", field), this);
+        return;
+    }
+    _m->StartTransition(state);
+}
+
+void GameController::SetMining(bool value) {
+    if (value)
+        Request(_mining, "_mining");
+    else
+        Request(_ingame, "_ingame");
+}
+
+void GameController::StartEOl() {
+    Request(_eol, "_eol");
+}
+
+void GameController::Win() {
+    StateTransitionManager::Instance()->SetState(StateTransitionManager::States::Win);
+}
+
+void GameController::Lose() {
+    StateTransitionManager::Instance()->SetState(StateTransitionManager::States::Fail);
+}
+
+void GameController::AddMoney(int n) {
+    if (!_moneyData) {
+        Log::Error("GameController.AddMoney: no _moneyData is set; nothing added", this);
+        return;
+    }
+    // The display first, so its listeners see the reward before the bank's change event.
+    _moneyData->SetVisualValue(_moneyData->VisualValue() + static_cast<float>(n));
+    _moneyData->SetValue(
+        static_cast<int>(static_cast<unsigned>(_moneyData->Value()) + static_cast<unsigned>(n)));
+}
+
+}  // namespace em
