@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "flow/levels_bank.h"
+#include "economy/economy_types.h"
+#include "flow/flow_types.h"
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
@@ -159,7 +160,8 @@ int WindowLoop(Run& run, Window& window) {
 void RegisterGameTypes() {
     RegisterPlatformTypes();
     RegisterFoundationsTypes();
-    RegisterLevelTypes();
+    RegisterFlowTypes();
+    RegisterEconomyTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
