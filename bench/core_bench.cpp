@@ -18,8 +18,12 @@ void* operator new(size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -50,23 +54,26 @@ int main() {
     Engine engine;
     for (int i = 0; i < 1000; ++i) {
         GameObject* o = GameObject::Create("spinner");
-        o->GetTransform().SetPosition({static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)});
+        o->GetTransform().SetPosition(
+            {static_cast<float>(i % 32), 0.0f, static_cast<float>(i / 32)});
         o->AddComponent<Spinner>();
         o->AddComponent<Waiter>();
     }
     const double dt = 1.0 / 60.0;
-    for (int i = 0; i < 120; ++i) engine.RunFrame(dt);  // warm: every sequence has waited once
+    for (int i = 0; i < 120; ++i)
+        engine.RunFrame(dt);  // warm: every sequence has waited once
 
     const int frames = 3000;
     const size_t allocBefore = g_allocations;
     const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) engine.RunFrame(dt);
+    for (int i = 0; i < frames; ++i)
+        engine.RunFrame(dt);
     const auto t1 = std::chrono::steady_clock::now();
     const size_t allocs = g_allocations - allocBefore;
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
-    std::printf("core_bench: objects=1000 sequences=%zu frames=%d us_per_frame=%.2f "
-                "allocations_per_frame=%.3f\n",
-                engine.Sequences().ActiveCount(), frames, us,
-                static_cast<double>(allocs) / frames);
+    std::printf(
+        "core_bench: objects=1000 sequences=%zu frames=%d us_per_frame=%.2f "
+        "allocations_per_frame=%.3f\n",
+        engine.Sequences().ActiveCount(), frames, us, static_cast<double>(allocs) / frames);
     return 0;
 }

@@ -148,7 +148,7 @@ void SetFog(int fogLocation, int colorLocation, const Fog& fog, bool enabled) {
 
 struct GlBackend::Impl {
     glm::ivec2 pixelSize{0};
-    bool frameReady = false;  // the back buffer holds the last Render
+    bool frameReady = false;    // the back buffer holds the last Render
     bool viewMirrored = false;  // left-handed camera this frame: front faces wind clockwise
     std::string description;
     Font font;

@@ -19,7 +19,6 @@ struct Host : Component {
     }
 };
 
-
 struct WaitCase {
     const char* name;
     std::function<Sequence(Host&)> body;
