@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <string>
 
 #include "app/game_app.h"
 #include "app/run_options.h"
@@ -17,9 +18,32 @@ int main(int argc, char** argv) {
                  "epoch-miner"};
     cli.set_version_flag("--version", std::string("epoch-miner ") + EM_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame time");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
+    // Plain messages instead of the library's range dump.
+    const CLI::Validator positiveWhole(
+        [](const std::string& v) {
+            try {
+                size_t used = 0;
+                const long long n = std::stoll(v, &used);
+                if (used == v.size() && n > 0) return std::string();
+            } catch (...) {
+            }
+            return "expected a whole number above 0, got '" + v + "'";
+        },
+        "N > 0");
+    const CLI::Validator positiveSeconds(
+        [](const std::string& v) {
+            try {
+                size_t used = 0;
+                const double s = std::stod(v, &used);
+                if (used == v.size() && s > 0.0 && s < 1e9) return std::string();
+            } catch (...) {
+            }
+            return "expected a number of seconds above 0, got '" + v + "'";
+        },
+        "S > 0");
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(positiveWhole);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
-        ->check(CLI::PositiveNumber);
+        ->check(positiveSeconds);
     cli.add_option("--seed", o.seed, "Seed of the random numbers (a run is repeatable)");
     cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress");
     cli.add_option("--content", o.contentDir, "Folder of the game's content")
@@ -30,6 +54,12 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png and exit");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help and --version end here too, with code 0; a bad argument exits with 2.
+        const int code = cli.exit(e);
+        return code == 0 ? 0 : 2;
+    }
     return em::app::RunGame(o);
 }
