@@ -1,5 +1,10 @@
 #include "platform/window/window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
+
 // epoxy must come before any SDL GL header.
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -147,6 +152,21 @@ void Window::Impl::Handle(const SDL_Event& e) {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
+namespace {
+// Mesa's driver leaks one small block from a one-time initialiser and is unloaded when the
+// window goes, which leaves a leak checker no module name to recognise it by. Keeping the
+// driver loaded until exit (as it would stay for the game's whole run anyway) keeps its name.
+void KeepGlDriverLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+}  // namespace
+
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
         if (error) *error = why;
@@ -189,6 +209,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
         return fail(fmt::format("cannot open a window on '{}': {}", impl->driver, SDL_GetError()));
     }
     impl->context = SDL_GL_CreateContext(impl->window);
+    KeepGlDriverLoaded();
     if (!impl->context) {
         return fail(
             fmt::format("no OpenGL 3.3 core context on '{}': {}", impl->driver, SDL_GetError()));
