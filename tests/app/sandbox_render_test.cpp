@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
 
 namespace em::app {
 namespace {
@@ -77,6 +80,53 @@ TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
     }
     EXPECT_GT(hudText, 100) << "the HUD label's text";
     EXPECT_GT(hudPanel, 5000) << "the HUD panel darkens the sky behind it";
+    fs::remove_all(dir);
+}
+
+// The plain sandbox: the left crate (orange, at (-2, 0.4, 4)) covers the pixel where the
+// scene's camera (at (0, 4, -8), pitched 20 degrees down, 55 degree field of view) projects its
+// centre, computed here with the engine's own camera maths.
+TEST(SandboxRender, AKnownBoxCoversThePixelTheCameraProjectsItTo) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const fs::path dir = fs::temp_directory_path() / "em_sandbox_render_box";
+    fs::remove_all(dir);
+    RunOptions o;
+    o.headless = true;
+    o.frames = 2;
+    o.scene = "Sandbox";
+    o.saveDir = dir / "save";
+    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
+    o.screenshot = dir / "shot.png";
+    testing::internal::CaptureStderr();
+    const int code = RunGame(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (code == 3) GTEST_SKIP() << "no OpenGL context here: " << err;
+    ASSERT_EQ(code, 0) << err;
+
+    glm::vec3 projected;
+    {
+        Engine engine;
+        engine.GetInput().screenSize = {1280, 720};
+        GameObject* cam = GameObject::Create("cam");
+        cam->GetTransform().SetPosition({0, 4, -8});
+        cam->GetTransform().SetEulerAngles({20, 0, 0});
+        cam->AddComponent<Camera>()->fieldOfView = 55;
+        projected = cam->GetComponent<Camera>()->WorldToScreenPoint({-2, 0.4f, 4});
+    }
+    Image img;
+    int channels = 0;
+    unsigned char* data = stbi_load(o.screenshot.string().c_str(), &img.w, &img.h, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    img.rgb.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 3);
+    stbi_image_free(data);
+    // Left of the centre (a mirrored view would put it on the right, over the ground).
+    EXPECT_LT(projected.x, 600.0f);
+    // Screen points count from the bottom; the file's rows from the top.
+    const glm::ivec3 p =
+        img.At(static_cast<int>(projected.x), img.h - 1 - static_cast<int>(projected.y));
+    EXPECT_GT(p.r, 120) << "crate orange at (" << projected.x << ", " << projected.y << ")";
+    EXPECT_GT(p.r, p.g + 30);
+    EXPECT_GT(p.g, p.b + 20);
     fs::remove_all(dir);
 }
 
