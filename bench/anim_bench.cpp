@@ -22,32 +22,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// noinline: once inlined here, g++ pairs the malloc inside new with the free inside delete and
-// warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -162,11 +137,11 @@ void Run(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
     for (int i = 0; i < 120; ++i)
         rig.Frame();
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     for (auto _ : state)
         rig.Frame();
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
                            static_cast<double>(state.iterations()));
 }
 
@@ -187,12 +162,12 @@ void PrintFigures(const char* what, int count) {
     Rig rig(count);
     for (int i = 0; i < 120; ++i)
         rig.Frame();
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i)
         rig.Frame();
     const auto end = std::chrono::steady_clock::now();
-    const long long allocations = gAllocations.load() - before;
+    const long long allocations = em::bench::Allocations() - before;
     const double us = std::chrono::duration<double, std::micro>(end - start).count() / kFrames;
     std::printf("%d %s: %.1f us per frame (%.2f us each), %.3f heap allocations per frame\n", count,
                 what, us, us / count, static_cast<double>(allocations) / kFrames);

@@ -10,20 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 
-namespace {
-size_t g_allocations = 0;
-}
-void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -64,12 +51,12 @@ int main() {
         engine.RunFrame(dt);  // warm: every sequence has waited once
 
     const int frames = 3000;
-    const size_t allocBefore = g_allocations;
+    const size_t allocBefore = em::bench::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         engine.RunFrame(dt);
     const auto t1 = std::chrono::steady_clock::now();
-    const size_t allocs = g_allocations - allocBefore;
+    const size_t allocs = em::bench::Allocations() - allocBefore;
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
     std::printf(
         "core_bench: objects=1000 sequences=%zu frames=%d us_per_frame=%.2f "

@@ -15,21 +15,7 @@
 #include "foundations/data_accessor.h"
 #include "foundations/typed_data.h"
 
-namespace {
-size_t g_allocations = 0;
-}
-// All out of line, so that the compiler never pairs malloc and free with new and delete.
-[[gnu::noinline]] void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -132,10 +118,10 @@ double AllocationsPerWrite(F write) {
     for (int i = 0; i < 1000; ++i)
         write(i);  // warm: the dispatch stack and the boxes have their size
     const int writes = 100000;
-    const size_t before = g_allocations;
+    const size_t before = em::bench::Allocations();
     for (int i = 0; i < writes; ++i)
         write(1000 + i);
-    return static_cast<double>(g_allocations - before) / writes;
+    return static_cast<double>(em::bench::Allocations() - before) / writes;
 }
 
 }  // namespace

@@ -20,32 +20,7 @@
 #include "platform/particles/particles.h"
 #include "platform/render/render_frame.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// noinline: once inlined here, g++ pairs the malloc inside new with the free inside delete and
-// warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -107,11 +82,11 @@ struct Effects {
 
 void BM_Update(benchmark::State& state) {
     Effects scene(state.range(0) != 0);
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     for (auto _ : state)
         scene.world.Update(kFrame);
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["particles"] = static_cast<double>(scene.world.LiveParticleCount());
 }
@@ -121,14 +96,14 @@ void BM_AppendDraws(benchmark::State& state) {
     Effects scene(false);
     em::RenderFrame frame;
     scene.world.AppendDraws(frame.particles);  // the frame's list reaches its size once
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     for (auto _ : state) {
         frame.Clear();
         scene.world.AppendDraws(frame.particles);
         benchmark::DoNotOptimize(frame.particles.data());
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["particles"] = static_cast<double>(frame.particles.size());
 }
@@ -142,7 +117,7 @@ void PrintSteadyStateFigures() {
         em::RenderFrame frame;
         scene.world.AppendDraws(frame.particles);
         const size_t chunksBefore = scene.world.AllocatedChunkCount();
-        const long long before = gAllocations.load();
+        const long long before = em::bench::Allocations();
         size_t fewest = SIZE_MAX;
         size_t most = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -153,7 +128,7 @@ void PrintSteadyStateFigures() {
             most = std::max(most, live);
         }
         const auto end = std::chrono::steady_clock::now();
-        const long long allocations = gAllocations.load() - before;
+        const long long allocations = em::bench::Allocations() - before;
         const double us = std::chrono::duration<double, std::micro>(end - start).count() / kUpdates;
         std::printf(
             "particles Update, %d %s systems, %zu..%zu live particles: %.1f us per Update, "

@@ -14,36 +14,15 @@
 
 #include "platform/physics/physics_world.h"
 
-namespace {
-size_t g_allocations = 0;
+#include "alloc_counter.h"
 
+namespace {
 // Bullet allocates through its own hook, not operator new; route it through the counter too.
 void* CountedMalloc(size_t n) {
-    ++g_allocations;
+    em::bench::CountAllocation();
     return std::malloc(n ? n : 1);
 }
 }  // namespace
-
-void* operator new(size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t n) {
-    return operator new(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -116,7 +95,7 @@ Result Run(const Track& track) {
     std::vector<double> times;
     times.reserve(static_cast<size_t>(steps));
     size_t events = 0;
-    const size_t allocationsBefore = g_allocations;
+    const size_t allocationsBefore = em::bench::Allocations();
     for (int i = 0; i < steps; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         step();
@@ -124,7 +103,7 @@ Result Run(const Track& track) {
         times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         events += world.Events().size();
     }
-    const size_t allocations = g_allocations - allocationsBefore;
+    const size_t allocations = em::bench::Allocations() - allocationsBefore;
 
     Result r{};
     double total = 0.0;

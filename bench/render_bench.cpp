@@ -25,18 +25,7 @@
 #include "platform/window/window.h"
 
 // Counts every operator new so the bench can show what a warm frame allocates.
-static std::atomic<long long> gAllocations{0};
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace em {
 namespace {
@@ -191,7 +180,7 @@ Result Measure(Window& window, RenderFrame& frame, int frames, Build&& build) {
     }
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
-    const long long allocationsBefore = gAllocations.load();
+    const long long allocationsBefore = em::bench::Allocations();
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
@@ -202,7 +191,7 @@ Result Measure(Window& window, RenderFrame& frame, int frames, Build&& build) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
-    const long long allocations = gAllocations.load() - allocationsBefore;
+    const long long allocations = em::bench::Allocations() - allocationsBefore;
     std::sort(times.begin(), times.end());
     Result r;
     r.fps = frames / total;

@@ -18,32 +18,7 @@
 #include "platform/spline/spline_path.h"
 #include "platform/tween/tween.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// noinline: once inlined here, g++ pairs the malloc inside new with the free inside delete and
-// warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "alloc_counter.h"
 
 namespace {
 
@@ -93,13 +68,13 @@ void BM_Update10kRunning(benchmark::State& state) {
     StartRunning(engine, values, state.range(0) != 0);
     for (int i = 0; i < 10; ++i)
         engine.Update(kFrame, kFrame);
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     for (auto _ : state) {
         engine.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());
     }
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["tweens"] = static_cast<double>(engine.ActiveCount());
 }
@@ -109,13 +84,13 @@ void BM_Update10kChurn(benchmark::State& state) {
     Churn churn;
     for (int i = 0; i < 30; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long before = gAllocations.load();
+    const long long before = em::bench::Allocations();
     for (auto _ : state) {
         churn.engine.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(churn.values.data());
     }
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) /
+        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Update10kChurn)->Unit(benchmark::kMicrosecond);
@@ -146,17 +121,18 @@ void PrintSteadyStateFigures() {
     for (bool mixed : {false, true}) {
         em::TweenEngine engine;
         std::vector<float> values;
-        const long long setupBefore = gAllocations.load();
+        const long long setupBefore = em::bench::Allocations();
         StartRunning(engine, values, mixed);
-        const long long setup = gAllocations.load() - setupBefore;  // proves the counter counts
+        const long long setup =
+            em::bench::Allocations() - setupBefore;  // proves the counter counts
         for (int i = 0; i < 10; ++i)
             engine.Update(kFrame, kFrame);
-        const long long before = gAllocations.load();
+        const long long before = em::bench::Allocations();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kUpdates; ++i)
             engine.Update(kFrame, kFrame);
         const auto end = std::chrono::steady_clock::now();
-        const long long allocations = gAllocations.load() - before;
+        const long long allocations = em::bench::Allocations() - before;
         const double us = std::chrono::duration<double, std::micro>(end - start).count() / kUpdates;
         std::printf(
             "tween Update, %d running float tweens (%s): %.1f us per Update, "
@@ -168,10 +144,10 @@ void PrintSteadyStateFigures() {
     Churn churn;
     for (int i = 0; i < 30; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long churnBefore = gAllocations.load();
+    const long long churnBefore = em::bench::Allocations();
     for (int i = 0; i < kUpdates; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long churnAllocations = gAllocations.load() - churnBefore;
+    const long long churnAllocations = em::bench::Allocations() - churnBefore;
     std::printf(
         "tween Update, %d tweens completing and restarting: %.3f heap allocations per "
         "Update, pool %zu slots\n\n",
