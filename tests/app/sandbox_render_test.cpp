@@ -28,29 +28,46 @@ struct Image {
 
 // The facilities sandbox drawn offscreen after 90 frames (1.5 s: the runner is on the track,
 // the camera behind it) and read back from the PNG it wrote.
-TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
+// Runs a shipped scene offscreen for `frames` frames and reads back the picture it wrote.
+// Returns false (with `skip` set) when no GL context can be had here.
+bool Screenshot(const std::string& scene, int frames, const char* folder, Image& img,
+                std::string& skip) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const fs::path dir = fs::temp_directory_path() / "em_sandbox_render";
+    const fs::path dir = fs::temp_directory_path() / folder;
     fs::remove_all(dir);
     RunOptions o;
     o.headless = true;
-    o.frames = 90;
-    o.scene = "Facilities";
+    o.frames = frames;
+    o.scene = scene;
     o.saveDir = dir / "save";
     o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
     o.screenshot = dir / "shot.png";
     testing::internal::CaptureStderr();
     const int code = RunGame(o);
     const std::string err = testing::internal::GetCapturedStderr();
-    if (code == 3) GTEST_SKIP() << "no OpenGL context here: " << err;
-    ASSERT_EQ(code, 0) << err;
-
-    Image img;
+    if (code == 3) {
+        skip = "no OpenGL context here: " + err;
+        return false;
+    }
+    EXPECT_EQ(code, 0) << err;
     int channels = 0;
     unsigned char* data = stbi_load(o.screenshot.string().c_str(), &img.w, &img.h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    img.rgb.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 3);
-    stbi_image_free(data);
+    EXPECT_NE(data, nullptr) << o.screenshot;
+    if (data) {
+        img.rgb.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 3);
+        stbi_image_free(data);
+    }
+    fs::remove_all(dir);
+    return data != nullptr;
+}
+
+TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
+    Image img;
+    std::string skip;
+    if (!Screenshot("Facilities", 90, "em_sandbox_render", img, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     ASSERT_EQ(img.w, 1280);
     ASSERT_EQ(img.h, 720);
 
@@ -80,29 +97,18 @@ TEST(SandboxRender, ScreenshotShowsTheSceneFromBehindTheRunner) {
     }
     EXPECT_GT(hudText, 100) << "the HUD label's text";
     EXPECT_GT(hudPanel, 5000) << "the HUD panel darkens the sky behind it";
-    fs::remove_all(dir);
 }
 
 // The plain sandbox: the left crate (orange, at (-2, 0.4, 4)) covers the pixel where the
 // scene's camera (at (0, 4, -8), pitched 20 degrees down, 55 degree field of view) projects its
 // centre, computed here with the engine's own camera maths.
 TEST(SandboxRender, AKnownBoxCoversThePixelTheCameraProjectsItTo) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const fs::path dir = fs::temp_directory_path() / "em_sandbox_render_box";
-    fs::remove_all(dir);
-    RunOptions o;
-    o.headless = true;
-    o.frames = 2;
-    o.scene = "Sandbox";
-    o.saveDir = dir / "save";
-    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
-    o.screenshot = dir / "shot.png";
-    testing::internal::CaptureStderr();
-    const int code = RunGame(o);
-    const std::string err = testing::internal::GetCapturedStderr();
-    if (code == 3) GTEST_SKIP() << "no OpenGL context here: " << err;
-    ASSERT_EQ(code, 0) << err;
-
+    Image img;
+    std::string skip;
+    if (!Screenshot("Sandbox", 2, "em_sandbox_render_box", img, skip)) {
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        return;
+    }
     glm::vec3 projected;
     {
         Engine engine;
@@ -113,12 +119,6 @@ TEST(SandboxRender, AKnownBoxCoversThePixelTheCameraProjectsItTo) {
         cam->AddComponent<Camera>()->fieldOfView = 55;
         projected = cam->GetComponent<Camera>()->WorldToScreenPoint({-2, 0.4f, 4});
     }
-    Image img;
-    int channels = 0;
-    unsigned char* data = stbi_load(o.screenshot.string().c_str(), &img.w, &img.h, &channels, 3);
-    ASSERT_NE(data, nullptr);
-    img.rgb.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 3);
-    stbi_image_free(data);
     // Left of the centre (a mirrored view would put it on the right, over the ground).
     EXPECT_LT(projected.x, 600.0f);
     // Screen points count from the bottom; the file's rows from the top.
@@ -127,7 +127,6 @@ TEST(SandboxRender, AKnownBoxCoversThePixelTheCameraProjectsItTo) {
     EXPECT_GT(p.r, 120) << "crate orange at (" << projected.x << ", " << projected.y << ")";
     EXPECT_GT(p.r, p.g + 30);
     EXPECT_GT(p.g, p.b + 20);
-    fs::remove_all(dir);
 }
 
 }  // namespace
