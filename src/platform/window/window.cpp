@@ -1,4 +1,5 @@
 #include "platform/window/window.h"
+#include "platform/window/rumble.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -28,6 +29,7 @@ struct Window::Impl {
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
     std::unique_ptr<GlBackend> backend;
+    std::unique_ptr<Rumble> rumble;  // haptic pulses on a controller, when one is plugged in
     PointerTracker pointer;
     WindowEvents events;
     FramePacer pacer{0.0, false};
@@ -37,6 +39,7 @@ struct Window::Impl {
     std::string driver;
 
     ~Impl() {
+        rumble.reset();
         backend.reset();  // its GL objects need the context
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -237,6 +240,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     spdlog::info("Window {}x{} px on '{}', {}, vsync {}", size.x, size.y, impl->driver,
                  impl->backend->Description(), vsync ? "on" : "off");
     impl->events.pixelSize = size;
+    impl->rumble = std::make_unique<Rumble>();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
