@@ -14,10 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs the shipped sandbox headless and returns its trace lines.
-std::vector<std::string> RunSandbox(const fs::path& saveDir, uint64_t seed, int64_t frames) {
+std::vector<std::string> RunSandbox(const fs::path& saveDir, uint64_t seed, int64_t frames,
+                                    const std::string& scene = "") {
     RunOptions o;
     o.headless = true;
     o.frames = frames;
+    o.scene = scene;
     o.seed = seed;
     o.saveDir = saveDir;
     o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
@@ -54,10 +56,17 @@ TEST(SandboxRun, ShowsTemplatesSequencesDestroysAndPreferences) {
 }
 
 TEST(SandboxRun, OneSeedGivesTheSameTraceTwice) {
-    const fs::path a = Fresh("em_sandbox_det_a"), b = Fresh("em_sandbox_det_b");
-    EXPECT_EQ(RunSandbox(a, 42, 300), RunSandbox(b, 42, 300));
-    fs::remove_all(a);
-    fs::remove_all(b);
+    // The plain sandbox, and the facilities one: physics, particles from the seeded random
+    // numbers, tweens.
+    for (const char* scene : {"Sandbox", "Facilities"}) {
+        SCOPED_TRACE(scene);
+        const fs::path a = Fresh("em_sandbox_det_a"), b = Fresh("em_sandbox_det_b");
+        const auto first = RunSandbox(a, 42, 600, scene);
+        EXPECT_GT(first.size(), 5u);
+        EXPECT_EQ(first, RunSandbox(b, 42, 600, scene));
+        fs::remove_all(a);
+        fs::remove_all(b);
+    }
 }
 
 TEST(SandboxRun, BrokenContentRefusesToStart) {
