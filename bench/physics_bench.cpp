@@ -39,6 +39,7 @@ struct Track {
 };
 
 struct Result {
+    double loadMs;  // creating every body and running the first step
     double meanUs;
     double p99Us;
     double maxUs;
@@ -47,6 +48,7 @@ struct Result {
 };
 
 Result Run(const Track& track) {
+    const auto loadStart = std::chrono::steady_clock::now();
     PhysicsWorld world;
     const float spacing = track.length / static_cast<float>(track.gates);
     for (int i = 0; i < track.gates; ++i) {
@@ -86,6 +88,10 @@ Result Run(const Track& track) {
         world.SetPose(body, glm::vec3(x, 1.0f, 0.0f), kIdentity);
         world.Step(kDt);
     };
+    step();
+    const double loadMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart)
+            .count();
     // Warm: one full lap grows every pool and list to its steady size, coins fall asleep.
     const int lap = static_cast<int>(track.length / (kRunSpeed * kDt)) + 1;
     for (int i = 0; i < lap + 200; ++i)
@@ -106,6 +112,7 @@ Result Run(const Track& track) {
     const size_t allocations = em::bench::Allocations() - allocationsBefore;
 
     Result r{};
+    r.loadMs = loadMs;
     double total = 0.0;
     for (double t : times)
         total += t;
@@ -135,9 +142,9 @@ int main(int argc, char** argv) {
     for (const Track& t : tracks) {
         const Result r = Run(t);
         std::printf(
-            "physics_bench: gates=%d track_m=%.0f coins=%d us_per_step=%.2f p99_us=%.2f "
-            "max_us=%.2f allocations_per_step=%.3f events_per_step=%.2f\n",
-            t.gates, t.length, t.coins, r.meanUs, r.p99Us, r.maxUs, r.allocationsPerStep,
+            "physics_bench: gates=%d track_m=%.0f coins=%d load_ms=%.2f us_per_step=%.2f "
+            "p99_us=%.2f max_us=%.2f allocations_per_step=%.3f events_per_step=%.2f\n",
+            t.gates, t.length, t.coins, r.loadMs, r.meanUs, r.p99Us, r.maxUs, r.allocationsPerStep,
             r.eventsPerStep);
     }
     return 0;

@@ -16,10 +16,14 @@
 // TriggerExit, CollisionEnter), then by the creation order of the first body, then of the
 // other. A trigger pair touches while a contact point has negative distance (bounding boxes
 // overlapping is not enough). A body destroyed or disabled while inside a trigger reports
-// its exit on the next step.
+// its exit on the next step. A solid pair starts touching when a contact point is within
+// 1 mm (the solver parks resting bodies at a gap of about zero) and stays in contact, with no
+// new CollisionEnter, while Bullet keeps contact points for it (up to about 2 cm apart).
 //
 // Shapes are exact to about a millimetre (box edges are rounded by 1 mm). Steps are discrete:
-// a body that moves farther in one step than a trigger is deep can pass it unseen.
+// a body that moves farther in one step than a trigger is deep can pass it unseen. Spheres
+// touch boxes of any size exactly; capsules resting on a solid box longer than about 100 m
+// sink by a centimetre and jitter (Bullet's general convex test): split long floors.
 
 #include <cstdint>
 #include <memory>
@@ -206,9 +210,10 @@ class PhysicsWorld {
 
     // --- Queries -------------------------------------------------------------------------
 
-    /// Closest hit along the ray within `maxDistance` (m) on a layer in `layerMask`; triggers
-    /// only with `hitTriggers`. `direction` need not be unit length. A ray that starts
-    /// inside a shape does not hit that shape.
+    /// Closest hit along the ray within `maxDistance` (m, at most 10 km) on a layer in
+    /// `layerMask`; triggers only with `hitTriggers`. `direction` need not be unit length. A
+    /// ray that starts inside a shape does not hit that shape. Sees bodies created since the
+    /// last Step too.
     std::optional<RaycastHit> Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       uint32_t layerMask = kAllLayers,
                                       bool hitTriggers = false) const;
