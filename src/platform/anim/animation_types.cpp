@@ -125,27 +125,27 @@ void AnimatorTransition::Reflect(TypeBuilder<AnimatorTransition>& t) {
 // problem is reported when the last of the lists it involves has been read, so each is
 // reported once, at the JSON path of the offending value.
 void AnimatorController::Reflect(TypeBuilder<AnimatorController>& t) {
-    auto linkAfter = [](uint8_t part) {
-        return [part](AnimatorController& c, ReadContext& ctx, bool clean) {
-            c.partsRead_ |= part;
+    auto linkAfter = [](uint8_t list) {
+        return [list](AnimatorController& c, ReadContext& ctx, bool clean) {
+            c.listsRead_ |= list;
             if (!clean) return;
             const std::string& path = ctx.Path();
             const std::string file = path.substr(0, path.rfind('/'));
             for (const Problem& p : c.Link()) {
-                if (!(p.parts & part) || (p.parts & ~c.partsRead_) != 0) continue;
+                if (!(p.lists & list) || (p.lists & ~c.listsRead_) != 0) continue;
                 auto scope = ctx.At(file + p.at);
                 ctx.Error(p.message);
             }
         };
     };
     t.Field("parameters", &AnimatorController::parameters);
-    ThenCheck<AnimatorController>(t, linkAfter(kPartParameters));
+    ThenCheck<AnimatorController>(t, linkAfter(kParameterList));
     t.Field("states", &AnimatorController::states);
-    ThenCheck<AnimatorController>(t, linkAfter(kPartStates));
+    ThenCheck<AnimatorController>(t, linkAfter(kStateList));
     t.Field("transitions", &AnimatorController::transitions);
-    ThenCheck<AnimatorController>(t, linkAfter(kPartTransitions));
+    ThenCheck<AnimatorController>(t, linkAfter(kTransitionList));
     t.Field("defaultState", &AnimatorController::defaultState);
-    ThenCheck<AnimatorController>(t, linkAfter(kPartDefaultState));
+    ThenCheck<AnimatorController>(t, linkAfter(kDefaultStateField));
 }
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {

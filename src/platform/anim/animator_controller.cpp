@@ -68,8 +68,8 @@ int EarlierWithHash(const std::vector<int>& hashes, size_t i) {
 
 std::vector<AnimatorController::Problem> AnimatorController::Link() {
     std::vector<Problem> problems;
-    auto problem = [&](std::string at, std::string message, uint8_t parts) {
-        problems.push_back({std::move(at), std::move(message), parts});
+    auto problem = [&](std::string at, std::string message, uint8_t lists) {
+        problems.push_back({std::move(at), std::move(message), lists});
     };
     linked_ = true;
     stateHashes_.clear();
@@ -81,39 +81,39 @@ std::vector<AnimatorController::Problem> AnimatorController::Link() {
     for (size_t i = 0; i < parameters.size(); ++i) {
         parameterHashes_.push_back(AnimatorHash(parameters[i].name));
         const std::string at = fmt::format("/parameters/{}/name", i);
-        if (parameters[i].name.empty()) problem(at, "a parameter needs a name", kPartParameters);
+        if (parameters[i].name.empty()) problem(at, "a parameter needs a name", kParameterList);
         if (const int j = EarlierWithHash(parameterHashes_, i); j >= 0)
             problem(at,
                     parameters[j].name == parameters[i].name
                         ? fmt::format("parameter '{}' is defined twice", parameters[i].name)
                         : fmt::format("parameters '{}' and '{}' have the same hash",
                                       parameters[j].name, parameters[i].name),
-                    kPartParameters);
+                    kParameterList);
     }
     for (size_t i = 0; i < states.size(); ++i) {
         stateHashes_.push_back(AnimatorHash(states[i].name));
         const std::string at = fmt::format("/states/{}/name", i);
-        if (states[i].name.empty()) problem(at, "a state needs a name", kPartStates);
+        if (states[i].name.empty()) problem(at, "a state needs a name", kStateList);
         if (states[i].name == kAnyState)
             problem(at, fmt::format("'{}' is reserved for transitions from any state", kAnyState),
-                    kPartStates);
+                    kStateList);
         if (const int j = EarlierWithHash(stateHashes_, i); j >= 0)
             problem(at,
                     states[j].name == states[i].name
                         ? fmt::format("state '{}' is defined twice", states[i].name)
                         : fmt::format("states '{}' and '{}' have the same hash", states[j].name,
                                       states[i].name),
-                    kPartStates);
+                    kStateList);
     }
 
     if (states.empty()) {
-        problem("/states", "a controller needs at least one state", kPartStates);
+        problem("/states", "a controller needs at least one state", kStateList);
     } else {
         defaultIndex_ = defaultState.empty() ? 0 : StateIndex(AnimatorHash(defaultState));
         if (defaultIndex_ < 0) {
             problem("/defaultState",
                     fmt::format("unknown state '{}' (states: {})", defaultState, Names(states)),
-                    kPartDefaultState | kPartStates);
+                    kDefaultStateField | kStateList);
             defaultIndex_ = 0;
         }
     }
@@ -129,32 +129,32 @@ std::vector<AnimatorController::Problem> AnimatorController::Link() {
                 problem(base + "/from",
                         fmt::format("unknown state '{}' (states: {}, or '{}')", t.from,
                                     Names(states), kAnyState),
-                        kPartTransitions | kPartStates);
+                        kTransitionList | kStateList);
                 usable = false;
             }
         }
         int to = -1;
         if (t.to == kAnyState) {
             problem(base + "/to", fmt::format("a transition cannot lead to '{}'", kAnyState),
-                    kPartTransitions);
+                    kTransitionList);
             usable = false;
         } else {
             to = StateIndex(AnimatorHash(t.to));
             if (to < 0) {
                 problem(base + "/to",
                         fmt::format("unknown state '{}' (states: {})", t.to, Names(states)),
-                        kPartTransitions | kPartStates);
+                        kTransitionList | kStateList);
                 usable = false;
             }
         }
         if (t.conditions.empty() && !t.hasExitTime) {
             // It would fire on every frame.
             problem(base, "a transition needs a condition or \"hasExitTime\": true",
-                    kPartTransitions);
+                    kTransitionList);
             usable = false;
         }
         if (t.hasExitTime && !(t.exitTime >= 0.0f)) {
-            problem(base + "/exitTime", "exitTime must be 0 or more", kPartTransitions);
+            problem(base + "/exitTime", "exitTime must be 0 or more", kTransitionList);
             usable = false;
         }
         const size_t firstCondition = linkedConditions_.size();
@@ -166,7 +166,7 @@ std::vector<AnimatorController::Problem> AnimatorController::Link() {
                 problem(at + "/parameter",
                         fmt::format("unknown parameter '{}' (parameters: {})", c.parameter,
                                     Names(parameters)),
-                        kPartTransitions | kPartParameters);
+                        kTransitionList | kParameterList);
                 usable = false;
                 continue;
             }
@@ -179,7 +179,7 @@ std::vector<AnimatorController::Problem> AnimatorController::Link() {
                                             kind == AnimatorParameterKind::Trigger
                                         ? "use If or IfNot"
                                         : "use Greater, Less, Equals or NotEqual"),
-                        kPartTransitions | kPartParameters);
+                        kTransitionList | kParameterList);
                 usable = false;
                 continue;
             }

@@ -114,13 +114,13 @@ class AnimatorController : public DataAsset {
     struct Problem {
         std::string at;
         std::string message;
-        /// Which lists the problem involves (kPartParameters | ...), for the content reader.
-        uint8_t parts = 0;
+        /// Which lists the problem involves (kParameterList | ...), for the content reader.
+        uint8_t lists = 0;
     };
-    static constexpr uint8_t kPartParameters = 1;
-    static constexpr uint8_t kPartStates = 2;
-    static constexpr uint8_t kPartTransitions = 4;
-    static constexpr uint8_t kPartDefaultState = 8;
+    static constexpr uint8_t kParameterList = 1;
+    static constexpr uint8_t kStateList = 2;
+    static constexpr uint8_t kTransitionList = 4;
+    static constexpr uint8_t kDefaultStateField = 8;
 
     /// Resolves names into the linked view below; transitions that name unknown states or
     /// parameters are left out. Returns every problem (empty when all fits).
@@ -164,7 +164,7 @@ class AnimatorController : public DataAsset {
     std::vector<LinkedCondition> linkedConditions_;
     int defaultIndex_ = -1;
     bool linked_ = false;
-    uint8_t partsRead_ = 0;  // lists read so far while the content loads
+    uint8_t listsRead_ = 0;  // lists read so far while the content loads
 };
 
 }  // namespace em
