@@ -29,9 +29,6 @@ void RegisterPlatformTypes() {
                                           {"Octahedron", Primitive::Octahedron},
                                           {"Plane", Primitive::Plane},
                                           {"Quad", Primitive::Quad}});
-    RegisterEnum<TextAlign>(
-        "TextAlign",
-        {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
 
     // Physics ----------------------------------------------------------------------------
     RegisterComponent<Collider>("Collider", [](TypeBuilder<Collider>& t) {

@@ -71,6 +71,16 @@ class Ref {
     uint32_t generation_ = 0;  // 0 never names a live object
 };
 
+/// The object's slot and generation packed into one number (for tables that carry a plain
+/// integer: physics bodies' user ids, tween targets). Never 0 for a live object.
+inline uint64_t ObjectKey(const Object& object) {
+    return (static_cast<uint64_t>(object.Generation()) << 32) | object.SlotIndex();
+}
+/// The live object a key names, or nullptr once it has died.
+inline Object* ObjectFromKey(uint64_t key) {
+    return detail::ResolveSlot(static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
+}
+
 /// "Name (Type)" for log lines about an object; "none" for nullptr.
 std::string DescribeForLog(const Object* object);
 

@@ -117,25 +117,21 @@ void Scene::RunFirstFrames() {
 
 // New components append to the lists during a phase; they have not started, so they are
 // skipped. A list may grow while it is walked: index it, never hold a reference into it.
+void Scene::RunHooks(int listIndex, void (Component::*hook)()) {
+    auto& list = lists_[listIndex];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Component* c = list[i]; c && c->started_) (c->*hook)();
+}
+
 void Scene::RunPhysicsStepHooks() {
-    auto& list = lists_[0];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->OnPhysicsStep();
+    RunHooks(0, &Component::OnPhysicsStep);
 }
-
 void Scene::RunFrameHooks() {
-    auto& list = lists_[1];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->OnFrame();
+    RunHooks(1, &Component::OnFrame);
 }
-
 void Scene::RunLateFrameHooks() {
-    auto& list = lists_[2];
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Component* c = list[i]; c && c->started_) c->OnLateFrame();
+    RunHooks(2, &Component::OnLateFrame);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ class Scene {
     void CollectTree(GameObject& o, std::vector<GameObject*>& out);
     void DestroyTrees(std::vector<GameObject*>& topObjects);
     void CompactRunning();
+    void RunHooks(int listIndex, void (Component::*hook)());
 
     std::string name_;
     bool storage_;

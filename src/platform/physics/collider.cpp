@@ -8,12 +8,11 @@
 namespace em {
 
 uint64_t Collider::Key() const {
-    return (static_cast<uint64_t>(Generation()) << 32) | SlotIndex();
+    return ObjectKey(*this);
 }
 
 Collider* Collider::FromKey(uint64_t key) {
-    Object* o = detail::ResolveSlot(static_cast<uint32_t>(key), static_cast<uint32_t>(key >> 32));
-    return static_cast<Collider*>(o);  // keys are only ever made from colliders
+    return static_cast<Collider*>(ObjectFromKey(key));  // bodies only carry colliders' keys
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

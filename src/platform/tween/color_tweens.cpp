@@ -7,6 +7,21 @@
 
 namespace em::Tweens {
 
+namespace {
+// A tween of one Color member of a component: sprites, labels and UI graphics all keep theirs
+// in a field called `color`.
+template <class C>
+TweenHandle ColorField(C& owner, Color C::*field, const Color& to, float duration) {
+    Ref<C> ref = &owner;
+    return Vec4(
+        owner, [ref, field] { return ref ? ToVec4((*ref).*field) : glm::vec4(0.0f); },
+        [ref, field](glm::vec4 v) {
+            if (ref) (*ref).*field = ToColor(v);
+        },
+        ToVec4(to), duration);
+}
+}  // namespace
+
 TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to, float duration,
                           int materialIndex) {
     Ref<MeshRenderer> ref = &r;
@@ -26,13 +41,7 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
 }
 
 TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration) {
-    Ref<SpriteRenderer> ref = &s;
-    return Vec4(
-        s, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
-        [ref](glm::vec4 v) {
-            if (ref) ref->color = ToColor(v);
-        },
-        ToVec4(to), duration);
+    return ColorField(s, &SpriteRenderer::color, to, duration);
 }
 
 TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, float duration) {
@@ -50,23 +59,11 @@ TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, fl
 }
 
 TweenHandle LabelColor(TextLabel& t, const Color& to, float duration) {
-    Ref<TextLabel> ref = &t;
-    return Vec4(
-        t, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
-        [ref](glm::vec4 v) {
-            if (ref) ref->color = ToColor(v);
-        },
-        ToVec4(to), duration);
+    return ColorField(t, &TextLabel::color, to, duration);
 }
 
 TweenHandle GraphicColor(Graphic& g, const Color& to, float duration) {
-    Ref<Graphic> ref = &g;
-    return Vec4(
-        g, [ref] { return ref ? ToVec4(ref->color) : glm::vec4(0.0f); },
-        [ref](glm::vec4 v) {
-            if (ref) ref->color = ToColor(v);
-        },
-        ToVec4(to), duration);
+    return ColorField(g, &Graphic::color, to, duration);
 }
 
 TweenHandle GroupAlpha(CanvasGroup& group, float to, float duration) {

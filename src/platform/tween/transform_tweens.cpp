@@ -13,7 +13,7 @@ TweenEngine& Engine() {
 }
 
 uint64_t KeyOf(const Object& target) {
-    return (static_cast<uint64_t>(target.Generation()) << 32) | target.SlotIndex();
+    return ObjectKey(target);
 }
 
 int Kill(const Object& target, bool complete) {

@@ -7,8 +7,8 @@ namespace em {
 
 void RegisterUiTypes() {
     // Enums -------------------------------------------------------------------------------
-    // TextAlign may be registered by the renderer's types too; a second registration of the
-    // same enum does nothing.
+    // TextAlign is shared with world-space labels; registering it twice would do nothing,
+    // but this is its one place.
     RegisterEnum<TextAlign>(
         "TextAlign",
         {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
