@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "common/shipped_run.h"
 
 namespace em::app {
 namespace {
@@ -20,14 +21,9 @@ int StoredMoney(const fs::path& save) {
 // The shipped money scene earns every second and spends every third: what a run leaves in the
 // save folder, the next run starts from.
 TEST(MoneyDemoRun, MoneyIsAddedSpentAndStoredAcrossRuns) {
-    const fs::path save = fs::temp_directory_path() / "em_money_demo_run";
-    fs::remove_all(save);
-    RunOptions o;
-    o.headless = true;
+    const fs::path save = test::FreshFolder("em_money_demo_run");
+    RunOptions o = test::ShippedRun("MoneyDemo", save);
     o.seconds = 4.0;
-    o.scene = "MoneyDemo";
-    o.saveDir = save;
-    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
     testing::internal::CaptureStdout();
     ASSERT_EQ(RunGame(o), 0);
     const int first = StoredMoney(save);

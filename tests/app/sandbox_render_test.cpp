@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "common/shipped_run.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -33,14 +34,9 @@ struct Image {
 bool Screenshot(const std::string& scene, int frames, const char* folder, Image& img,
                 std::string& skip) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    const fs::path dir = fs::temp_directory_path() / folder;
-    fs::remove_all(dir);
-    RunOptions o;
-    o.headless = true;
+    const fs::path dir = test::FreshFolder(folder);
+    RunOptions o = test::ShippedRun(scene, dir / "save");
     o.frames = frames;
-    o.scene = scene;
-    o.saveDir = dir / "save";
-    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
     o.screenshot = dir / "shot.png";
     testing::internal::CaptureStderr();
     const int code = RunGame(o);

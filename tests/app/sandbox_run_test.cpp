@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "common/shipped_run.h"
 #include "platform/core/trace.h"
 
 namespace em::app {
@@ -16,13 +17,9 @@ namespace fs = std::filesystem;
 // Runs the shipped sandbox headless and returns its trace lines.
 std::vector<std::string> RunSandbox(const fs::path& saveDir, uint64_t seed, int64_t frames,
                                     const std::string& scene = "") {
-    RunOptions o;
-    o.headless = true;
+    RunOptions o = test::ShippedRun(scene, saveDir);
     o.frames = frames;
-    o.scene = scene;
     o.seed = seed;
-    o.saveDir = saveDir;
-    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
     Trace::BeginCapture();
     const int code = RunGame(o);
     std::vector<std::string> lines = Trace::EndCapture();
@@ -36,14 +33,8 @@ bool Has(const std::vector<std::string>& lines, const std::string& piece) {
     return false;
 }
 
-fs::path Fresh(const char* name) {
-    fs::path p = fs::temp_directory_path() / name;
-    fs::remove_all(p);
-    return p;
-}
-
 TEST(SandboxRun, ShowsTemplatesSequencesDestroysAndPreferences) {
-    const fs::path save = Fresh("em_sandbox_run");
+    const fs::path save = test::FreshFolder("em_sandbox_run");
     const auto first = RunSandbox(save, 7, 200);
     EXPECT_TRUE(Has(first, R"("event":"run","number":1,"previous":0)"));
     EXPECT_TRUE(Has(first, R"("event":"spawn","name":"Crate2")"));
@@ -60,7 +51,8 @@ TEST(SandboxRun, OneSeedGivesTheSameTraceTwice) {
     // numbers, tweens.
     for (const char* scene : {"Sandbox", "Facilities"}) {
         SCOPED_TRACE(scene);
-        const fs::path a = Fresh("em_sandbox_det_a"), b = Fresh("em_sandbox_det_b");
+        const fs::path a = test::FreshFolder("em_sandbox_det_a"),
+                       b = test::FreshFolder("em_sandbox_det_b");
         const auto first = RunSandbox(a, 42, 600, scene);
         EXPECT_GT(first.size(), 5u);
         EXPECT_EQ(first, RunSandbox(b, 42, 600, scene));
@@ -70,7 +62,7 @@ TEST(SandboxRun, OneSeedGivesTheSameTraceTwice) {
 }
 
 TEST(SandboxRun, BrokenContentRefusesToStart) {
-    const fs::path dir = Fresh("em_sandbox_broken");
+    const fs::path dir = test::FreshFolder("em_sandbox_broken");
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "project.json") << R"({"scenes": ["scenes/a.json"]})";
     std::ofstream(dir / "scenes/a.json")

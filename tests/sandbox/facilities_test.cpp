@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game_app.h"
+#include "common/shipped_run.h"
 #include "platform/core/trace.h"
 
 namespace em::sandbox {
@@ -16,14 +17,9 @@ namespace fs = std::filesystem;
 // The facilities scene run headless with a scripted drag: right, then back left past the
 // middle. Every event the scene is built to show must be in the trace, in order.
 TEST(FacilitiesSandbox, ScriptedDragSteersThroughGatesToTheEnd) {
-    const fs::path save = fs::temp_directory_path() / "em_facilities_run";
-    fs::remove_all(save);
-    app::RunOptions o;
-    o.headless = true;
+    const fs::path save = test::FreshFolder("em_facilities_run");
+    app::RunOptions o = test::ShippedRun("Facilities", save);
     o.seconds = 10.0;
-    o.scene = "Facilities";
-    o.saveDir = save;
-    o.contentDir = fs::path(EM_SOURCE_DIR) / "content";
     o.inputScript = fs::path(EM_SOURCE_DIR) / "tests/data/sandbox/drag.json";
     Trace::BeginCapture();
     ASSERT_EQ(app::RunGame(o), 0);
