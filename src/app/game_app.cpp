@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "economy/economy_types.h"
+#include "feedback/feedback_types.h"
 #include "flow/flow_types.h"
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
@@ -24,6 +25,7 @@
 #include "platform/window/window.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "utils/utils_types.h"
 
 namespace em::app {
 
@@ -162,6 +164,8 @@ void RegisterGameTypes() {
     RegisterFoundationsTypes();
     RegisterFlowTypes();
     RegisterEconomyTypes();
+    RegisterFeedbackTypes();
+    RegisterUtilsTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
