@@ -29,11 +29,17 @@ class VFXControllerTest : public ::testing::Test {
         explosion = MakeTemplate("ExplosionFx");
         GameObject* o = GameObject::Create("Vfx");
         vfx = o->AddComponent<VFXController>();
-        vfx->_fxs = {{hitBlock, FXs::HitBlock, 0.4f},
-                     {explosion, FXs::Explosion, 1.0f},
-                     {explosion, FXs::HitBlock, 9.0f}};  // a second HitBlock record: unused
+        vfx->_fxs = {Record(hitBlock, FXs::HitBlock, 0.4f), Record(explosion, FXs::Explosion, 1.0f),
+                     Record(explosion, FXs::HitBlock, 9.0f)};  // a second HitBlock: unused
     }
 
+    static VFXController::FX Record(TemplateRef prefab, FXs type, float playTime) {
+        VFXController::FX fx;
+        fx.prefab = std::move(prefab);
+        fx.type = type;
+        fx.playTime = playTime;
+        return fx;
+    }
     TemplateRef MakeTemplate(const std::string& name) {
         GameObject* proto = storage.CreateObject(name);
         auto* ps = proto->AddComponent<ParticleSystem>();
