@@ -22,6 +22,7 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
+#include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
 
@@ -162,6 +163,7 @@ void RegisterGameTypes() {
     RegisterFoundationsTypes();
     RegisterFlowTypes();
     RegisterEconomyTypes();
+    RegisterPlayerTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
