@@ -1,10 +1,15 @@
 #include "economy/economy_types.h"
 
+#include "economy/coin_3d.h"
+#include "economy/coins_pool.h"
 #include "economy/gems_data.h"
 #include "economy/item_data.h"
 #include "economy/item_ui_setter.h"
 #include "economy/money_demo.h"
 #include "economy/money_manager.h"
+#include "economy/money_particle_manager.h"
+#include "economy/upgrade_data.h"
+#include "economy/upgrade_manager.h"
 #include "flow/levels_bank.h"
 #include "platform/content/content.h"
 
@@ -44,6 +49,15 @@ void RegisterEconomyTypes() {
             .Field("spendEvery", &MoneyDemo::spendEvery)
             .Field("spend", &MoneyDemo::spend);
     });
+    RegisterComponent<MoneyParticleManager>("MoneyParticleManager");
+    RegisterComponent<Coin3D>("Coin3D");
+    RegisterComponent<CoinsPool>("CoinsPool");
+    RegisterComponent<CoinsUIExplosionChild>("CoinsUIExplosionChild");
+    RegisterComponent<CoinsUIExplosion>("CoinsUIExplosion", [](TypeBuilder<CoinsUIExplosion>& t) {
+        t.Field("childs", &CoinsUIExplosion::childs);
+    });
+    RegisterAsset<UpgradeData>("UpgradeData");
+    RegisterComponent<UpgradeManager>("UpgradeManager");
 }
 
 }  // namespace em
