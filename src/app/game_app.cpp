@@ -29,6 +29,7 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
+#include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
 #include "utils/utils_types.h"
@@ -245,6 +246,7 @@ void RegisterGameTypes() {
     RegisterEconomyTypes();
     RegisterFeedbackTypes();
     RegisterUtilsTypes();
+    RegisterPlayerTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
