@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "economy/money_particle_manager.h"
 #include "flow/game_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -65,6 +66,9 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount) {
     const int64_t money = std::llabs(static_cast<int64_t>(amount)) * kMoneyPerUnit;
     if (GameController* gc = GameController::Instance()) gc->AddMoney(Saturate(money));
     Haptics::Medium();
+    // For the usual negative amount the pop-up shows the money earned.
+    if (MoneyParticleManager* popup = MoneyParticleManager::Instance())
+        popup->Popup(Saturate(-static_cast<int64_t>(amount) * kMoneyPerUnit));
 }
 
 void RegisterEvolutionUnitTypes() {

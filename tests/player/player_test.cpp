@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "economy/money_particle_manager.h"
 #include "flow/flow_test_graph.h"
 #include "flow/game_controller.h"
 #include "flow/state_transition_manager.h"
 #include "platform/core/trace.h"
 #include "platform/particles/particle_system.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/text.h"
 #include "player/evolution_unit_manager.h"
 #include "player_rig.h"
 
@@ -205,6 +207,11 @@ TEST_F(EvolutionUnitTest, AGainReselectsTheObject) {
 
 TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselecting) {
     Init(40);
+    GameObject* popupObject = GameObject::Create("Popup");
+    auto* label = popupObject->AddComponent<Text>();
+    auto* popup = popupObject->AddComponent<MoneyParticleManager>();
+    popup->text = label;
+    popup->positiveReactions = {"Nice!"};
     money->SetValue(100);
     money->SetVisualValue(100.0f);
     journal.lines.clear();
@@ -212,6 +219,7 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"units 28", "haptic medium"}));
     EXPECT_EQ(money->Value(), 160);
     EXPECT_FLOAT_EQ(money->VisualValue(), 160.0f);
+    EXPECT_EQ(label->text, "Nice!\n60$") << "the pop-up shows the money earned";
 
     // Past zero: floored, never lost, and every unit taken still pays.
     journal.lines.clear();
@@ -219,6 +227,7 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -22", "units 0", "haptic medium"}));
     EXPECT_EQ(graph.Top(), "Playing");
     EXPECT_EQ(money->Value(), 410);
+    EXPECT_EQ(label->text, "Nice!\n250$");
 }
 
 TEST_F(EvolutionUnitTest, SumsHoldAtTheEndsOfTheIntRange) {
