@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "economy/economy_types.h"
+#include "feedback/feedback_types.h"
 #include "flow/flow_types.h"
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
@@ -31,6 +32,7 @@
 #include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "utils/utils_types.h"
 
 namespace em::app {
 
@@ -242,6 +244,8 @@ void RegisterGameTypes() {
     RegisterFoundationsTypes();
     RegisterFlowTypes();
     RegisterEconomyTypes();
+    RegisterFeedbackTypes();
+    RegisterUtilsTypes();
     RegisterPlayerTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
