@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "economy/money_particle_manager.h"
+#include "feedback/hit_fx_canvas.h"
 #include "flow/game_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -17,6 +18,8 @@ namespace {
 
 // Every unit spent in the end-of-level shaft earns this much money.
 constexpr int64_t kMoneyPerUnit = 5;
+// Seconds the screen flashes in the change's colour.
+constexpr float kFlashSeconds = 0.4f;
 
 int Saturate(int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -44,7 +47,7 @@ bool EvolutionUnitManager::Apply(int amount) {
     return true;
 }
 
-void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& /*effectColor*/) {
+void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& effectColor) {
     if (!Apply(amount)) return;
     if (!canBeNegative && playerEvolutionUnitData->Value() < 0) {
         if (GameController* gc = GameController::Instance())
@@ -55,6 +58,12 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& /*effect
                 this);
         playerEvolutionUnitData->SetValue(0);
     }
+    HitFXCanvas::Instance()->TemporaryHit(effectColor, kFlashSeconds);
+    // A change of nothing counts as a loss on the calendar.
+    if (amount >= 1)
+        CalendarTextVisual::Instance()->TogglePositive();
+    else
+        CalendarTextVisual::Instance()->ToggleNegative();
     Haptics::Light();
     if (Player* p = Player::Instance()) p->SetObject(true);
 }
