@@ -270,6 +270,17 @@ int RunGame(const RunOptions& options) {
         std::fprintf(stderr, "epoch-miner: %s\n", error.c_str());
         return 2;
     }
+    // The input script is read before anything that could write to the save folder: a refused
+    // run leaves the player's progress byte for byte as it was.
+    std::optional<ScriptedInput> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = ScriptedInput::FromFile(options.inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
+            return 2;
+        }
+    }
     RegisterGameTypes();
     TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
     std::filesystem::path saveDir = options.saveDir;
@@ -302,6 +313,13 @@ int RunGame(const RunOptions& options) {
     SceneManager scenes(*content.database);
     const bool loaded =
         options.scene.empty() ? scenes.LoadSceneNow(0) : scenes.LoadSceneNow(options.scene);
+    if (!loaded && content.database->SceneCount() == 0) {
+        const std::filesystem::path project = contentDir / "project.json";
+        std::fprintf(stderr, "epoch-miner: no scenes to play: %s %s\n", project.string().c_str(),
+                     std::filesystem::exists(project) ? "lists no scenes"
+                                                      : "is missing (is this the content folder?)");
+        return 2;
+    }
     if (!loaded) {
         std::string names;
         for (int i = 0; i < content.database->SceneCount(); ++i)
@@ -314,16 +332,8 @@ int RunGame(const RunOptions& options) {
 
     SaveData::OnGameLoad();
 
-    Run run{options, engine, std::nullopt, -1};
-    if (!options.inputScript.empty()) {
-        std::string error;
-        run.script = ScriptedInput::FromFile(options.inputScript, &error);
-        if (!run.script) {
-            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
-            return 2;
-        }
-        engine.SetInputSource(&*run.script);
-    }
+    Run run{options, engine, std::move(script), -1};
+    if (run.script) engine.SetInputSource(&*run.script);
 
     const bool wantWindow = !options.headless || !options.screenshot.empty();
     std::unique_ptr<Window> window;

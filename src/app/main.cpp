@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         },
         "N > 0");
     const CLI::Validator seedNumber(
-        [](const std::string& v) { return em::app::ParseSeed(v).first; }, "0..2^64-1");
+        [](const std::string& v) { return em::app::ParseSeed(v).first; }, "");
     const CLI::Validator positiveSeconds(
         [](const std::string& v) {
             try {

@@ -260,16 +260,9 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Load() {
+    // The folder is made by the first save, not here: a run that is refused, or changes
+    // nothing, leaves no trace on the disk.
     std::error_code ec;
-    const fs::path folder = FolderOf(file_);
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) {
-            Log::Error(fmt::format("Preferences folder {} cannot be created: {}", folder.string(),
-                                   ec.message()));
-        }
-    }
-
     // Only a crash between writing and renaming leaves this; the file itself is then intact.
     const fs::path tmp = WithSuffix(file_, ".tmp");
     if (fs::exists(fs::symlink_status(tmp, ec))) {

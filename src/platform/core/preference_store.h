@@ -36,8 +36,8 @@ class PreferenceStore {
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
     /// Loads `file` (a missing file is an empty store; an empty path keeps the store in memory
-    /// only). Creates the parent folder if it is
-    /// missing. A damaged file is set aside with a warning.
+    /// only). A missing parent folder is created by the first Flush that writes. A damaged file
+    /// is set aside with a warning.
     explicit PreferenceStore(std::filesystem::path file);
     /// Flushes if dirty; a failure is logged.
     ~PreferenceStore();

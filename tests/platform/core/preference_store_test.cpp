@@ -248,10 +248,13 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
 // The file on disk
 // -------------------------------------------------------------------------------------------
 
-TEST_F(PreferenceStoreTest, MissingFolderIsCreated) {
+TEST_F(PreferenceStoreTest, MissingFolderIsCreatedByTheFirstSaveOnly) {
     const fs::path nested = folder_ / "a" / "b" / "preferences.json";
+    {
+        PreferenceStore untouched(nested);  // a run that changes nothing leaves no folder behind
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "a"));
     PreferenceStore store(nested);
-    EXPECT_TRUE(fs::is_directory(nested.parent_path()));
     store.SetInt("Level", 1);
     EXPECT_TRUE(store.Flush());
     EXPECT_TRUE(fs::exists(nested));
