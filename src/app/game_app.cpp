@@ -31,6 +31,7 @@
 #include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "track/track_types.h"
 
 namespace em::app {
 
@@ -243,6 +244,7 @@ void RegisterGameTypes() {
     RegisterFlowTypes();
     RegisterEconomyTypes();
     RegisterPlayerTypes();
+    RegisterTrackTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
