@@ -24,6 +24,7 @@
 #include "platform/window/window.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "ui/game_ui_types.h"
 
 namespace em::app {
 
@@ -162,6 +163,7 @@ void RegisterGameTypes() {
     RegisterFoundationsTypes();
     RegisterFlowTypes();
     RegisterEconomyTypes();
+    RegisterGameUiTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }
