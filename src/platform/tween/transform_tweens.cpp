@@ -1,6 +1,10 @@
 #include "platform/tween/transform_tweens.h"
 
+#include <cmath>
+#include <memory>
+
 #include <glm/gtx/compatibility.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
@@ -22,21 +26,41 @@ int Kill(const Object& target, bool complete) {
 
 namespace {
 
-// A tween of one transform property. The start value is read on the first apply, so a delayed
-// tween starts from where the object is when it begins to move.
+// How far one loop goes, for speed-based tweens: straight-line distance for positions and
+// scales, the angle in degrees for rotations.
+float Span(const glm::vec3& a, const glm::vec3& b) {
+    return glm::distance(a, b);
+}
+float Span(const glm::quat& a, const glm::quat& b) {
+    return glm::degrees(glm::angle(glm::normalize(glm::inverse(a) * b)));
+}
+
+// A tween of one transform property. The start value is read when the tween begins (after its
+// delay), so a delayed tween starts from where the object is then and a speed-based one
+// measures the distance it really covers. The begin hook and the apply share one small state.
 template <class V, class Get, class Set>
 TweenHandle Property(Transform& t, V to, float duration, Get get, Set set) {
-    Ref<Transform> ref = &t;
-    auto apply = [ref, to, get, set, from = V{}, started = false](float p) mutable {
-        Transform* tr = ref.Get();
-        if (!tr) return;
-        if (!started) {
-            from = get(*tr);
-            started = true;
-        }
-        set(*tr, from, to, p);
+    struct State {
+        Ref<Transform> ref;
+        V from;
+        V to;
+        Get get;
+        Set set;
     };
-    return Engine().Start(duration, std::move(apply)).SetTarget(KeyOf(t)).SetLink(t);
+    auto state = std::make_shared<State>(State{&t, V{}, to, get, set});
+    auto begin = [state]() -> float {
+        Transform* tr = state->ref.Get();
+        if (!tr) return 0.0f;
+        state->from = state->get(*tr);
+        return Span(state->from, state->to);
+    };
+    auto apply = [state](float p) {
+        if (Transform* tr = state->ref.Get()) state->set(*tr, state->from, state->to, p);
+    };
+    return Engine()
+        .Start(duration, std::move(apply), std::move(begin))
+        .SetTarget(KeyOf(t))
+        .SetLink(t);
 }
 
 template <class Get, class Set>
@@ -55,20 +79,18 @@ TweenHandle Punch(Transform& t, const glm::vec3& punch, float duration, int vibr
 
 TweenHandle Move(Transform& t, const glm::vec3& to, float duration) {
     return Property(
-               t, to, duration, [](Transform& tr) { return tr.Position(); },
-               [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
-                   tr.SetPosition(glm::mix(a, b, p));
-               })
-        .SetDistance(glm::distance(t.Position(), to));
+        t, to, duration, [](Transform& tr) { return tr.Position(); },
+        [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+            tr.SetPosition(glm::mix(a, b, p));
+        });
 }
 
 TweenHandle LocalMove(Transform& t, const glm::vec3& to, float duration) {
     return Property(
-               t, to, duration, [](Transform& tr) { return tr.LocalPosition(); },
-               [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
-                   tr.SetLocalPosition(glm::mix(a, b, p));
-               })
-        .SetDistance(glm::distance(t.LocalPosition(), to));
+        t, to, duration, [](Transform& tr) { return tr.LocalPosition(); },
+        [](Transform& tr, const glm::vec3& a, const glm::vec3& b, float p) {
+            tr.SetLocalPosition(glm::mix(a, b, p));
+        });
 }
 
 TweenHandle LocalRotate(Transform& t, const glm::quat& to, float duration) {
@@ -131,33 +153,42 @@ TweenHandle PunchRotation(Transform& t, const glm::vec3& punchDegrees, float dur
 
 TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,
                   const Object* owner) {
-    TweenHandle h = Engine().Start(duration, [from, to, onValue = std::move(onValue)](float p) {
-        onValue(from + (to - from) * p);
-    });
+    TweenHandle h = Engine()
+                        .Start(duration, [from, to, onValue = std::move(onValue)](
+                                             float p) { onValue(from + (to - from) * p); })
+                        .SetDistance(std::abs(to - from));
     if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
     return h;
 }
 
 TweenHandle Vector2(const glm::vec2& from, const glm::vec2& to, float duration,
                     std::function<void(glm::vec2)> onValue, const Object* owner) {
-    TweenHandle h = Engine().Start(duration, [from, to, onValue = std::move(onValue)](float p) {
-        onValue(glm::mix(from, to, p));
-    });
+    TweenHandle h = Engine()
+                        .Start(duration, [from, to, onValue = std::move(onValue)](
+                                             float p) { onValue(glm::mix(from, to, p)); })
+                        .SetDistance(glm::distance(from, to));
     if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
     return h;
 }
 
 TweenHandle Vec4(const Object& target, std::function<glm::vec4()> get,
                  std::function<void(glm::vec4)> set, const glm::vec4& to, float duration) {
-    auto apply = [get = std::move(get), set = std::move(set), to, from = glm::vec4{},
-                  started = false](float p) mutable {
-        if (!started) {
-            from = get();
-            started = true;
-        }
-        set(glm::mix(from, to, p));
+    struct State {
+        std::function<glm::vec4()> get;
+        std::function<void(glm::vec4)> set;
+        glm::vec4 from{0.0f};
+        glm::vec4 to;
     };
-    return Engine().Start(duration, std::move(apply)).SetTarget(KeyOf(target)).SetLink(target);
+    auto state = std::make_shared<State>(State{std::move(get), std::move(set), {}, to});
+    auto begin = [state]() -> float {
+        state->from = state->get();
+        return glm::distance(state->from, state->to);
+    };
+    auto apply = [state](float p) { state->set(glm::mix(state->from, state->to, p)); };
+    return Engine()
+        .Start(duration, std::move(apply), std::move(begin))
+        .SetTarget(KeyOf(target))
+        .SetLink(target);
 }
 
 }  // namespace em::Tweens

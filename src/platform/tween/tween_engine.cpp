@@ -39,6 +39,7 @@ struct TweenEngine::Tween {
     TweenApply apply;
     TweenCallback onStep;
 
+    TweenBegin begin;
     TweenCallback onStart;
     TweenCallback onComplete;
     AnimationCurve curve;
@@ -73,12 +74,14 @@ struct TweenEngine::Tween {
     // Drops captured state (and whatever it keeps alive) once the slot is recycled.
     void DropCallbacks() {
         apply = nullptr;
+        begin = nullptr;
         onStart = nullptr;
         onStep = nullptr;
         onComplete = nullptr;
     }
 
     float LoopEnd(int loopIndex) const { return Shape(Forward(loopIndex) ? 1.0f : 0.0f); }
+    float LoopStart(int loopIndex) const { return Shape(Forward(loopIndex) ? 0.0f : 1.0f); }
 
     // Where the tween rests once done: the end of its last loop (forever: the forward end).
     float FinalValue() const { return loops < 0 ? Shape(1.0f) : LoopEnd(loops - 1); }
@@ -135,6 +138,10 @@ void TweenEngine::Reserve(size_t count) {
 }
 
 TweenHandle TweenEngine::Start(float duration, TweenApply apply) {
+    return Start(duration, std::move(apply), nullptr);
+}
+
+TweenHandle TweenEngine::Start(float duration, TweenApply apply, TweenBegin begin) {
     if (!(duration >= 0.0f)) {
         spdlog::warn("TweenEngine: duration {} is not a time; the tween completes at once",
                      duration);
@@ -151,6 +158,7 @@ TweenHandle TweenEngine::Start(float duration, TweenApply apply) {
     Tween& t = SlotAt(index);
     const uint32_t generation = t.generation;
     t.apply = std::move(apply);
+    t.begin = std::move(begin);
     t.duration = duration;
     t.distance = 0.0f;
     t.delay = 0.0f;
@@ -219,13 +227,7 @@ void TweenEngine::Advance(Tween& t, float dt) {
             t.delayElapsed = 0.0f;
             t.inDelay = false;
         }
-        if (!t.started) {
-            t.started = true;
-            if (t.onStart) {
-                t.onStart();
-                if (!stillAlive()) return;
-            }
-        }
+        if (!t.started && !Begin(t)) return;
         const float d = t.LoopDuration();
         if (t.position + remaining < d) {
             t.position += remaining;
@@ -266,7 +268,11 @@ void TweenEngine::Advance(Tween& t, float dt) {
                 value = t.LoopEnd(t.completedLoops - 1);
             }
         }
-        if (t.delayEveryLoop && t.delay > 0.0f) t.inDelay = true;
+        if (t.delayEveryLoop && t.delay > 0.0f) {
+            // The next loop waits at its own start: the value jumps back there now.
+            t.inDelay = true;
+            value = t.LoopStart(t.completedLoops);
+        }
     }
 
     if (!haveValue) return;
@@ -274,13 +280,23 @@ void TweenEngine::Advance(Tween& t, float dt) {
     if (stillAlive() && t.onStep) t.onStep();
 }
 
+// Runs the begin hook and OnStart once; false when a callback killed the tween.
+bool TweenEngine::Begin(Tween& t) {
+    const uint32_t generation = t.generation;
+    t.started = true;
+    if (t.begin) {
+        const float distance = t.begin();
+        if (!(t.alive && t.generation == generation)) return false;
+        t.distance = std::isfinite(distance) ? distance : 0.0f;
+    }
+    if (t.onStart) t.onStart();
+    return t.alive && t.generation == generation;
+}
+
 void TweenEngine::Complete(Tween& t) {
     // While finishing, kills of this tween (from its own callbacks too) do nothing.
     t.finishing = true;
-    if (!t.started) {
-        t.started = true;
-        if (t.onStart) t.onStart();
-    }
+    if (!t.started) Begin(t);
     if (t.apply) t.apply(t.FinalValue());
     if (t.onStep) t.onStep();
     Retire(t);

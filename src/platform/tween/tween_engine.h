@@ -24,6 +24,10 @@ enum class LoopType : uint8_t { Restart, Yoyo };
 using TweenApply = std::function<void(float progress)>;
 /// Start, step and completion notifications.
 using TweenCallback = std::function<void()>;
+/// Called once when a tween really begins (its first delay over), before OnStart: a wrapper
+/// reads its start value here and returns the distance one loop covers from it (world or
+/// anchored units, degrees for rotations), which a speed-based tween divides by its speed.
+using TweenBegin = std::function<float()>;
 
 /// Checked reference to one tween: once the tween completes or is killed every handle to it
 /// reads as inactive and every call on it does nothing, even after the slot is reused. Cheap to
@@ -56,7 +60,9 @@ class TweenHandle {
     /// Custom easing: the curve from its first to its last key is stretched over the tween,
     /// and its value is the progress (copied; allocates once).
     TweenHandle SetEase(const AnimationCurve& curve) const;
-    /// Seconds to wait before playing; with beforeEveryLoop, also before each later loop.
+    /// Seconds to wait before playing; with beforeEveryLoop, also before each later loop: each
+    /// loop after the first jumps to its start value at once, rests there for the delay and
+    /// then plays (a pulse that waits at its small end, a slide that waits at its first point).
     TweenHandle SetDelay(float seconds, bool beforeEveryLoop = false) const;
     /// Number of plays (1 = once, the default; -1 = forever) and how each loop starts.
     TweenHandle SetLoops(int count, LoopType type = LoopType::Restart) const;
@@ -65,7 +71,8 @@ class TweenHandle {
     /// true: the duration given to Start is a speed in units per second and one loop lasts
     /// distance / speed; the wrapper supplies the distance with SetDistance.
     TweenHandle SetSpeedBased(bool speedBased) const;
-    /// World units covered by one loop; only read when speed based.
+    /// World units covered by one loop; only read when speed based. Tweens started with a begin
+    /// hook measure it themselves when they begin (a later SetDistance, from OnStart, wins).
     TweenHandle SetDistance(float units) const;
     /// Key for KillAll (an object id or any number the caller picks); 0 = none.
     TweenHandle SetTarget(uint64_t target) const;
@@ -106,6 +113,9 @@ class TweenEngine {
     /// Starts a tween lasting `duration` seconds (or a speed, see SetSpeedBased) that feeds its
     /// eased progress to `apply`. Nothing is applied until the first Update that moves it.
     TweenHandle Start(float duration, TweenApply apply);
+    /// The same with a begin hook: `begin` runs when the tween begins after its delay and
+    /// its result becomes the distance of a speed-based tween (see TweenBegin).
+    TweenHandle Start(float duration, TweenApply apply, TweenBegin begin);
 
     /// Advances every tween: game-time ones by scaledDt, real-time ones by unscaledDt (seconds).
     /// A tween applies at most once per Update, with the value at its new time.
@@ -136,6 +146,7 @@ class TweenEngine {
     const Tween* Find(uint32_t index, uint32_t generation) const;
     Tween& SlotAt(uint32_t index) const;
     void Advance(Tween& tween, float dt);
+    bool Begin(Tween& tween);
     void Complete(Tween& tween);
     void Kill(Tween& tween, bool complete);
     void Retire(Tween& tween);

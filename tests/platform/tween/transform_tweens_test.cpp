@@ -29,6 +29,25 @@ TEST(TransformTweens, MoveReadsItsStartWhenItBeginsAndLandsOnTheTarget) {
     EXPECT_FLOAT_EQ(t.Position().x, 6.0f);
 }
 
+TEST(TransformTweens, SpeedBasedRunsMeasureTheirDistanceWhenTheyBegin) {
+    Engine engine;
+    Transform& mover = GameObject::Create("mover")->GetTransform();
+    Transform& turner = GameObject::Create("turner")->GetTransform();
+    // 4 units per second; the object is put 2 units from the target during the delay.
+    const TweenHandle move =
+        Tweens::Move(mover, {10, 0, 0}, 4.0f).SetSpeedBased(true).SetDelay(0.1f);
+    mover.SetPosition({8, 0, 0});
+    // 90 degrees per second through a quarter turn.
+    const TweenHandle turn =
+        Tweens::LocalRotate(turner, glm::vec3(0, 90, 0), 90.0f).SetSpeedBased(true);
+    Frames(engine, 7);
+    EXPECT_NEAR(move.Duration(), 0.5f, 1e-4f);
+    EXPECT_NEAR(turn.Duration(), 1.0f, 1e-3f);
+    Frames(engine, 60);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_FLOAT_EQ(mover.Position().x, 10.0f);
+}
+
 TEST(TransformTweens, PunchAndJumpEndWhereTheyShould) {
     Engine engine;
     Transform& a = GameObject::Create("a")->GetTransform();

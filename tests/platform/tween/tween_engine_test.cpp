@@ -138,8 +138,8 @@ TEST_F(TweenEngineTest, LoopsAtChosenTimes) {
          {{0.25f, std::nullopt}, {1.0f, 0.5f}, {1.75f, 0.25f}},
          2.5f,
          1.0f},
-        // Delay before every loop: [0.5,1.5) loop, [1.5,2) rests at the loop's end, [2,3)
-        // loop, [3,3.5) rest, [3.5,4.5) loop.
+        // Delay before every loop: [0.5,1.5) loop, [1.5,2) jumps back and rests at the start,
+        // [2,3) loop, [3,3.5) rest, [3.5,4.5) loop.
         {"delay before every loop",
          3,
          LoopType::Restart,
@@ -148,9 +148,9 @@ TEST_F(TweenEngineTest, LoopsAtChosenTimes) {
          Ease::Linear,
          {{0.25f, std::nullopt},
           {1.0f, 0.5f},
-          {1.75f, 1.0f},
+          {1.75f, 0.0f},
           {2.25f, 0.25f},
-          {3.25f, 1.0f},
+          {3.25f, 0.0f},
           {4.0f, 0.5f}},
          4.5f,
          1.0f},
@@ -438,6 +438,71 @@ TEST_F(TweenEngineTest, SpeedBasedDurationComesFromTheDistance) {
         .OnComplete(still.Note("complete"));
     Step(0.01f);
     EXPECT_EQ(still.completes, 1);
+}
+
+TEST_F(TweenEngineTest, BeginHookRunsOnceWhenTheDelayEndsAndSetsTheDistance) {
+    Log log;
+    int begins = 0;
+    // The begin hook measures 3 units: at 2 units per second one loop lasts 1.5 s.
+    const TweenHandle h = engine
+                              .Start(2.0f, log.Apply(),
+                                     [&] {
+                                         ++begins;
+                                         log.events.push_back("begin");
+                                         return 3.0f;
+                                     })
+                              .SetEase(Ease::Linear)
+                              .SetSpeedBased(true)
+                              .SetLoops(2)
+                              .SetDelay(0.5f, true)
+                              .OnStart(log.Note("start"));
+    Step(0.25f);
+    EXPECT_EQ(begins, 0) << "still waiting: the start value is not read yet";
+    Step(0.25f + 0.75f);
+    EXPECT_EQ(begins, 1);
+    EXPECT_FLOAT_EQ(h.Duration(), 1.5f);
+    EXPECT_NEAR(*log.last, 0.5f, 1e-5f);
+    Step(1.0f);  // the second loop's delay: begin is not called again
+    Step(2.0f);
+    EXPECT_EQ(begins, 1);
+    ASSERT_GE(log.events.size(), 2u);
+    EXPECT_EQ(log.events[0], "begin");
+    EXPECT_EQ(log.events[1], "start");
+
+    // Completed by a kill before its delay ends, a tween still reads its start first.
+    int early = 0;
+    const TweenHandle k = engine
+                              .Start(
+                                  1.0f, [](float) {}, [&] { return float(++early); })
+                              .SetDelay(5.0f);
+    k.Kill(true);
+    EXPECT_EQ(early, 1);
+
+    // A hook that kills its own tween stops it before anything is applied.
+    Log killed;
+    TweenHandle self;
+    self = engine.Start(1.0f, killed.Apply(), [&] {
+        self.Kill();
+        return 1.0f;
+    });
+    Step(0.5f);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_EQ(killed.applies, 0);
+}
+
+TEST_F(TweenEngineTest, DelayEveryLoopRestsAtTheCurvesStartValue) {
+    // An idle pulse: the curve starts at 0.2, so each loop jumps back to 0.2 and waits there.
+    const AnimationCurve pulse = AnimationCurve::Linear(0.0f, 0.2f, 2.0f, 1.0f);
+    Log log;
+    engine.Start(1.0f, log.Apply()).SetEase(pulse).SetLoops(-1).SetDelay(1.0f, true);
+    Step(1.5f);
+    const float mid = *log.last;
+    Step(0.75f);  // 0.25 s into the rest after the first pulse
+    EXPECT_NEAR(*log.last, 0.2f, 1e-5f);
+    Step(0.5f);  // still resting
+    EXPECT_NEAR(*log.last, 0.2f, 1e-5f);
+    Step(0.75f);  // half-way through the second pulse, as in the first
+    EXPECT_NEAR(*log.last, mid, 1e-5f);
 }
 
 TEST_F(TweenEngineTest, CurveEaseIsStretchedOverTheTween) {
