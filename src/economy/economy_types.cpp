@@ -1,10 +1,13 @@
 #include "economy/economy_types.h"
 
+#include "economy/coin_3d.h"
+#include "economy/coins_pool.h"
 #include "economy/gems_data.h"
 #include "economy/item_data.h"
 #include "economy/item_ui_setter.h"
 #include "economy/money_demo.h"
 #include "economy/money_manager.h"
+#include "economy/money_particle_manager.h"
 #include "flow/levels_bank.h"
 #include "platform/content/content.h"
 
@@ -43,6 +46,13 @@ void RegisterEconomyTypes() {
             .Field("earn", &MoneyDemo::earn)
             .Field("spendEvery", &MoneyDemo::spendEvery)
             .Field("spend", &MoneyDemo::spend);
+    });
+    RegisterComponent<MoneyParticleManager>("MoneyParticleManager");
+    RegisterComponent<Coin3D>("Coin3D");
+    RegisterComponent<CoinsPool>("CoinsPool");
+    RegisterComponent<CoinsUIExplosionChild>("CoinsUIExplosionChild");
+    RegisterComponent<CoinsUIExplosion>("CoinsUIExplosion", [](TypeBuilder<CoinsUIExplosion>& t) {
+        t.Field("childs", &CoinsUIExplosion::childs);
     });
 }
 

@@ -3,7 +3,8 @@
 
 namespace em {
 
-/// ItemData, MoneyData, GemsData, ItemUISetter, MoneyManager, MoneyDemo.
+/// ItemData, MoneyData, GemsData, ItemUISetter, MoneyManager, MoneyDemo, MoneyParticleManager,
+/// Coin3D, CoinsPool, CoinsUIExplosion(Child).
 void RegisterEconomyTypes();
 
 }  // namespace em

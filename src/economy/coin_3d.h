@@ -1,0 +1,70 @@
+#pragma once
+// One physical coin of the coin pool: thrown out with an impulse, it tumbles for a second or
+// two, then flies to the money counter's icon, shrinking, and adds its share to the displayed
+// money when it lands. Idle coins are hidden and wait in the pool's queue.
+//
+//   template: {"name": "Coin", "components": [{"type": "Coin3D", "moneyData": {"asset": "Money"}},
+//              {"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.3, 0.06, 0.3]}, ...]}
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "economy/item_data.h"
+#include "platform/core/component.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+class CoinsPool;
+
+class Coin3D : public Component {
+  public:
+    static void Reflect(TypeBuilder<Coin3D>& t);
+
+    /// The money whose displayed figure this coin raises and whose principal label's icon it
+    /// flies to; editor-set on the template.
+    MoneyData* moneyData = nullptr;
+    /// The main camera, taken when the coin wakes (and again when it is gone at a spawn).
+    Ref<Camera> mainCam;
+    /// The coin's body, taken when the coin wakes.
+    Ref<Rigidbody> rb;
+    /// The money this coin carries in its current flight.
+    int moneyAmount = 0;
+    /// Units in front of the camera at which the flight ends, under the icon: far enough past
+    /// the near plane that a coin never fills the lens.
+    float flightDepth = 3.0f;
+
+    /// Takes the camera and body and hides the coin.
+    void OnWake() override;
+    /// A coin stopped in flight (hidden, or its scene torn down) still pays its share and goes
+    /// back to its pool.
+    void OnDisable() override;
+
+    /// Shows the coin at `spawnPos` / `spawnRot` under `parent` (world placement kept), makes
+    /// it a colliding dynamic body, stores the amount, kicks it with force × strength as an
+    /// impulse and as a torque, and starts the flight.
+    void SpawnedWithForce(const glm::vec3& spawnPos, const glm::quat& spawnRot, int amount,
+                          const glm::vec3& force, float strength, Transform* parent);
+
+    /// True from the spawn until the coin has paid.
+    bool InFlight() const { return inFlight_; }
+    /// The pool the coin goes back to; set by the pool that made it.
+    void SetPool(CoinsPool* pool);
+
+    /// The world point the flight ends at: `flightDepth` in front of the camera under the
+    /// principal money label's icon. False when there is no camera or label to aim at.
+    bool FlightTarget(glm::vec3& out) const;
+
+  private:
+    Sequence GoToUI();
+    void Land();
+    Ref<CoinsPool> pool_;
+    Ref<MoneyData> paysInto_;  // checked: a coin torn down after the content still lands safely
+    bool inFlight_ = false;
+    bool warnedNoTarget_ = false;
+};
+
+}  // namespace em
