@@ -25,7 +25,17 @@ constexpr std::array<TransformProperty, 3> kTransformProperties = {{
     {"localScale", ClipProperty::LocalScale},
 }};
 
+// The UI rectangle's two-axis fields, by the names content writes.
+constexpr std::array<TransformProperty, 4> kRectProperties = {{
+    {"m_AnchoredPosition", ClipProperty::AnchoredPosition},
+    {"m_SizeDelta", ClipProperty::SizeDelta},
+    {"m_AnchorMin", ClipProperty::AnchorMin},
+    {"m_AnchorMax", ClipProperty::AnchorMax},
+}};
+
 constexpr std::string_view kActive = "m_IsActive";
+constexpr std::string_view kGraphicColor = "m_Color";
+constexpr std::string_view kGroupAlpha = "m_Alpha";
 constexpr std::string_view kBlendShape = "blendShape";
 
 int AxisIndex(std::string_view s) {
@@ -47,12 +57,14 @@ int ColorChannel(std::string_view s) {
 
 std::string_view ClipPropertyHelp() {
     return "localPosition.x/y/z, localEulerAngles.x/y/z, localScale.x/y/z, m_IsActive, "
-           "blendShape.0..3, or a material colour such as _BaseColor.r/g/b/a";
+           "blendShape.0..3, m_Color.r/g/b/a (UI graphic), m_Alpha (canvas group), "
+           "m_AnchoredPosition.x/y, m_SizeDelta.x/y, m_AnchorMin.x/y, m_AnchorMax.x/y, or a "
+           "material colour such as _BaseColor.r/g/b/a";
 }
 
 bool ClipCurve::SetProperty(std::string_view name) {
-    if (name == kActive) {
-        property = ClipProperty::Active;
+    if (name == kActive || name == kGroupAlpha) {
+        property = name == kActive ? ClipProperty::Active : ClipProperty::GroupAlpha;
         channel = 0;
         colorName.clear();
         return true;
@@ -67,6 +79,23 @@ bool ClipCurve::SetProperty(std::string_view name) {
         if (axis < 0) return false;
         property = p.property;
         channel = static_cast<uint8_t>(axis);
+        colorName.clear();
+        return true;
+    }
+    for (const TransformProperty& p : kRectProperties) {
+        if (head != p.prefix) continue;
+        const int axis = AxisIndex(tail);
+        if (axis < 0 || axis > 1) return false;
+        property = p.property;
+        channel = static_cast<uint8_t>(axis);
+        colorName.clear();
+        return true;
+    }
+    if (head == kGraphicColor) {
+        const int c = ColorChannel(tail);
+        if (c < 0) return false;
+        property = ClipProperty::GraphicColor;
+        channel = static_cast<uint8_t>(c);
         colorName.clear();
         return true;
     }
@@ -86,6 +115,7 @@ bool ClipCurve::SetProperty(std::string_view name) {
     if (c < 0 || head.find('.') != std::string_view::npos) return false;
     for (const TransformProperty& p : kTransformProperties)
         if (head == p.prefix) return false;
+    if (head == kGroupAlpha || head == kActive) return false;  // names taken, not colours
     property = ClipProperty::Color;
     channel = static_cast<uint8_t>(c);
     colorName = head;
@@ -107,6 +137,18 @@ std::string ClipCurve::PropertyName() const {
             return std::string(kActive);
         case ClipProperty::BlendShape:
             return std::string(kBlendShape) + '.' + std::to_string(channel);
+        case ClipProperty::GraphicColor:
+            return std::string(kGraphicColor) + '.' + kChannels[channel % 4];
+        case ClipProperty::GroupAlpha:
+            return std::string(kGroupAlpha);
+        case ClipProperty::AnchoredPosition:
+        case ClipProperty::SizeDelta:
+        case ClipProperty::AnchorMin:
+        case ClipProperty::AnchorMax:
+            return std::string(kRectProperties[static_cast<size_t>(property) -
+                                               static_cast<size_t>(ClipProperty::AnchoredPosition)]
+                                   .prefix) +
+                   '.' + kAxes[channel % 2];
     }
     return "?";
 }

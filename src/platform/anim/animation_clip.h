@@ -1,6 +1,7 @@
 #pragma once
 // Animation clips: float curves bound to properties of an object tree (positions, rotations,
-// scales, material colours, active flags, blend-shape weights) and events at times that call
+// scales, material colours, active flags, blend-shape weights, and on UI elements a graphic's
+// colour, a group's alpha and a rectangle's layout) and events at times that call
 // operations on the animated object. A clip is a data asset of its own file
 // (content/data/**/Name.json) or written inline where it is used (a state, a clip player).
 //
@@ -34,6 +35,12 @@ enum class ClipProperty : uint8_t {
     Color,             // channel r/g/b/a (0..1) of the named colour of a MeshRenderer's material
     Active,            // the object's own active flag: a value above 0.5 is active
     BlendShape,        // weight 0..100 of blend shape `channel` of a SkinnedMeshRenderer
+    GraphicColor,      // channel r/g/b/a (0..1) of a UI Graphic's colour (Image, Text)
+    GroupAlpha,        // a CanvasGroup's alpha, 0..1
+    AnchoredPosition,  // channel x/y of a RectTransform's anchoredPosition, parent units
+    SizeDelta,         // channel x/y of a RectTransform's sizeDelta, parent units
+    AnchorMin,         // channel x/y of a RectTransform's anchorMin, fractions of the parent
+    AnchorMax,         // channel x/y of a RectTransform's anchorMax
 };
 
 /// One curve of a clip and the property it drives.
@@ -50,8 +57,9 @@ struct ClipCurve {
 
     /// Sets property, channel and colour name from a property name as content writes it:
     /// "localPosition.x", "localEulerAngles.y", "localScale.z", "m_IsActive",
-    /// "blendShape.2", or "<colour name>.r/g/b/a" such as "_BaseColor.a". False, changing
-    /// nothing, for any other name.
+    /// "blendShape.2", the UI names "m_Color.r/g/b/a", "m_Alpha", "m_AnchoredPosition.x/y",
+    /// "m_SizeDelta.x/y", "m_AnchorMin.x/y", "m_AnchorMax.x/y", or "<colour name>.r/g/b/a"
+    /// such as "_BaseColor.a" (a material colour). False, changing nothing, for any other name.
     bool SetProperty(std::string_view name);
     /// The property name as content writes it ("_BaseColor.a").
     std::string PropertyName() const;

@@ -8,6 +8,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace em {
 
@@ -35,6 +38,48 @@ void SetChannel(Color& c, uint8_t channel, float v) {
         default:
             c.a = v;
             break;
+    }
+}
+
+// The component a curve of this property writes to, by type name for messages; nullptr for the
+// properties that need none (transform fields, the active flag).
+const char* NeededComponent(ClipProperty p) {
+    switch (p) {
+        case ClipProperty::Color:
+            return "MeshRenderer";
+        case ClipProperty::BlendShape:
+            return "SkinnedMeshRenderer";
+        case ClipProperty::GraphicColor:
+            return "Graphic (Image or Text)";
+        case ClipProperty::GroupAlpha:
+            return "CanvasGroup";
+        case ClipProperty::AnchoredPosition:
+        case ClipProperty::SizeDelta:
+        case ClipProperty::AnchorMin:
+        case ClipProperty::AnchorMax:
+            return "RectTransform";
+        default:
+            return nullptr;
+    }
+}
+
+bool HasNeededComponent(const GameObject& object, ClipProperty p) {
+    switch (p) {
+        case ClipProperty::Color:
+            return object.GetComponent<MeshRenderer>() != nullptr;
+        case ClipProperty::BlendShape:
+            return object.GetComponent<SkinnedMeshRenderer>() != nullptr;
+        case ClipProperty::GraphicColor:
+            return object.GetComponent<Graphic>() != nullptr;
+        case ClipProperty::GroupAlpha:
+            return object.GetComponent<CanvasGroup>() != nullptr;
+        case ClipProperty::AnchoredPosition:
+        case ClipProperty::SizeDelta:
+        case ClipProperty::AnchorMin:
+        case ClipProperty::AnchorMax:
+            return object.GetComponent<RectTransform>() != nullptr;
+        default:
+            return true;
     }
 }
 
@@ -116,17 +161,30 @@ void ClipSampler::Bind(const AnimationClip* clip, GameObject& root, bool loop, b
                 if (!target.skinned) target.skinned = object.GetComponent<SkinnedMeshRenderer>();
                 usable = static_cast<bool>(target.skinned);
                 break;
+            case ClipProperty::GraphicColor:
+                if (!target.graphic) target.graphic = object.GetComponent<Graphic>();
+                usable = static_cast<bool>(target.graphic);
+                break;
+            case ClipProperty::GroupAlpha:
+                if (!target.group) target.group = object.GetComponent<CanvasGroup>();
+                usable = static_cast<bool>(target.group);
+                break;
+            case ClipProperty::AnchoredPosition:
+            case ClipProperty::SizeDelta:
+            case ClipProperty::AnchorMin:
+            case ClipProperty::AnchorMax:
+                if (!target.rect) target.rect = object.GetComponent<RectTransform>();
+                usable = static_cast<bool>(target.rect);
+                break;
             case ClipProperty::Active:
                 break;
         }
         if (!usable) {
             if (ReportOnce(clip, i))
-                Log::Warning(fmt::format("clip '{}': '{}' has no {} for {}; curve skipped",
-                                         clip->Name(), object.Name(),
-                                         c.property == ClipProperty::Color ? "MeshRenderer"
-                                                                           : "SkinnedMeshRenderer",
-                                         c.PropertyName()),
-                             &root);
+                Log::Warning(
+                    fmt::format("clip '{}': '{}' has no {} for {}; curve skipped", clip->Name(),
+                                object.Name(), NeededComponent(c.property), c.PropertyName()),
+                    &root);
             continue;
         }
         bound_.push_back({&c, index});
@@ -216,6 +274,25 @@ void ClipSampler::Apply(double time) {
             case ClipProperty::BlendShape:
                 if (SkinnedMeshRenderer* skinned = target.skinned.Get())
                     skinned->SetBlendShapeWeight(c.channel, v);
+                break;
+            case ClipProperty::GraphicColor:
+                if (Graphic* graphic = target.graphic.Get())
+                    SetChannel(graphic->color, c.channel, v);
+                break;
+            case ClipProperty::GroupAlpha:
+                if (CanvasGroup* group = target.group.Get()) group->alpha = v;
+                break;
+            case ClipProperty::AnchoredPosition:
+                if (RectTransform* rect = target.rect.Get()) rect->anchoredPosition[c.channel] = v;
+                break;
+            case ClipProperty::SizeDelta:
+                if (RectTransform* rect = target.rect.Get()) rect->sizeDelta[c.channel] = v;
+                break;
+            case ClipProperty::AnchorMin:
+                if (RectTransform* rect = target.rect.Get()) rect->anchorMin[c.channel] = v;
+                break;
+            case ClipProperty::AnchorMax:
+                if (RectTransform* rect = target.rect.Get()) rect->anchorMax[c.channel] = v;
                 break;
         }
     }
@@ -356,12 +433,9 @@ void CheckClipBindings(const AnimationClip& clip, const GameObject& object, std:
             continue;
         }
         const GameObject& target = t->GetGameObject();
-        if (c.property == ClipProperty::Color && !target.GetComponent<MeshRenderer>())
-            problems.push_back(fmt::format("{}: {} needs a MeshRenderer on '{}'", label,
-                                           c.PropertyName(), target.Name()));
-        if (c.property == ClipProperty::BlendShape && !target.GetComponent<SkinnedMeshRenderer>())
-            problems.push_back(fmt::format("{}: {} needs a SkinnedMeshRenderer on '{}'", label,
-                                           c.PropertyName(), target.Name()));
+        if (!HasNeededComponent(target, c.property))
+            problems.push_back(fmt::format("{}: {} needs a {} on '{}'", label, c.PropertyName(),
+                                           NeededComponent(c.property), target.Name()));
     }
     for (const AnimationEvent& e : clip.events) {
         auto [component, op] = FindEventTarget(object, e.function);

@@ -19,8 +19,11 @@
 
 namespace em {
 
+class CanvasGroup;
 class GameObject;
+class Graphic;
 class MeshRenderer;
+class RectTransform;
 class SkinnedMeshRenderer;
 class Transform;
 
@@ -64,6 +67,9 @@ class ClipSampler {
         Ref<GameObject> object;
         Ref<MeshRenderer> mesh;
         Ref<SkinnedMeshRenderer> skinned;
+        Ref<Graphic> graphic;
+        Ref<CanvasGroup> group;
+        Ref<RectTransform> rect;
         glm::vec3 position{0.0f};
         glm::vec3 euler{0.0f};  // kept between samples: decomposing a rotation is not stable
         glm::vec3 scale{1.0f};

@@ -1,5 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
@@ -105,8 +107,12 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         particles->AppendDraws(frame.particles);
     for (TextLabel* t : reg.labels) {
         if (t->text.empty()) continue;
-        frame.AddWorldText(t->text, t->GetTransform().Position(), t->size, ToVec4(t->color),
-                           t->align);
+        // The label faces the camera, so only the scale across the screen counts: the mean of
+        // x and y, which a uniform pulse of the label (or of its parent) changes as expected.
+        const glm::vec3 scale = t->GetTransform().LossyScale();
+        const float size = t->size * 0.5f * (std::abs(scale.x) + std::abs(scale.y));
+        if (!(size > 0.0f)) continue;
+        frame.AddWorldText(t->text, t->GetTransform().Position(), size, ToVec4(t->color), t->align);
     }
 }
 

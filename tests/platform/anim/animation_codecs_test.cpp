@@ -77,14 +77,17 @@ TEST(AnimationCodecs, BadCurvesAndEventsNameWhereTheyAre) {
 }
 
 TEST(AnimationCodecs, PropertyNamesRoundTrip) {
-    for (const char* name : {"localPosition.x", "localEulerAngles.y", "localScale.z", "m_IsActive",
-                             "blendShape.3", "_BaseColor.a", "_Tint.g"}) {
+    for (const char* name :
+         {"localPosition.x", "localEulerAngles.y", "localScale.z", "m_IsActive", "blendShape.3",
+          "_BaseColor.a", "_Tint.g", "m_Color.a", "m_Alpha", "m_AnchoredPosition.y",
+          "m_SizeDelta.x", "m_AnchorMin.y", "m_AnchorMax.x"}) {
         ClipCurve c;
         ASSERT_TRUE(c.SetProperty(name)) << name;
         EXPECT_EQ(c.PropertyName(), name);
     }
     ClipCurve c;
-    for (const char* bad : {"localPosition", ".r", "localScale.r", "_BaseColor.x", "a.b.r"})
+    for (const char* bad : {"localPosition", ".r", "localScale.r", "_BaseColor.x", "a.b.r",
+                            "m_AnchoredPosition.z", "m_SizeDelta.r", "m_Color.x", "m_Alpha.a"})
         EXPECT_FALSE(c.SetProperty(bad)) << bad;
 }
 

@@ -10,6 +10,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/renderers.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 
 namespace em {
 namespace {
@@ -72,6 +75,62 @@ TEST(ClipSampler, CurvesDriveChildTransformsColoursFlagsAndWeights) {
         EXPECT_NEAR(robot.root->GetTransform().LocalScale().x, 1.0f + 2.0f * c, 1e-5f);
         EXPECT_NEAR(robot.faceMesh->GetBlendShapeWeight(1), 100.0f * c, 1e-3f);
     }
+}
+
+// A transition cover: the cover's group fades in while its prompt slides up, grows, widens and
+// tints; a plain child without UI components stands for a curve that cannot bind.
+struct Cover {
+    Engine engine;
+    GameObject* root = GameObject::Create("Cover");
+    GameObject* prompt = GameObject::Create("Prompt", &root->GetTransform());
+    GameObject* plain = GameObject::Create("Plain", &root->GetTransform());
+    CanvasGroup* group = root->AddComponent<CanvasGroup>();
+    RectTransform* rootRect = root->AddComponent<RectTransform>();
+    RectTransform* rect = prompt->AddComponent<RectTransform>();
+    Image* image = prompt->AddComponent<Image>();
+};
+
+TEST(ClipSampler, UiCurvesDriveGraphicsGroupsAndRectangles) {
+    Cover cover;
+    cover.rect->sizeDelta = {200, 80};
+    cover.image->color = {1, 0, 0, 1};
+    const ClipRef clip = test::ClipFromJson(R"({"length": 1, "curves": [
+        {"property": "m_Alpha", "keys": [[0, 0], [1, 1]]},
+        {"property": "m_AnchorMax.x", "keys": [[0, 0.5], [1, 1]]},
+        {"path": "Prompt", "property": "m_AnchoredPosition.y", "keys": [[0, -300], [1, 0]]},
+        {"path": "Prompt", "property": "m_SizeDelta.x", "keys": [[0, 200], [1, 400]]},
+        {"path": "Prompt", "property": "localScale.x", "keys": [[0, 0.5], [1, 1]]},
+        {"path": "Prompt", "property": "m_Color.g", "keys": [[0, 0], [1, 1]]},
+        {"path": "Plain", "property": "m_Alpha", "keys": [[0, 0], [1, 1]]},
+        {"path": "Plain", "property": "m_Color.a", "keys": [[0, 0], [1, 1]]},
+        {"path": "Plain", "property": "m_AnchoredPosition.x", "keys": [[0, 0], [1, 1]]}]})");
+    LogCapture log;
+    ClipSampler sampler;
+    sampler.Bind(clip.Get(), *cover.root, false, false);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 3u) << "each unbindable curve is reported";
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no CanvasGroup for m_Alpha"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "has no RectTransform for m_AnchoredPosition.x"));
+
+    for (float t : {0.0f, 0.25f, 1.0f}) {
+        SCOPED_TRACE(t);
+        sampler.Apply(t);
+        EXPECT_NEAR(cover.group->alpha, t, 1e-5f);
+        EXPECT_NEAR(cover.rootRect->anchorMax.x, 0.5f + 0.5f * t, 1e-5f);
+        EXPECT_EQ(cover.rootRect->anchorMax.y, 0.5f) << "the other axis is left alone";
+        EXPECT_NEAR(cover.rect->anchoredPosition.y, -300.0f + 300.0f * t, 1e-3f);
+        EXPECT_NEAR(cover.rect->sizeDelta.x, 200.0f + 200.0f * t, 1e-3f);
+        EXPECT_EQ(cover.rect->sizeDelta.y, 80.0f);
+        EXPECT_NEAR(cover.prompt->GetTransform().LocalScale().x, 0.5f + 0.5f * t, 1e-5f);
+        EXPECT_NEAR(cover.image->color.g, t, 1e-5f);
+        EXPECT_EQ(cover.image->color.r, 1.0f);
+    }
+
+    std::vector<std::string> problems;
+    CheckClipBindings(*clip, *cover.root, "cover clip", problems);
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("m_Alpha needs a CanvasGroup on 'Plain'"), std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[1].find("needs a Graphic"), std::string::npos) << problems[1];
 }
 
 TEST(ClipSampler, LoopingClipsWrapAndRootMotionKeepsRootCurvesOut) {
