@@ -1,10 +1,16 @@
 #include "app/game_app.h"
 
 #include <fmt/format.h>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "economy/economy_types.h"
 #include "flow/flow_types.h"
@@ -35,6 +41,72 @@ constexpr int64_t kHeadlessDefaultFrames = 600;
 constexpr int64_t kScreenshotDefaultFrames = 60;
 
 // ---------------------------------------------------------------------------------------------
+// Ctrl-C and the save folder of unattended runs
+// ---------------------------------------------------------------------------------------------
+
+// The signal that asked the run to stop (0: none). Only an atomic store happens in the handler.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void OnStopSignal(int signal) {
+    stopSignal.store(signal);
+}
+
+// Ctrl-C (SIGINT) and SIGTERM end the run after the frame in progress, so the summary is
+// printed, the trace closed and the preferences written, as when the window is closed.
+class StopSignals {
+  public:
+    StopSignals() {
+        stopSignal.store(0);
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+  private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// A save folder of its own for a headless or screenshot run given no --save-dir, so tests,
+// bots and screenshots never touch the player's progress. Removed with everything in it when
+// the run ends.
+class TemporarySaveDir {
+  public:
+    bool Create(std::string* error) {
+        std::error_code ec;
+        std::string pattern = (std::filesystem::temp_directory_path(ec) / "epoch-miner-XXXXXX");
+        if (ec) {
+            *error = ec.message();
+            return false;
+        }
+        if (!mkdtemp(pattern.data())) {
+            *error = std::string(std::strerror(errno)) + " (" + pattern + ")";
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TemporarySaveDir() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Run state shared by both loops
 // ---------------------------------------------------------------------------------------------
 
@@ -45,6 +117,7 @@ struct Run {
     int64_t frameLimit = -1;  // -1: until the window closes
 
     bool Done() const {
+        if (stopSignal.load() != 0) return true;
         const TimeState& t = engine.GetTime();
         if (frameLimit >= 0 && t.frameCount >= frameLimit) return true;
         if (options.seconds && t.time + 1e-9 >= *options.seconds) return true;
@@ -129,11 +202,14 @@ int WindowLoop(Run& run, Window& window) {
         last = now;
         run.engine.RunFrame(fixedStep ? kHeadlessFrame : real);
 
+        // A headless screenshot shows only its last frame: drawing the ones before it would
+        // make a picture after 600 frames cost 600 draws.
+        if (run.options.headless && !run.Done()) continue;
         sceneRenderer.Build(frame, window.PixelSize());
         AppendUi(frame, window.PixelSize());
         backend.Render(frame);
         if (run.Done()) {
-            if (!run.options.screenshot.empty()) {
+            if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
                 if (!backend.Screenshot(run.options.screenshot.string())) {
                     std::fprintf(stderr, "epoch-miner: could not write the screenshot %s\n",
                                  run.options.screenshot.string().c_str());
@@ -144,9 +220,12 @@ int WindowLoop(Run& run, Window& window) {
             }
             break;
         }
-        // The game's target frame rate caps the window (60 unless a component asks otherwise).
-        const int target = Time::TargetFrameRate();
-        window.SetFrameRateCap(target > 0 ? target : 60);
+        // The game's target frame rate caps the window (60 unless a component asks otherwise);
+        // runs at a fixed frame time go as fast as they can.
+        if (!fixedStep) {
+            const int target = Time::TargetFrameRate();
+            window.SetFrameRateCap(target > 0 ? target : 60);
+        }
         window.Present();
     }
     return 0;
@@ -168,13 +247,42 @@ void RegisterGameTypes() {
     sandbox::RegisterFacilitiesTypes();
 }
 
+WindowOptions WindowOptionsFor(const RunOptions& options) {
+    WindowOptions wo;
+    wo.fullscreen = options.fullscreen;
+    if (options.Unattended()) {
+        // Fixed 1/60 s frames with nobody watching: a screenshot after 600 frames should take
+        // as long as drawing them, not ten seconds of waiting for the display.
+        wo.vsync = false;
+        wo.fpsCap = 0;
+    }
+    return wo;
+}
+
 int RunGame(const RunOptions& options) {
+    // Output files are checked before anything runs: a run that cannot write its trace or
+    // screenshot is not worth starting.
+    if (const std::string error = CheckOutputFolders(options); !error.empty()) {
+        std::fprintf(stderr, "epoch-miner: %s\n", error.c_str());
+        return 2;
+    }
     RegisterGameTypes();
-    const std::filesystem::path saveDir =
-        options.saveDir.empty() ? DefaultSaveDir() : options.saveDir;
+    TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
+    std::filesystem::path saveDir = options.saveDir;
+    if (saveDir.empty() && options.Unattended()) {
+        std::string error;
+        if (!temporarySave.Create(&error)) {
+            std::fprintf(stderr, "epoch-miner: no temporary save folder: %s\n", error.c_str());
+            return 2;
+        }
+        saveDir = temporarySave.Path();
+    } else if (saveDir.empty()) {
+        saveDir = DefaultSaveDir();
+    }
     const std::filesystem::path contentDir =
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
+    StopSignals stopSignals;
 
     Engine engine({.seed = options.seed, .saveDir = saveDir});
     DefaultAnalytics::SetOutputFolder(saveDir);
@@ -217,9 +325,7 @@ int RunGame(const RunOptions& options) {
     std::unique_ptr<Window> window;
     if (wantWindow) {
         std::string error;
-        WindowOptions wo;
-        wo.fullscreen = options.fullscreen;
-        window = Window::Create(wo, &error);
+        window = Window::Create(WindowOptionsFor(options), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
@@ -236,12 +342,19 @@ int RunGame(const RunOptions& options) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
 
-    const int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    const int signal = stopSignal.load();
+    if (signal != 0) {
+        std::fprintf(stderr, "epoch-miner: stopped by %s\n",
+                     signal == SIGINT ? "Ctrl-C" : "SIGTERM");
+        code = 128 + signal;  // the shell's convention for a run ended by a signal
+    }
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
     // Scene components go first, while the data assets they listen to are still alive.
     engine.ResetScene("Shutdown");
     Trace::Close();
+    DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;
 }
 

@@ -3,12 +3,19 @@
 // from a window (real time, real pointer) or headless (fixed 1/60 s, scripted pointer).
 
 #include "app/run_options.h"
+#include "platform/window/window.h"
 
 namespace em::app {
 
 /// Plays or runs the game as asked; returns the process exit code (0 ok, 2 bad content or
-/// arguments, 3 no window could be made).
+/// arguments, 3 no window could be made, 130 / 143 stopped by Ctrl-C / SIGTERM, after the
+/// summary). Headless and screenshot runs without a save folder use a temporary one, removed
+/// at the end.
 int RunGame(const RunOptions& options);
+
+/// How the run's window opens: unattended runs (headless, screenshots) are not paced to the
+/// display or to a frame-rate cap.
+WindowOptions WindowOptionsFor(const RunOptions& options);
 
 /// Registers every class that content files may name. Safe to call more than once.
 void RegisterGameTypes();

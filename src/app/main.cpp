@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/run_options.h"
@@ -41,19 +43,41 @@ int main(int argc, char** argv) {
             return "expected a number of seconds above 0, got '" + v + "'";
         },
         "S > 0");
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(positiveWhole);
+    const std::filesystem::path contentDefault = em::app::DefaultContentDir();
+    cli.add_option("--frames", o.frames,
+                   "Stop after N frames (default: 600 headless, 60 with --screenshot, "
+                   "until closed in a window)")
+        ->check(positiveWhole);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
         ->check(positiveSeconds);
-    cli.add_option("--seed", o.seed, "Seed of the random numbers (a run is repeatable)");
-    cli.add_option("--save-dir", o.saveDir, "Folder of the saved progress");
-    cli.add_option("--content", o.contentDir, "Folder of the game's content")
+    cli.add_option("--seed", o.seed, "Seed of the random numbers (a run is repeatable)")
+        ->capture_default_str();
+    cli.add_option("--save-dir", o.saveDir,
+                   "Folder of the saved progress (default: " + em::app::DefaultSaveDir().string() +
+                       "; headless and screenshot runs: a new temporary folder, removed at exit)");
+    cli.add_option("--content", o.contentDir,
+                   "Folder of the game's content (default: " + contentDefault.string() + ")")
         ->check(CLI::ExistingDirectory);
-    cli.add_option("--scene", o.scene, "Scene to start in (name from the build list)");
-    cli.add_option("--trace", o.tracePath, "Write what happened as JSON lines to FILE");
+    cli.add_option("--scene", o.scene,
+                   "Scene to start in, by name (default: the first one listed below)");
+    cli.add_option("--trace", o.tracePath,
+                   "Write what happened as JSON lines to FILE (its folder must exist)");
     cli.add_option("--input", o.inputScript, "Scripted pointer input (JSON) for headless runs")
         ->check(CLI::ExistingFile);
-    cli.add_option("--screenshot", o.screenshot, "Write the last frame to FILE.png and exit");
+    cli.add_option("--screenshot", o.screenshot,
+                   "Write the last frame to FILE.png and exit (its folder must exist)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    std::string footer = "Scenes";
+    const std::vector<std::string> scenes = em::app::ListSceneNames(contentDefault);
+    if (scenes.empty()) {
+        footer += ": none found in " + contentDefault.string();
+    } else {
+        footer += " (in " + contentDefault.string() + "):";
+        for (size_t i = 0; i < scenes.size(); ++i)
+            footer += (i ? ", " : " ") + scenes[i];
+    }
+    footer += "\nCtrl-C stops a headless run after the frame in progress, with its summary.";
+    cli.footer(footer);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,23 +1,87 @@
 #include "app/run_options.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
 
 namespace em::app {
 
-std::filesystem::path DefaultSaveDir() {
+namespace fs = std::filesystem;
+
+fs::path DefaultSaveDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-        return std::filesystem::path(xdg) / "epoch-miner";
+        return fs::path(xdg) / "epoch-miner";
     if (const char* home = std::getenv("HOME"); home && *home)
-        return std::filesystem::path(home) / ".local" / "share" / "epoch-miner";
-    return std::filesystem::current_path() / "save";
+        return fs::path(home) / ".local" / "share" / "epoch-miner";
+    return fs::current_path() / "save";
 }
 
-std::filesystem::path DefaultContentDir() {
+fs::path DefaultContentDir() {
     if (const char* dir = std::getenv("EM_CONTENT_DIR"); dir && *dir) return dir;
+    // An installed program (<prefix>/bin/epoch-miner) finds its content under the prefix, so
+    // it runs without the source tree it was built from.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed =
+            exe.parent_path().parent_path() / "share" / "epoch-miner" / "content";
+        if (fs::is_regular_file(installed / "project.json", ec)) return installed;
+    }
 #ifdef EM_SOURCE_CONTENT_DIR
-    if (std::filesystem::is_directory(EM_SOURCE_CONTENT_DIR)) return EM_SOURCE_CONTENT_DIR;
+    if (fs::is_directory(EM_SOURCE_CONTENT_DIR, ec)) return EM_SOURCE_CONTENT_DIR;
 #endif
-    return std::filesystem::current_path() / "content";
+    return fs::current_path() / "content";
+}
+
+namespace {
+
+// The folder a file option writes into must already be there: a typo in a path should not
+// quietly grow a tree of folders.
+std::string CheckFolderOf(const char* option, const fs::path& file) {
+    if (file.empty()) return {};
+    const fs::path folder = file.parent_path();
+    if (folder.empty()) return {};  // the current folder
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return {};
+    const char* what = fs::exists(folder, ec) ? "is not a folder" : "does not exist";
+    return std::string(option) + ": the folder '" + folder.string() + "' " + what +
+           " (no folder is created for " + file.filename().string() + ")";
+}
+
+}  // namespace
+
+std::string CheckOutputFolders(const RunOptions& options) {
+    std::string error = CheckFolderOf("--trace", options.tracePath);
+    if (error.empty()) error = CheckFolderOf("--screenshot", options.screenshot);
+    return error;
+}
+
+std::vector<std::string> ListSceneNames(const fs::path& contentDir) {
+    auto readJson = [](const fs::path& file) {
+        std::ifstream in(file);
+        if (!in) return nlohmann::json();
+        std::stringstream text;
+        text << in.rdbuf();
+        // Content files may carry comments.
+        return nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false,
+                                     /*ignore_comments=*/true);
+    };
+    std::vector<std::string> names;
+    const nlohmann::json project = readJson(contentDir / "project.json");
+    if (!project.is_object() || !project.contains("scenes") || !project["scenes"].is_array())
+        return names;
+    for (const nlohmann::json& entry : project["scenes"]) {
+        if (!entry.is_string()) continue;
+        const fs::path file = entry.get<std::string>();
+        const nlohmann::json scene = readJson(contentDir / file);
+        if (scene.is_object() && scene.contains("name") && scene["name"].is_string())
+            names.push_back(scene["name"].get<std::string>());
+        else
+            names.push_back(file.stem().string());
+    }
+    return names;
 }
 
 }  // namespace em::app

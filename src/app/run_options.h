@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace em::app {
 
@@ -14,18 +15,33 @@ struct RunOptions {
     std::optional<int64_t> frames;
     std::optional<double> seconds;
     uint64_t seed = 1;
-    std::filesystem::path saveDir;      // empty: $XDG_DATA_HOME/epoch-miner
+    std::filesystem::path saveDir;      // empty: $XDG_DATA_HOME/epoch-miner (a temporary folder
+                                        // for unattended runs)
     std::filesystem::path contentDir;   // empty: the content/ folder next to the sources
     std::string scene;                  // empty: the first scene of the build list
     std::filesystem::path tracePath;    // empty: no trace file
     std::filesystem::path inputScript;  // scripted pointer input (headless runs, bots)
     std::filesystem::path screenshot;   // PNG written after the last frame
     bool fullscreen = false;
+
+    /// Headless and screenshot runs: fixed frame time, no pacing, no player save.
+    bool Unattended() const { return headless || !screenshot.empty(); }
 };
 
 /// Default save folder: $XDG_DATA_HOME/epoch-miner, else ~/.local/share/epoch-miner.
 std::filesystem::path DefaultSaveDir();
-/// Default content folder: $EM_CONTENT_DIR, else the content/ folder of the source tree.
+/// Default content folder: $EM_CONTENT_DIR, else the content/ folder of the source tree, else
+/// the content installed beside the program (<prefix>/share/epoch-miner/content).
 std::filesystem::path DefaultContentDir();
+
+/// Checks that the files the run will write (--trace, --screenshot) can be made: their folder
+/// must exist (no folder is created for them). Empty when fine, else one message naming the
+/// option and the folder.
+std::string CheckOutputFolders(const RunOptions& options);
+
+/// The names of the scenes that contentDir/project.json lists, in build order (a scene's
+/// "name", or its file name). Empty when the list cannot be read; for --help, which must not
+/// load the whole content.
+std::vector<std::string> ListSceneNames(const std::filesystem::path& contentDir);
 
 }  // namespace em::app

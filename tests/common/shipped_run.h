@@ -12,6 +12,7 @@ namespace em::test {
 inline std::filesystem::path FreshFolder(const std::string& name) {
     const std::filesystem::path p = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
     return p;
 }
 
