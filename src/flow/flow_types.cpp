@@ -2,6 +2,7 @@
 
 #include "flow/event_handler.h"
 #include "flow/game_controller.h"
+#include "flow/level_loader.h"
 #include "flow/levels_balancing.h"
 #include "flow/levels_bank.h"
 #include "flow/reset.h"
@@ -14,6 +15,7 @@ namespace em {
 
 void RegisterFlowTypes() {
     RegisterLevelTypes();
+    RegisterLevelLoadingTypes();
     RegisterStruct<LevelsBalancing::IntRange>("IntRange");
     RegisterAsset<LevelsBalancing>("LevelsBalancing", [](TypeBuilder<LevelsBalancing>& t) {
         t.Field("maxLevel", &LevelsBalancing::maxLevel)

@@ -82,6 +82,10 @@ struct MeshDraw {
     std::array<float, kMaxBlendShapes> blendWeights{};
     /// Blended with what is behind and drawn after all opaque meshes, far to near.
     bool transparent = false;
+    /// Added to what is behind (glows), after the transparent meshes; wins over transparent.
+    bool additive = false;
+    /// Which of the mesh's sub-meshes this draw covers (0 for a mesh without sub-meshes).
+    uint8_t subMesh = 0;
 };
 
 /// A coloured, optionally textured rectangle in the world (signs, icons, glows).

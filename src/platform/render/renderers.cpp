@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/render_registry.h"
 
 namespace em {
@@ -48,9 +49,24 @@ bool Material::HasColor(std::string_view property) const {
 // Renderers
 // ---------------------------------------------------------------------------------------------
 
-Material& MeshRenderer::GetMaterial() {
-    if (materials.empty()) materials.emplace_back();
-    return materials.front();
+int MeshRenderer::MaterialCount() const {
+    return static_cast<int>(std::max<size_t>({materials.size(), sharedMaterials.size(), 1}));
+}
+
+Material& MeshRenderer::GetMaterial(int index) {
+    const size_t i = static_cast<size_t>(std::max(index, 0));
+    if (i < sharedMaterials.size() && sharedMaterials[i]) return *sharedMaterials[i];
+    if (materials.size() <= i) materials.resize(i + 1);
+    return materials[i];
+}
+
+const Material& MeshRenderer::MaterialAt(int index) const {
+    static const Material kDefault;
+    const size_t i = static_cast<size_t>(std::clamp(index, 0, MaterialCount() - 1));
+    if (i < sharedMaterials.size() && sharedMaterials[i]) return *sharedMaterials[i];
+    if (i < materials.size()) return materials[i];
+    // A slot only the shared list reaches, left null there: fall back to the last own one.
+    return materials.empty() ? kDefault : materials.back();
 }
 
 void MeshRenderer::OnEnable() {

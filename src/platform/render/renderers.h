@@ -22,8 +22,12 @@ struct Material {
     std::string name;
     Color baseColor{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};
-    /// Blended with what is behind, using the base colour's alpha.
+    /// Blended with what is behind, using the base colour's alpha; drawn after every opaque
+    /// surface, far to near.
     bool transparent = false;
+    /// Added to what is behind (glows, sparks): light only, never darkens, needs no sorting.
+    /// Wins over `transparent`.
+    bool additive = false;
 
     /// The named colour; black for a name the material has never had.
     Color GetColor(std::string_view property) const;
@@ -34,22 +38,37 @@ struct Material {
     std::vector<std::pair<std::string, Color>> extra_;
 };
 
-/// Draws a mesh (a primitive, or one made at run time) with its materials; the first material
-/// colours the whole mesh.
+class MeshAsset;
+class MaterialAsset;
+
+/// Draws a mesh (a mesh asset, a primitive, or one made at run time) with its materials: the
+/// mesh's sub-mesh i is drawn with material slot i (slots past the last use the last one).
+/// Slot i is `sharedMaterials[i]` when that names an asset, else `materials[i]`.
 class MeshRenderer : public Component {
   public:
+    /// A mesh asset from content; wins over `meshData`, `mesh` and `primitive`.
+    MeshAsset* meshAsset = nullptr;
     Primitive primitive = Primitive::Box;
     /// A mesh made at run time (track ribbons); overrides `primitive` when valid.
     MeshId mesh;
     /// Geometry made by game code (a track ribbon); the scene renderer uploads it once and
     /// draws it instead of `primitive`. Shared so clones draw the same mesh.
     std::shared_ptr<const MeshData> meshData;
+    /// This renderer's own materials, one per slot.
     std::vector<Material> materials{Material{}};
+    /// Material assets shared with other renderers; a non-null entry takes its slot over from
+    /// `materials`, so changing it (here or on the asset) recolours every renderer using it.
+    std::vector<MaterialAsset*> sharedMaterials;
     /// Off hides the mesh without disabling the component.
     bool visible = true;
 
-    /// The first material, made if the list is empty.
-    Material& GetMaterial();
+    /// Number of material slots: the longer of the two lists, at least 1.
+    int MaterialCount() const;
+    /// Slot `index` for changing: the shared asset's material when the slot names one, else
+    /// this renderer's own (made, white, if the list is shorter).
+    Material& GetMaterial(int index = 0);
+    /// Slot `index` for drawing; past the last slot, the last one.
+    const Material& MaterialAt(int index) const;
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/renderers.h"
@@ -64,19 +65,31 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     for (MeshRenderer* m : reg.meshes) {
         if (!m->visible) continue;
         MeshDraw d;
-        d.mesh = m->meshData         ? Upload(m->meshData)
-                 : m->mesh.IsValid() ? m->mesh
-                                     : PrimitiveMeshId(m->primitive);
+        int subMeshes = 1;
+        if (m->meshAsset) {
+            const std::shared_ptr<const MeshData>& data = m->meshAsset->Mesh();
+            d.mesh = Upload(data);
+            subMeshes = data->SubMeshCount();
+        } else if (m->meshData) {
+            d.mesh = Upload(m->meshData);
+            subMeshes = m->meshData->SubMeshCount();
+        } else {
+            d.mesh = m->mesh.IsValid() ? m->mesh : PrimitiveMeshId(m->primitive);
+        }
         d.model = m->GetTransform().LocalToWorld();
-        const Material& mat = m->GetMaterial();
-        d.baseColor = ToVec4(mat.baseColor);
-        d.emission = ToVec4(mat.emission);
-        d.transparent = mat.transparent;
         if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(m)) {
             for (size_t i = 0; i < d.blendWeights.size(); ++i)
                 d.blendWeights[i] = s->Weights()[i] / 100.0f;
         }
-        frame.meshes.push_back(d);
+        for (int sub = 0; sub < subMeshes; ++sub) {
+            const Material& mat = m->MaterialAt(sub);
+            d.baseColor = ToVec4(mat.baseColor);
+            d.emission = ToVec4(mat.emission);
+            d.transparent = mat.transparent;
+            d.additive = mat.additive;
+            d.subMesh = static_cast<uint8_t>(sub);
+            frame.meshes.push_back(d);
+        }
     }
     for (SpriteRenderer* s : reg.sprites) {
         SpriteDraw d;
