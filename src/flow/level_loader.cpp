@@ -25,13 +25,6 @@ void LevelLoader::Reflect(TypeBuilder<LevelLoader>& t) {
         .Operation("UpdateLevelDisplay", &LevelLoader::UpdateLevelDisplay);
 }
 
-LevelLoader* LevelLoader::Instance() {
-    static Ref<LevelLoader> cached;
-    if (LevelLoader* l = cached.Get(); l && !l->GetGameObject().IsDestroying()) return l;
-    cached = Engine::Current().ActiveScene().FindFirstObjectOfType<LevelLoader>();
-    return cached.Get();
-}
-
 bool LevelLoader::Check(const char* operation) const {
     if (levelsBank && levelID) return true;
     Log::Error(fmt::format("LevelLoader.{}: {} is not set; nothing done", operation,

@@ -12,7 +12,7 @@
 #include "flow/level.h"
 #include "flow/levels_bank.h"
 #include "foundations/typed_data.h"
-#include "platform/core/component.h"
+#include "platform/core/scene_singleton.h"
 #include "platform/ui/text.h"
 
 namespace em {
@@ -20,12 +20,9 @@ namespace em {
 template <class T>
 class TypeBuilder;
 
-class LevelLoader : public Component {
+class LevelLoader : public SceneSingleton<LevelLoader> {
   public:
     static void Reflect(TypeBuilder<LevelLoader>& t);
-
-    /// The live loader of the active scene (the first found; dying ones are skipped).
-    static LevelLoader* Instance();
 
     /// The level catalogue; editor-set.
     LevelsBank* levelsBank = nullptr;

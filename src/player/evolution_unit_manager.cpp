@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "economy/money_particle_manager.h"
+#include "feedback/hit_fx_canvas.h"
 #include "flow/game_controller.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -16,6 +18,8 @@ namespace {
 
 // Every unit spent in the end-of-level shaft earns this much money.
 constexpr int64_t kMoneyPerUnit = 5;
+// Seconds the screen flashes in the change's colour.
+constexpr float kFlashSeconds = 0.4f;
 
 int Saturate(int64_t v) {
     if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -43,7 +47,7 @@ bool EvolutionUnitManager::Apply(int amount) {
     return true;
 }
 
-void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& /*effectColor*/) {
+void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& effectColor) {
     if (!Apply(amount)) return;
     if (!canBeNegative && playerEvolutionUnitData->Value() < 0) {
         if (GameController* gc = GameController::Instance())
@@ -54,6 +58,12 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& /*effect
                 this);
         playerEvolutionUnitData->SetValue(0);
     }
+    HitFXCanvas::Instance()->TemporaryHit(effectColor, kFlashSeconds);
+    // A change of nothing counts as a loss on the calendar.
+    if (amount >= 1)
+        CalendarTextVisual::Instance()->TogglePositive();
+    else
+        CalendarTextVisual::Instance()->ToggleNegative();
     Haptics::Light();
     if (Player* p = Player::Instance()) p->SetObject(true);
 }
@@ -65,6 +75,9 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount) {
     const int64_t money = std::llabs(static_cast<int64_t>(amount)) * kMoneyPerUnit;
     if (GameController* gc = GameController::Instance()) gc->AddMoney(Saturate(money));
     Haptics::Medium();
+    // For the usual negative amount the pop-up shows the money earned.
+    if (MoneyParticleManager* popup = MoneyParticleManager::Instance())
+        popup->Popup(Saturate(-static_cast<int64_t>(amount) * kMoneyPerUnit));
 }
 
 void RegisterEvolutionUnitTypes() {

@@ -30,13 +30,6 @@ void Player::Reflect(TypeBuilder<Player>& t) {
         .Operation("SetObject", &Player::SetObject);
 }
 
-Player* Player::Instance() {
-    static Ref<Player> cached;
-    if (Player* p = cached.Get(); p && !p->GetGameObject().IsDestroying()) return p;
-    cached = Engine::Current().ActiveScene().FindFirstObjectOfType<Player>();
-    return cached.Get();
-}
-
 void Player::OnWake() {
     if (GameObject* v = visual_parentGO.Get()) visualAnimator = v->GetComponent<Animator>();
     if (objectDataBankRef) objectDataBankRef->ManualAwake();

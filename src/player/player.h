@@ -16,7 +16,7 @@
 #include "platform/anim/animator.h"
 #include "platform/content/callback_list.h"
 #include "platform/core/color.h"
-#include "platform/core/component.h"
+#include "platform/core/scene_singleton.h"
 #include "platform/particles/particle_system.h"
 #include "platform/spline/path_follower.h"
 #include "player/object_data.h"
@@ -27,12 +27,9 @@ namespace em {
 template <class T>
 class TypeBuilder;
 
-class Player : public Component {
+class Player : public SceneSingleton<Player> {
   public:
     static void Reflect(TypeBuilder<Player>& t);
-
-    /// The live player of the active scene (the first found; dying ones are skipped).
-    static Player* Instance();
 
     // Editor-set --------------------------------------------------------------------------
     /// Invoked every time the carried object changes.

@@ -60,13 +60,6 @@ void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
         .Operation("SetFollowSpeed", &PlayerController::SetFollowSpeed);
 }
 
-PlayerController* PlayerController::Instance() {
-    static Ref<PlayerController> cached;
-    if (PlayerController* c = cached.Get(); c && !c->GetGameObject().IsDestroying()) return c;
-    cached = Engine::Current().ActiveScene().FindFirstObjectOfType<PlayerController>();
-    return cached.Get();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Steering
 // ---------------------------------------------------------------------------------------------

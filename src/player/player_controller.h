@@ -13,7 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "foundations/typed_data.h"
-#include "platform/core/component.h"
+#include "platform/core/scene_singleton.h"
 #include "platform/core/transform.h"
 #include "platform/spline/path_follower.h"
 #include "platform/tween/tween_engine.h"
@@ -34,12 +34,9 @@ struct JoystickInput {
     static void Reflect(TypeBuilder<JoystickInput>& t);
 };
 
-class PlayerController : public Component {
+class PlayerController : public SceneSingleton<PlayerController> {
   public:
     static void Reflect(TypeBuilder<PlayerController>& t);
-
-    /// The live controller of the active scene (the first found; dying ones are skipped).
-    static PlayerController* Instance();
 
     // Editor-set --------------------------------------------------------------------------
     /// Lateral offset per unit of normalised drag.

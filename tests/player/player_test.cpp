@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "economy/money_particle_manager.h"
+#include "feedback/hit_fx_canvas.h"
 #include "flow/flow_test_graph.h"
 #include "flow/game_controller.h"
 #include "flow/state_transition_manager.h"
 #include "platform/core/trace.h"
 #include "platform/particles/particle_system.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "player/evolution_unit_manager.h"
 #include "player_rig.h"
 
@@ -166,6 +171,17 @@ class EvolutionUnitTest : public PlayerTest {
         rig.engine->ResetScene("Done");
     }
 
+    /// The calendar's tint so far: "positive", "negative", "both" or "none" (triggers stay set).
+    std::string Tint() {
+        const bool p = calendar->GetBool("positive"), n = calendar->GetBool("negative");
+        calendar->ResetTrigger("positive");
+        calendar->ResetTrigger("negative");
+        return p && n ? "both" : p ? "positive" : n ? "negative" : "none";
+    }
+
+    AnimatorController calendarController;
+    Animator* calendar = nullptr;
+    Image* flashImage = nullptr;
     std::unique_ptr<MoneyData> money;
     flowtest::FlowGraph graph;
     GameController* game = nullptr;
@@ -183,6 +199,23 @@ TEST_F(EvolutionUnitTest, UnitsBelowZeroLoseTheLevelThenFloorAtZero) {
                                                        "object 0 (Lost)"}));
     EXPECT_EQ(graph.Top(), "Lost");
     EXPECT_EQ(rig.units->Value(), 0);
+    EXPECT_EQ(Tint(), "negative");
+    EXPECT_EQ(flashImage->color, (Color{1, 0, 0, 1})) << "the screen flashes the given colour";
+}
+
+TEST_F(EvolutionUnitTest, TheCalendarTintsByTheSignAndNothingCountsAsALoss) {
+    Init(300);
+    const struct {
+        int amount;
+        const char* tint;
+    } cases[] = {{5, "positive"}, {1, "positive"}, {0, "negative"}, {-3, "negative"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        rig.manager->UpdateEvolutionUnit(c.amount, Color{0, 0, 1, 1});
+        EXPECT_EQ(Tint(), c.tint);
+    }
+    rig.manager->UpdateEvolutionUnit(-7);
+    EXPECT_EQ(Tint(), "positive") << "the paying form is always positive";
 }
 
 TEST_F(EvolutionUnitTest, NegativeUnitsStayWhenAllowedAndNothingIsLost) {
@@ -205,6 +238,11 @@ TEST_F(EvolutionUnitTest, AGainReselectsTheObject) {
 
 TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselecting) {
     Init(40);
+    GameObject* popupObject = GameObject::Create("Popup");
+    auto* label = popupObject->AddComponent<Text>();
+    auto* popup = popupObject->AddComponent<MoneyParticleManager>();
+    popup->text = label;
+    popup->positiveReactions = {"Nice!"};
     money->SetValue(100);
     money->SetVisualValue(100.0f);
     journal.lines.clear();
@@ -212,6 +250,7 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"units 28", "haptic medium"}));
     EXPECT_EQ(money->Value(), 160);
     EXPECT_FLOAT_EQ(money->VisualValue(), 160.0f);
+    EXPECT_EQ(label->text, "Nice!\n60$") << "the pop-up shows the money earned";
 
     // Past zero: floored, never lost, and every unit taken still pays.
     journal.lines.clear();
@@ -219,6 +258,7 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -22", "units 0", "haptic medium"}));
     EXPECT_EQ(graph.Top(), "Playing");
     EXPECT_EQ(money->Value(), 410);
+    EXPECT_EQ(label->text, "Nice!\n250$");
 }
 
 TEST_F(EvolutionUnitTest, SumsHoldAtTheEndsOfTheIntRange) {
