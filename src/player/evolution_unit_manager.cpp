@@ -72,6 +72,7 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount) {
     if (!Apply(amount)) return;
     if (!canBeNegative && playerEvolutionUnitData->Value() < 0)
         playerEvolutionUnitData->SetValue(0);
+    CalendarTextVisual::Instance()->TogglePositive();
     const int64_t money = std::llabs(static_cast<int64_t>(amount)) * kMoneyPerUnit;
     if (GameController* gc = GameController::Instance()) gc->AddMoney(Saturate(money));
     Haptics::Medium();

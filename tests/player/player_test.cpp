@@ -155,6 +155,19 @@ class EvolutionUnitTest : public PlayerTest {
         game = GameObject::Create("Game")->AddComponent<GameController>();
         game->_moneyData = money.get();
         transitions->SetState(StateTransitionManager::States::InGame);
+        calendarController.parameters = {{"positive", AnimatorParameterKind::Trigger},
+                                         {"negative", AnimatorParameterKind::Trigger}};
+        calendarController.states.emplace_back();
+        calendarController.states.back().name = "Idle";
+        calendarController.Link();
+        GameObject* calendarObject = GameObject::Create("Calendar");
+        calendar = calendarObject->AddComponent<Animator>();
+        calendar->controller = &calendarController;
+        calendarObject->AddComponent<CalendarTextVisual>()->myAnimator = calendar;
+        GameObject* flashObject = GameObject::Create("Flash");
+        flashObject->AddComponent<CanvasGroup>();
+        flashImage = flashObject->AddComponent<Image>();
+        flashObject->AddComponent<HitFXCanvas>()->blurIMG = flashImage;
         Haptics::SetDeviceHook(
             [this](HapticKind k) { journal.Write("haptic " + std::string(ToString(k))); });
         probe = {&journal, "units"};
