@@ -23,9 +23,14 @@ class GameobjectPoolRef : public DataAsset {
   public:
     static void Reflect(TypeBuilder<GameobjectPoolRef>& t);
 
-    /// The pool of the current scene; nullptr when none is set (or it is gone).
-    ObjectPool* Pool() const { return pool_; }
-    void SetPool(ObjectPool* pool) { pool_ = pool; }
+    /// The pool of the current scene; nullptr when none is set, or once `owner` (the object
+    /// that keeps the pool) is gone.
+    ObjectPool* Pool() const { return owner_ ? pool_ : nullptr; }
+    /// Points the asset at `pool`, kept alive by `owner`.
+    void SetPool(ObjectPool* pool, const Object& owner) {
+        pool_ = pool;
+        owner_ = const_cast<Object*>(&owner);
+    }
 
     /// A copy at a world position and rotation under `parent`; nullptr (logged) without a pool.
     GameObject* Take(const glm::vec3& position, const glm::quat& rotation, Transform* parent);
@@ -33,7 +38,8 @@ class GameobjectPoolRef : public DataAsset {
     bool Return(GameObject* object);
 
   private:
-    ObjectPool* pool_ = nullptr;
+    ObjectPool* pool_ = nullptr;  // read only while owner_ lives
+    Ref<Object> owner_;
 };
 
 }  // namespace em

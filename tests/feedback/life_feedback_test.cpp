@@ -38,7 +38,8 @@ class LifeFeedbackTest : public ::testing::Test {
         damage->canvasGroup = labelGroup;
         pool = std::make_unique<ObjectPool>(TemplateRef(label, "templates/damage_label.json"));
         poolRef = test::MakeAsset<GameobjectPoolRef>("DamagePool");
-        poolRef->SetPool(pool.get());
+        poolKeeper = GameObject::Create("PoolKeeper");
+        poolRef->SetPool(pool.get(), *poolKeeper);
 
         GameObject* hud = GameObject::Create("Hud");
         hud->AddComponent<Canvas>();
@@ -93,6 +94,7 @@ class LifeFeedbackTest : public ::testing::Test {
     Scene storage{"Templates", true};
     std::unique_ptr<ObjectPool> pool;
     std::unique_ptr<GameobjectPoolRef> poolRef;
+    GameObject* poolKeeper = nullptr;
     CanvasGroup* group = nullptr;
     LifeFeedbackController* life = nullptr;
     Image* fill = nullptr;
