@@ -35,7 +35,9 @@
 #include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "track/track_types.h"
 #include "utils/utils_types.h"
+#include "ui/game_ui_types.h"
 
 namespace em::app {
 
@@ -254,10 +256,12 @@ void RegisterGameTypes() {
     RegisterPlatformTypes();
     RegisterFoundationsTypes();
     RegisterFlowTypes();
+    RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterFeedbackTypes();
     RegisterUtilsTypes();
     RegisterPlayerTypes();
+    RegisterTrackTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
