@@ -1,5 +1,6 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animation_codecs.h"
 #include "platform/anim/animation_types.h"
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
@@ -78,6 +79,8 @@ void RegisterPlatformTypes() {
                                                   {"Rock", MeshGenerator::Rock},
                                                   {"Gem", MeshGenerator::Gem},
                                                   {"Compound", MeshGenerator::Compound}});
+    RegisterStruct<GradientKey>("GradientKey");
+    RegisterStruct<Gradient>("Gradient");
     RegisterStruct<MeshShape>("MeshShape");
     RegisterStruct<MeshPart>("MeshPart");
     RegisterAsset<MeshAsset>("MeshAsset");
@@ -101,7 +104,15 @@ void RegisterPlatformTypes() {
             .Field("useWorldSpace", &LineRenderer::useWorldSpace)
             .Field("width", &LineRenderer::width)
             .Field("startColor", &LineRenderer::startColor)
-            .Field("endColor", &LineRenderer::endColor);
+            .Field("endColor", &LineRenderer::endColor)
+            .Field("colorGradient", &LineRenderer::colorGradient)
+            .Field("widthCurve", &LineRenderer::widthCurve);
+    });
+    RegisterComponent<LineTrail>("LineTrail", [](TypeBuilder<LineTrail>& t) {
+        t.Field("maxPoints", &LineTrail::maxPoints)
+            .Field("minDistance", &LineTrail::minDistance)
+            .Field("emitting", &LineTrail::emitting)
+            .Operation("Clear", &LineTrail::Clear);
     });
     RegisterComponent<TextLabel>("TextLabel", [](TypeBuilder<TextLabel>& t) {
         t.Field("text", &TextLabel::text)
