@@ -12,7 +12,6 @@
 //   transform_velocity.h      Utils::TransformVelocity: velocity from the move per frame
 //   ragdoll.h                 Utils::Ragdoll: limbs switched between animation and physics
 //   ground_checker.h          Utils::GroundChecker: a short ray for tagged ground
-//   root_motion_redirect.h    Utils::RootMotionRedirect: root motion onto a rigid body
 //   player_types.h            RegisterPlayerTypes()
 
 #include "player/character_animations.h"
@@ -23,6 +22,5 @@
 #include "player/player_controller.h"
 #include "player/player_types.h"
 #include "player/ragdoll.h"
-#include "player/root_motion_redirect.h"
 #include "player/skin_color.h"
 #include "player/transform_velocity.h"

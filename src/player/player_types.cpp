@@ -8,7 +8,6 @@
 #include "player/player.h"
 #include "player/player_controller.h"
 #include "player/ragdoll.h"
-#include "player/root_motion_redirect.h"
 #include "player/skin_color.h"
 #include "player/transform_velocity.h"
 
@@ -30,7 +29,6 @@ void RegisterPlayerTypes() {
     RegisterStruct<Utils::Ragdoll::RagdollPart>("RagdollPart");
     RegisterComponent<Utils::Ragdoll>("Ragdoll");
     RegisterComponent<Utils::GroundChecker>("GroundChecker");
-    RegisterComponent<Utils::RootMotionRedirect>("RootMotionRedirect");
 }
 
 }  // namespace em
