@@ -23,6 +23,7 @@
 #include "platform/core/trace.h"
 #include "platform/input/scripted_input.h"
 #include "platform/platform_types.h"
+#include "platform/render/image_library.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/services/analytics.h"
@@ -290,6 +291,18 @@ int RunGame(const RunOptions& options) {
                      contentDir.string().c_str(), content.FormatErrors().c_str());
         return 2;
     }
+    // Pictures under content/images are content too: a broken one stops the start.
+    ImageLibrary images;
+    if (const std::vector<std::string> errors = images.LoadFolder(contentDir / "images");
+        !errors.empty()) {
+        std::string list;
+        for (const std::string& e : errors)
+            list += "  " + e + "\n";
+        std::fprintf(stderr, "epoch-miner: broken pictures in %s; not starting:\n%s",
+                     (contentDir / "images").string().c_str(), list.c_str());
+        return 2;
+    }
+    ImageLibrary::SetCurrent(&images);
     // The data bank starts before any scene component wakes; save registrations made while the
     // first scene wakes are forgotten once it has (their subscriptions stay).
     InitialiseDataBank();
@@ -332,6 +345,7 @@ int RunGame(const RunOptions& options) {
             std::fprintf(stderr, "epoch-miner: no window (%s); running headless\n", error.c_str());
         }
     }
+    if (window) images.Upload(window->Backend());
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -341,6 +355,7 @@ int RunGame(const RunOptions& options) {
     }
 
     int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    images.Release();  // while the window's backend still exists
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",
