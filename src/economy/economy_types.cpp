@@ -8,6 +8,8 @@
 #include "economy/money_demo.h"
 #include "economy/money_manager.h"
 #include "economy/money_particle_manager.h"
+#include "economy/upgrade_data.h"
+#include "economy/upgrade_manager.h"
 #include "flow/levels_bank.h"
 #include "platform/content/content.h"
 
@@ -54,6 +56,8 @@ void RegisterEconomyTypes() {
     RegisterComponent<CoinsUIExplosion>("CoinsUIExplosion", [](TypeBuilder<CoinsUIExplosion>& t) {
         t.Field("childs", &CoinsUIExplosion::childs);
     });
+    RegisterAsset<UpgradeData>("UpgradeData");
+    RegisterComponent<UpgradeManager>("UpgradeManager");
 }
 
 }  // namespace em

@@ -1,13 +1,16 @@
 #pragma once
 // Scene-wide managers reached through a static Instance(): the cached component while it is
 // alive; otherwise the first live, active one in the loaded scene (cached); otherwise a new
-// object named after the type, carrying a new one. A destroyed instance counts as absent.
+// object named after the type, carrying a new one, with one information line in the log naming
+// the type (so a manager the scene lacks is visible). A destroyed instance, or one queued for
+// destroy, counts as absent.
 
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
 
 namespace em {
 
@@ -19,17 +22,22 @@ template <class T>
 class Singleton : public Component {
   public:
     static T* Instance() {
-        if (T* t = cached_.Get()) return t;
-        T* found = Engine::Current().ActiveScene().template FindFirstObjectOfType<T>();
+        if (T* t = cached_.Get(); t && !t->IsDestroying()) return t;
+        T* found = ActiveScene().template FindFirstObjectOfType<T>();
         if (!found) {
-            GameObject* o = GameObject::Create(SingletonObjectName(typeid(T)));
+            const std::string name = SingletonObjectName(typeid(T));
+            Log::Info("No " + name + " in the scene: made one on a new object '" + name + "'");
+            GameObject* o = GameObject::Create(name);
             found = o->template AddComponent<T>();
         }
         cached_ = found;
         return found;
     }
     /// Whether an instance is cached and alive (never makes one).
-    static bool HasInstance() { return static_cast<bool>(cached_); }
+    static bool HasInstance() {
+        const T* t = cached_.Get();
+        return t && !t->IsDestroying();
+    }
 
   private:
     static inline Ref<T> cached_;

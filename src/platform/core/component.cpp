@@ -16,6 +16,10 @@ std::string_view Component::Name() const {
     return owner_ ? owner_->Name() : std::string_view{};
 }
 
+bool Component::IsDestroying() const {
+    return destroyRequested_ || destroyQueued_ || !owner_ || owner_->IsDestroyingInHierarchy();
+}
+
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

@@ -65,6 +65,9 @@ class Component : public Object {
     /// Enabled, awake and its object active in the hierarchy: the hooks are being called.
     bool IsRunning() const { return running_; }
     bool HasStarted() const { return started_; }
+    /// Destroy has been asked for this component, its object or one of the object's parents:
+    /// it goes at the end of the frame, and lookups (FindFirstObjectOfType, Instance) pass it by.
+    bool IsDestroying() const;
 
     // Timed sequences -----------------------------------------------------------------------
     /// Runs the sequence at once up to its first wait; it ends when this component stops
@@ -84,6 +87,7 @@ class Component : public Object {
     bool started_ = false;
     bool running_ = false;
     bool destroyQueued_ = false;
+    bool destroyRequested_ = false;     // Destroy asked for this component alone
     uint8_t hooks_ = kHookAll;          // set from the concrete class when it is made (HookMaskOf)
     uint32_t runIndex_[3] = {0, 0, 0};  // place in each phase list while running
 

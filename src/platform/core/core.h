@@ -11,7 +11,9 @@
 //   component.h          Component: the hooks (OnWake ... OnDestroy, triggers, collisions),
 //                        enabled switch, timed sequences; HookMaskOf<T>
 //   scene.h              Scene: owns objects, runs each phase over the components that
-//                        override its hook, deferred destroys, storage scenes for templates
+//                        override its hook, deferred destroys, storage scenes for templates,
+//                        lookups that pass dying objects by, keep-alive across loads
+//   scene_singleton.h    SceneSingleton<T>: one per type, found in the scene
 //
 // The frame
 //   engine.h             Engine: one frame as named phases; owns the scene, clock, sequences,
@@ -39,6 +41,7 @@
 #include "platform/core/prefs.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/core/scene_singleton.h"
 #include "platform/core/sequence.h"
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"

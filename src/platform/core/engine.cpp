@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/content/scene_manager.h"
 #include "platform/core/prefs.h"
@@ -49,10 +50,18 @@ RenderRegistry& Renderables() {
     return Engine::Current().Renderables();
 }
 
+Scene& ActiveScene() {
+    return Engine::Current().ActiveScene();
+}
+
 Scene& Engine::ResetScene(std::string name, int buildIndex) {
-    scene_.reset();
-    scene_ = std::make_unique<Scene>(std::move(name));
-    scene_->SetBuildIndex(buildIndex);
+    auto next = std::make_unique<Scene>(std::move(name));
+    next->SetBuildIndex(buildIndex);
+    scene_->MoveKeptAliveTo(*next);
+    // The new scene is active while the old one is torn down: a destroy hook that makes an
+    // object puts it somewhere that lives.
+    std::unique_ptr<Scene> old = std::exchange(scene_, std::move(next));
+    old.reset();
     return *scene_;
 }
 

@@ -79,6 +79,29 @@ void GameObject::RefreshActive(bool parentActive) {
     }
 }
 
+bool GameObject::IsDestroyingInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->Parent())
+        if (t->GetGameObject().IsDestroying()) return true;
+    return false;
+}
+
+namespace {
+const GameObject& TopOf(const GameObject& o) {
+    const Transform* t = &o.GetTransform();
+    while (t->Parent())
+        t = t->Parent();
+    return t->GetGameObject();
+}
+}  // namespace
+
+void GameObject::SetKeepAlive(bool keep) {
+    const_cast<GameObject&>(TopOf(*this)).keepAlive_ = keep;
+}
+
+bool GameObject::KeepsAlive() const {
+    return TopOf(*this).keepAlive_;
+}
+
 void Destroy(GameObject* object) {
     if (object) object->GetScene().QueueDestroy(*object);
 }

@@ -45,6 +45,15 @@ class GameObject final : public Object {
     void SetActive(bool active);
     /// Destroy has been asked for; the object goes away at the end of the frame.
     bool IsDestroying() const { return destroyRequested_ || destroyQueued_; }
+    /// This object or one of its parents is being destroyed.
+    bool IsDestroyingInHierarchy() const;
+
+    // Keep-alive --------------------------------------------------------------------------
+    /// Marks this object's tree (from its top-level object) to survive scene loads: a load
+    /// moves it, running as it is, into the new scene instead of destroying it.
+    void SetKeepAlive(bool keep);
+    /// Whether the top-level object of this tree is kept across scene loads.
+    bool KeepsAlive() const;
 
     // Components --------------------------------------------------------------------------
     /// Adds a component; it wakes and enables before this returns when the object is active.
@@ -112,6 +121,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;  // Destroy asked; still runs until the end of the frame
     bool destroyQueued_ = false;     // being torn down now
+    bool keepAlive_ = false;         // top-level objects only: survives scene loads
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

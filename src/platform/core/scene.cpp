@@ -54,6 +54,33 @@ void Scene::RootRemoved(GameObject& o) {
     if (it != roots_.end()) roots_.erase(it);
 }
 
+void Scene::MoveKeptAliveTo(Scene& next) {
+    std::vector<GameObject*> kept;
+    for (GameObject* r : roots_)
+        if (r->keepAlive_ && !r->IsDestroying()) kept.push_back(r);
+    if (kept.empty()) return;
+    std::vector<GameObject*> tree;
+    for (GameObject* top : kept)
+        CollectTree(*top, tree);
+    for (GameObject* o : tree) {
+        o->scene_ = &next;
+        for (const auto& c : o->components_) {
+            if (!c->running_) continue;
+            ComponentStopsRunning(*c);
+            next.ComponentStartsRunning(*c);
+        }
+    }
+    // Ownership moves in one pass over the old list, keeping the scene's order.
+    for (auto& owned : objects_)
+        if (owned && &owned->GetScene() == &next) next.objects_.push_back(std::move(owned));
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    for (GameObject* top : kept) {
+        RootRemoved(*top);
+        next.roots_.push_back(top);
+    }
+    CompactRunning();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Running list
 // ---------------------------------------------------------------------------------------------
@@ -145,7 +172,8 @@ void Scene::QueueDestroy(GameObject& o) {
 }
 
 void Scene::QueueDestroy(Component& c) {
-    if (c.destroyQueued_) return;
+    if (c.destroyQueued_ || c.destroyRequested_) return;
+    c.destroyRequested_ = true;
     destroyComponents_.emplace_back(&c);
 }
 

@@ -32,18 +32,27 @@ class Scene {
     size_t ObjectCount() const { return objects_.size(); }
     /// A top-level object by name, or a "/"-separated path below one.
     GameObject* Find(std::string_view path) const;
-    /// First live component of type T, top-level objects in order, depth first.
+    /// First live component of type T, top-level objects in order, depth first. Objects and
+    /// components queued for destroy are passed by (a lookup made in the frame a level is
+    /// replaced finds the new level's objects, never the dying ones); so are inactive objects
+    /// unless asked for.
     template <class T>
     T* FindFirstObjectOfType(bool includeInactive = false) const {
         for (GameObject* r : roots_)
-            if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+            if (T* t = FirstLive<T>(*r, includeInactive)) return t;
         return nullptr;
     }
+    /// Every live component of type T, in the same order and with the same rules.
     template <class T>
     void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const {
         for (GameObject* r : roots_)
-            r->GetComponentsInChildren<T>(out, includeInactive);
+            AllLive<T>(*r, includeInactive, out);
     }
+
+    // Scene loads ---------------------------------------------------------------------------
+    /// Moves every top-level tree marked with SetKeepAlive (and not being destroyed) into
+    /// `next`, running as it is: no hook runs, its components keep their place in the phases.
+    void MoveKeptAliveTo(Scene& next);
 
     // Destruction ---------------------------------------------------------------------------
     void QueueDestroy(GameObject& object);
@@ -68,6 +77,24 @@ class Scene {
     void RootRemoved(GameObject& o);
 
   private:
+    template <class T>
+    static T* FirstLive(GameObject& o, bool includeInactive) {
+        if (o.IsDestroying() || (!includeInactive && !o.ActiveInHierarchy())) return nullptr;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) return t;
+        for (Transform* child : o.GetTransform().Children())
+            if (T* t = FirstLive<T>(child->GetGameObject(), includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    static void AllLive(GameObject& o, bool includeInactive, std::vector<T*>& out) {
+        if (o.IsDestroying() || (!includeInactive && !o.ActiveInHierarchy())) return;
+        for (const auto& c : o.Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyRequested_) out.push_back(t);
+        for (Transform* child : o.GetTransform().Children())
+            AllLive<T>(child->GetGameObject(), includeInactive, out);
+    }
+
     void CollectTree(GameObject& o, std::vector<GameObject*>& out);
     void DestroyTrees(std::vector<GameObject*>& topObjects);
     void CompactRunning();
@@ -88,5 +115,8 @@ class Scene {
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<GameObject*> scratch_;
 };
+
+/// The scene the running engine plays (objects made by GameObject::Create go there).
+Scene& ActiveScene();
 
 }  // namespace em
