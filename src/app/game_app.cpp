@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "economy/economy_types.h"
+#include "feedback/feedback_types.h"
 #include "flow/flow_types.h"
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
@@ -28,8 +29,10 @@
 #include "platform/services/analytics.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
+#include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "utils/utils_types.h"
 
 namespace em::app {
 
@@ -241,6 +244,9 @@ void RegisterGameTypes() {
     RegisterFoundationsTypes();
     RegisterFlowTypes();
     RegisterEconomyTypes();
+    RegisterFeedbackTypes();
+    RegisterUtilsTypes();
+    RegisterPlayerTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
 }

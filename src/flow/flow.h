@@ -8,12 +8,17 @@
 //                               after a delay)
 //   event_handler.h             EventHandler: milestones forwarded to DefaultAnalytics
 //   levels_bank.h               LevelData, ChapterData, LevelsBank ("CurrentLevelID", progress)
+//   level.h                     Level: a level template's track and starting year
+//   level_loader.h              LevelLoader (SetLevel, NextLevel, PreviousLevel, LoadLevel,
+//                               the "Level " labels)
 //   levels_balancing.h          LevelsBalancing: GetLife, GetCoinsGain
 //   flow_types.h                RegisterFlowTypes()
 
 #include "flow/event_handler.h"
 #include "flow/flow_types.h"
 #include "flow/game_controller.h"
+#include "flow/level.h"
+#include "flow/level_loader.h"
 #include "flow/levels_balancing.h"
 #include "flow/levels_bank.h"
 #include "flow/state_transition_manager.h"

@@ -2,6 +2,7 @@
 
 #include "flow/event_handler.h"
 #include "flow/game_controller.h"
+#include "flow/level_loader.h"
 #include "flow/levels_balancing.h"
 #include "flow/levels_bank.h"
 #include "flow/state_transition_manager.h"
@@ -12,6 +13,7 @@ namespace em {
 
 void RegisterFlowTypes() {
     RegisterLevelTypes();
+    RegisterLevelLoadingTypes();
     RegisterStruct<LevelsBalancing::IntRange>("IntRange");
     RegisterAsset<LevelsBalancing>("LevelsBalancing", [](TypeBuilder<LevelsBalancing>& t) {
         t.Field("maxLevel", &LevelsBalancing::maxLevel)

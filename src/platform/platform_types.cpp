@@ -1,11 +1,13 @@
 #include "platform/platform_types.h"
 
+#include "platform/anim/animation_codecs.h"
 #include "platform/anim/animation_types.h"
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
 #include "platform/render/track_ribbon.h"
 #include "platform/spline/path_follower.h"
@@ -61,11 +63,33 @@ void RegisterPlatformTypes() {
         t.Field("name", &Material::name)
             .Field("baseColor", &Material::baseColor)
             .Field("emission", &Material::emission)
-            .Field("transparent", &Material::transparent);
+            .Field("transparent", &Material::transparent)
+            .Field("additive", &Material::additive);
     });
+    RegisterEnum<MeshGenerator>("MeshGenerator", {{"Box", MeshGenerator::Box},
+                                                  {"RoundedBox", MeshGenerator::RoundedBox},
+                                                  {"Cylinder", MeshGenerator::Cylinder},
+                                                  {"Cone", MeshGenerator::Cone},
+                                                  {"Sphere", MeshGenerator::Sphere},
+                                                  {"Capsule", MeshGenerator::Capsule},
+                                                  {"Torus", MeshGenerator::Torus},
+                                                  {"Wedge", MeshGenerator::Wedge},
+                                                  {"Extrude", MeshGenerator::Extrude},
+                                                  {"Lathe", MeshGenerator::Lathe},
+                                                  {"Rock", MeshGenerator::Rock},
+                                                  {"Gem", MeshGenerator::Gem},
+                                                  {"Compound", MeshGenerator::Compound}});
+    RegisterStruct<GradientKey>("GradientKey");
+    RegisterStruct<Gradient>("Gradient");
+    RegisterStruct<MeshShape>("MeshShape");
+    RegisterStruct<MeshPart>("MeshPart");
+    RegisterAsset<MeshAsset>("MeshAsset");
+    RegisterAsset<MaterialAsset>("MaterialAsset");
     RegisterComponent<MeshRenderer>("MeshRenderer", [](TypeBuilder<MeshRenderer>& t) {
-        t.Field("primitive", &MeshRenderer::primitive)
+        t.Field("meshAsset", &MeshRenderer::meshAsset)
+            .Field("primitive", &MeshRenderer::primitive)
             .Field("materials", &MeshRenderer::materials)
+            .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
             .Field("visible", &MeshRenderer::visible);
     });
     RegisterComponent<SkinnedMeshRenderer>(
@@ -80,7 +104,15 @@ void RegisterPlatformTypes() {
             .Field("useWorldSpace", &LineRenderer::useWorldSpace)
             .Field("width", &LineRenderer::width)
             .Field("startColor", &LineRenderer::startColor)
-            .Field("endColor", &LineRenderer::endColor);
+            .Field("endColor", &LineRenderer::endColor)
+            .Field("colorGradient", &LineRenderer::colorGradient)
+            .Field("widthCurve", &LineRenderer::widthCurve);
+    });
+    RegisterComponent<LineTrail>("LineTrail", [](TypeBuilder<LineTrail>& t) {
+        t.Field("maxPoints", &LineTrail::maxPoints)
+            .Field("minDistance", &LineTrail::minDistance)
+            .Field("emitting", &LineTrail::emitting)
+            .Operation("Clear", &LineTrail::Clear);
     });
     RegisterComponent<TextLabel>("TextLabel", [](TypeBuilder<TextLabel>& t) {
         t.Field("text", &TextLabel::text)

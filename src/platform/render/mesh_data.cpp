@@ -213,6 +213,21 @@ std::string ValidateMesh(const MeshData& mesh) {
                                shape.positionDeltas.size(), count);
         }
     }
+    if (!mesh.colors.empty() && mesh.colors.size() != count) {
+        return fmt::format("{} colours for {} positions", mesh.colors.size(), count);
+    }
+    if (mesh.subMeshes.size() > kMaxSubMeshes) {
+        return fmt::format("{} sub-meshes, at most {} are supported", mesh.subMeshes.size(),
+                           kMaxSubMeshes);
+    }
+    for (size_t i = 0; i < mesh.subMeshes.size(); ++i) {
+        const SubMesh& sub = mesh.subMeshes[i];
+        if (sub.indexCount % 3 != 0 ||
+            static_cast<uint64_t>(sub.firstIndex) + sub.indexCount > mesh.indices.size()) {
+            return fmt::format("sub-mesh {} (indices {}+{}) does not fit the {} indices", i,
+                               sub.firstIndex, sub.indexCount, mesh.indices.size());
+        }
+    }
     return {};
 }
 

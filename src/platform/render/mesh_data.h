@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/render/render_types.h"
 
@@ -34,6 +35,18 @@ struct BlendShape {
     std::vector<glm::vec3> positionDeltas;
 };
 
+/// Most sub-meshes (material slots) one mesh may have.
+inline constexpr int kMaxSubMeshes = 8;
+
+/// A run of a mesh's triangles drawn with one material: sub-mesh i takes the renderer's
+/// material i.
+struct SubMesh {
+    /// First index (not triangle) of the run in MeshData::indices.
+    uint32_t firstIndex = 0;
+    /// Number of indices, a multiple of three.
+    uint32_t indexCount = 0;
+};
+
 /// Indexed triangle list. Owned by the caller; backends copy what they need on create/update.
 struct MeshData {
     /// Vertex positions in mesh space, metres.
@@ -44,10 +57,18 @@ struct MeshData {
     std::vector<uint32_t> indices;
     /// Up to kMaxBlendShapes morph targets; empty for rigid meshes.
     std::vector<BlendShape> blendShapes;
+    /// Per-vertex colour (RGBA 0..1, as authored), multiplied into the material's base colour;
+    /// empty means white everywhere.
+    std::vector<glm::vec4> colors;
+    /// Runs of indices drawn with their own material; empty means one sub-mesh of every index.
+    std::vector<SubMesh> subMeshes;
+
+    /// Number of material slots the mesh draws with (1 without explicit sub-meshes).
+    int SubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
 };
 
 /// Empty when the mesh is usable, otherwise one line saying what is wrong (sizes that
-/// disagree, an index out of range, too many blend shapes).
+/// disagree, an index out of range, too many blend shapes, a sub-mesh past the indices).
 std::string ValidateMesh(const MeshData& mesh);
 
 // ---------------------------------------------------------------------------------------------

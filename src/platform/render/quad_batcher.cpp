@@ -153,23 +153,33 @@ void QuadBatcher::AddLines(const RenderFrame& frame, const Font& font, glm::vec3
         float total = 0.0f;
         for (uint32_t i = 1; i < n; ++i)
             total += glm::length(p[i] - p[i - 1]);
-        const float half = 0.5f * line.width;
+        const bool styled = line.firstStyle != LineDraw::kNoLineStyle &&
+                            static_cast<size_t>(line.firstStyle) + n <= frame.lineColors.size() &&
+                            static_cast<size_t>(line.firstStyle) + n <= frame.lineWidths.size();
+        const auto halfAt = [&](uint32_t i) {
+            return 0.5f * (styled ? frame.lineWidths[line.firstStyle + i] : line.width);
+        };
         // Each point's side vector is perpendicular to the line and to the view ray, so the
         // strip shows its full width from wherever it is seen.
         const auto sideAt = [&](uint32_t i, glm::vec3 fallback) {
             const glm::vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
             const glm::vec3 side = glm::cross(tangent, eye - p[i]);
             const float length = glm::length(side);
-            return length > 1e-6f ? side * (half / length) : fallback;
+            return length > 1e-6f ? side * (halfAt(i) / length) : fallback;
         };
-        glm::vec3 side = sideAt(0, cameraRight * half);
+        glm::vec3 side = sideAt(0, cameraRight * halfAt(0));
         float along = 0.0f;
-        uint32_t color = PackColor(line.startColor);
+        uint32_t color = PackColor(styled ? frame.lineColors[line.firstStyle] : line.startColor);
         for (uint32_t i = 0; i + 1 < n; ++i) {
             const float step = glm::length(p[i + 1] - p[i]);
             const float t = total > 0.0f ? (along + step) / total : 1.0f;
-            const glm::vec3 nextSide = sideAt(i + 1, side);
-            const uint32_t nextColor = PackColor(glm::mix(line.startColor, line.endColor, t));
+            const float sideLength = glm::length(side);
+            const glm::vec3 nextSide =
+                sideAt(i + 1, sideLength > 1e-9f ? side * (halfAt(i + 1) / sideLength)
+                                                 : cameraRight * halfAt(i + 1));
+            const uint32_t nextColor =
+                PackColor(styled ? frame.lineColors[line.firstStyle + i + 1]
+                                 : glm::mix(line.startColor, line.endColor, t));
             AddQuad(kFontAtlasImage,
                     {Corner(p[i] - side, uv, color), Corner(p[i] + side, uv, color),
                      Corner(p[i + 1] + nextSide, uv, nextColor),

@@ -8,6 +8,8 @@ void RenderFrame::Clear() {
     particles.clear();
     lines.clear();
     linePoints.clear();
+    lineColors.clear();
+    lineWidths.clear();
     worldTexts.clear();
     ui.clear();
     textPool.clear();
@@ -35,6 +37,19 @@ void RenderFrame::AddLine(std::span<const glm::vec3> points, float width, glm::v
     line.startColor = startColor;
     line.endColor = endColor;
     linePoints.insert(linePoints.end(), points.begin(), points.end());
+    lines.push_back(line);
+}
+
+void RenderFrame::AddStyledLine(std::span<const glm::vec3> points,
+                                std::span<const glm::vec4> colors, std::span<const float> widths) {
+    if (colors.size() != points.size() || widths.size() != points.size()) return;
+    LineDraw line;
+    line.firstPoint = static_cast<uint32_t>(linePoints.size());
+    line.pointCount = static_cast<uint32_t>(points.size());
+    line.firstStyle = static_cast<uint32_t>(lineColors.size());
+    linePoints.insert(linePoints.end(), points.begin(), points.end());
+    lineColors.insert(lineColors.end(), colors.begin(), colors.end());
+    lineWidths.insert(lineWidths.end(), widths.begin(), widths.end());
     lines.push_back(line);
 }
 

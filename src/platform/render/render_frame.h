@@ -82,6 +82,10 @@ struct MeshDraw {
     std::array<float, kMaxBlendShapes> blendWeights{};
     /// Blended with what is behind and drawn after all opaque meshes, far to near.
     bool transparent = false;
+    /// Added to what is behind (glows), after the transparent meshes; wins over transparent.
+    bool additive = false;
+    /// Which of the mesh's sub-meshes this draw covers (0 for a mesh without sub-meshes).
+    uint8_t subMesh = 0;
 };
 
 /// A coloured, optionally textured rectangle in the world (signs, icons, glows).
@@ -137,6 +141,10 @@ struct LineDraw {
     glm::vec4 startColor{1.0f};
     /// Colour at the last point, RGBA 0..1.
     glm::vec4 endColor{1.0f};
+    /// With per-point styles (AddStyledLine): the first of pointCount entries in
+    /// RenderFrame::lineColors and lineWidths, which then replace the colours and width above.
+    uint32_t firstStyle = kNoLineStyle;
+    static constexpr uint32_t kNoLineStyle = 0xFFFFFFFFu;
 };
 
 /// A label floating in the world, always facing the camera.
@@ -212,6 +220,10 @@ struct RenderFrame {
     std::vector<LineDraw> lines;
     /// Point pool for lines, world space.
     std::vector<glm::vec3> linePoints;
+    /// Per-point colours of styled lines, RGBA 0..1.
+    std::vector<glm::vec4> lineColors;
+    /// Per-point widths of styled lines, metres.
+    std::vector<float> lineWidths;
     /// Labels in the world.
     std::vector<WorldTextDraw> worldTexts;
     /// UI items, drawn in order after the 3D pass.
@@ -230,6 +242,10 @@ struct RenderFrame {
     /// Adds a polyline (points copied into linePoints).
     void AddLine(std::span<const glm::vec3> points, float width, glm::vec4 startColor,
                  glm::vec4 endColor);
+    /// Adds a polyline with a colour and a width at every point (all three spans the same
+    /// length; a shorter colour or width list draws nothing).
+    void AddStyledLine(std::span<const glm::vec3> points, std::span<const glm::vec4> colors,
+                       std::span<const float> widths);
     /// Adds a world-space label; size is the font size in metres.
     void AddWorldText(std::string_view text, glm::vec3 position, float size, glm::vec4 color,
                       TextAlign align = TextAlign::Center,

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include <glm/geometric.hpp>
+
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/render_registry.h"
 
 namespace em {
@@ -48,9 +52,24 @@ bool Material::HasColor(std::string_view property) const {
 // Renderers
 // ---------------------------------------------------------------------------------------------
 
-Material& MeshRenderer::GetMaterial() {
-    if (materials.empty()) materials.emplace_back();
-    return materials.front();
+int MeshRenderer::MaterialCount() const {
+    return static_cast<int>(std::max<size_t>({materials.size(), sharedMaterials.size(), 1}));
+}
+
+Material& MeshRenderer::GetMaterial(int index) {
+    const size_t i = static_cast<size_t>(std::max(index, 0));
+    if (i < sharedMaterials.size() && sharedMaterials[i]) return *sharedMaterials[i];
+    if (materials.size() <= i) materials.resize(i + 1);
+    return materials[i];
+}
+
+const Material& MeshRenderer::MaterialAt(int index) const {
+    static const Material kDefault;
+    const size_t i = static_cast<size_t>(std::clamp(index, 0, MaterialCount() - 1));
+    if (i < sharedMaterials.size() && sharedMaterials[i]) return *sharedMaterials[i];
+    if (i < materials.size()) return materials[i];
+    // A slot only the shared list reaches, left null there: fall back to the last own one.
+    return materials.empty() ? kDefault : materials.back();
 }
 
 void MeshRenderer::OnEnable() {
@@ -84,11 +103,73 @@ void LineRenderer::SetPosition(int index, const glm::vec3& p) {
 void LineRenderer::SetPositionCount(int count) {
     points.resize(static_cast<size_t>(std::max(count, 0)));
 }
+void LineRenderer::SetColorGradient(const Gradient& gradient) {
+    colorGradient = gradient;
+    if (gradient.keys.empty()) return;
+    startColor = gradient.Evaluate(0.0f);
+    endColor = gradient.Evaluate(1.0f);
+}
+
+Color LineRenderer::ColorAt(float t) const {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (colorGradient.keys.empty())
+        return ToColor(glm::mix(ToVec4(startColor), ToVec4(endColor), t));
+    const glm::vec4 startShift = ToVec4(startColor) - ToVec4(colorGradient.Evaluate(0.0f));
+    const glm::vec4 endShift = ToVec4(endColor) - ToVec4(colorGradient.Evaluate(1.0f));
+    const glm::vec4 c = ToVec4(colorGradient.Evaluate(t)) + glm::mix(startShift, endShift, t);
+    return ToColor(glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f)));
+}
+
+float LineRenderer::WidthAt(float t) const {
+    if (widthCurve.Keys().empty()) return width;
+    return std::max(0.0f, width * widthCurve.Evaluate(std::clamp(t, 0.0f, 1.0f)));
+}
+
+void LineRenderer::OnWake() {
+    if (!colorGradient.keys.empty()) SetColorGradient(colorGradient);
+}
+
 void LineRenderer::OnEnable() {
     RenderRegistry::Add(Renderables().lines, this);
 }
 void LineRenderer::OnDisable() {
     RenderRegistry::Remove(Renderables().lines, this);
+}
+
+void LineTrail::AddPoint(const glm::vec3& point) {
+    if (!line_) line_ = GetGameObject().GetComponent<LineRenderer>();
+    if (!line_) return;
+    std::vector<glm::vec3>& points = line_->points;
+    points.push_back(point);
+    const size_t most = static_cast<size_t>(std::max(maxPoints, 2));
+    if (points.size() > most)
+        points.erase(points.begin(),
+                     points.begin() + static_cast<std::ptrdiff_t>(points.size() - most));
+}
+
+void LineTrail::Clear() {
+    if (line_) line_->points.clear();
+}
+
+int LineTrail::PointCount() const {
+    return line_ ? static_cast<int>(line_->points.size()) : 0;
+}
+
+void LineTrail::OnWake() {
+    line_ = GetGameObject().GetComponent<LineRenderer>();
+    if (!line_)
+        Log::Warning("LineTrail on '" + std::string(GetGameObject().Name()) +
+                         "' has no LineRenderer beside it; it records nothing",
+                     this);
+    else
+        line_->useWorldSpace = true;  // the trail stays where it was drawn as the object moves
+}
+
+void LineTrail::OnLateFrame() {
+    if (!emitting || !line_) return;
+    const glm::vec3 here = GetTransform().Position();
+    if (line_->points.empty() || glm::distance(line_->points.back(), here) >= minDistance)
+        AddPoint(here);
 }
 
 void TextLabel::OnEnable() {

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/animation_curve.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
+#include "platform/render/gradient.h"
 #include "platform/render/mesh_data.h"
 #include "platform/render/render_types.h"
 
@@ -22,8 +24,12 @@ struct Material {
     std::string name;
     Color baseColor{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};
-    /// Blended with what is behind, using the base colour's alpha.
+    /// Blended with what is behind, using the base colour's alpha; drawn after every opaque
+    /// surface, far to near.
     bool transparent = false;
+    /// Added to what is behind (glows, sparks): light only, never darkens, needs no sorting.
+    /// Wins over `transparent`.
+    bool additive = false;
 
     /// The named colour; black for a name the material has never had.
     Color GetColor(std::string_view property) const;
@@ -34,22 +40,37 @@ struct Material {
     std::vector<std::pair<std::string, Color>> extra_;
 };
 
-/// Draws a mesh (a primitive, or one made at run time) with its materials; the first material
-/// colours the whole mesh.
+class MeshAsset;
+class MaterialAsset;
+
+/// Draws a mesh (a mesh asset, a primitive, or one made at run time) with its materials: the
+/// mesh's sub-mesh i is drawn with material slot i (slots past the last use the last one).
+/// Slot i is `sharedMaterials[i]` when that names an asset, else `materials[i]`.
 class MeshRenderer : public Component {
   public:
+    /// A mesh asset from content; wins over `meshData`, `mesh` and `primitive`.
+    MeshAsset* meshAsset = nullptr;
     Primitive primitive = Primitive::Box;
     /// A mesh made at run time (track ribbons); overrides `primitive` when valid.
     MeshId mesh;
     /// Geometry made by game code (a track ribbon); the scene renderer uploads it once and
     /// draws it instead of `primitive`. Shared so clones draw the same mesh.
     std::shared_ptr<const MeshData> meshData;
+    /// This renderer's own materials, one per slot.
     std::vector<Material> materials{Material{}};
+    /// Material assets shared with other renderers; a non-null entry takes its slot over from
+    /// `materials`, so changing it (here or on the asset) recolours every renderer using it.
+    std::vector<MaterialAsset*> sharedMaterials;
     /// Off hides the mesh without disabling the component.
     bool visible = true;
 
-    /// The first material, made if the list is empty.
-    Material& GetMaterial();
+    /// Number of material slots: the longer of the two lists, at least 1.
+    int MaterialCount() const;
+    /// Slot `index` for changing: the shared asset's material when the slot names one, else
+    /// this renderer's own (made, white, if the list is shorter).
+    Material& GetMaterial(int index = 0);
+    /// Slot `index` for drawing; past the last slot, the last one.
+    const Material& MaterialAt(int index) const;
     void OnEnable() override;
     void OnDisable() override;
 };
@@ -76,19 +97,63 @@ class SpriteRenderer : public Component {
     void OnDisable() override;
 };
 
-/// A polyline drawn as a camera-facing strip.
+/// A polyline drawn as a camera-facing strip, coloured by a gradient and shaped by a width
+/// curve along its length (0 at the first point, 1 at the last).
+///
+/// The colour at t is the gradient's, with its two ends moved to `startColor` and `endColor`
+/// (the change spread linearly along the line): set a gradient with SetColorGradient, then tween
+/// the start and end colours to fade it. Without gradient keys the line blends startColor to
+/// endColor. A line that wakes with gradient keys takes its start and end colours from them.
 class LineRenderer : public Component {
   public:
     /// Points in world space, or in this object's space when useWorldSpace is off.
     std::vector<glm::vec3> points;
     bool useWorldSpace = true;
+    /// Width in metres; multiplied by widthCurve where it has keys.
     float width = 0.1f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 1};
+    /// Colour keys along the line (several allowed).
+    Gradient colorGradient;
+    /// Width multiplier along the line (time 0..1); empty for a constant width.
+    AnimationCurve widthCurve;
+
     void SetPosition(int index, const glm::vec3& p);
     void SetPositionCount(int count);
+    /// Sets the gradient and moves startColor and endColor to its ends.
+    void SetColorGradient(const Gradient& gradient);
+    /// The colour drawn at t (0..1 along the length).
+    Color ColorAt(float t) const;
+    /// The width drawn at t, metres.
+    float WidthAt(float t) const;
+    void OnWake() override;
     void OnEnable() override;
     void OnDisable() override;
+};
+
+/// Keeps the last `maxPoints` positions of its object in the line renderer on the same object
+/// (a trail behind a moving finger or runner): while emitting, a point is added whenever the
+/// object has moved `minDistance` from the last one, and the oldest points fall off the start.
+class LineTrail : public Component {
+  public:
+    /// Most points kept (at least 2).
+    int maxPoints = 10;
+    /// Metres the object must move before a new point is recorded.
+    float minDistance = 0.05f;
+    /// Off stops recording; the line keeps its points.
+    bool emitting = true;
+
+    /// Appends a point (world space), dropping the oldest beyond maxPoints.
+    void AddPoint(const glm::vec3& point);
+    /// Removes every point.
+    void Clear();
+    /// Points currently kept.
+    int PointCount() const;
+    void OnWake() override;
+    void OnLateFrame() override;
+
+  private:
+    LineRenderer* line_ = nullptr;
 };
 
 /// A text label floating in the world at this object's position, facing the camera.

@@ -1,10 +1,15 @@
 #include "platform/render/scene_renderer.h"
 
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
 #include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_assets.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_registry.h"
 #include "platform/render/renderers.h"
@@ -36,6 +41,67 @@ void SceneRenderer::ReleaseUnused() {
     }
 }
 
+void SceneRenderer::AddLine(RenderFrame& frame, const LineRenderer& l) {
+    if (l.points.size() < 2) return;
+    const bool styled = !l.colorGradient.keys.empty() || !l.widthCurve.Keys().empty();
+    if (!styled) {
+        if (l.useWorldSpace) {
+            frame.AddLine(l.points, l.width, ToVec4(l.startColor), ToVec4(l.endColor));
+        } else {
+            const size_t first = frame.linePoints.size();
+            for (const glm::vec3& p : l.points)
+                frame.linePoints.push_back(l.GetTransform().TransformPoint(p));
+            LineDraw draw;
+            draw.firstPoint = static_cast<uint32_t>(first);
+            draw.pointCount = static_cast<uint32_t>(l.points.size());
+            draw.width = l.width;
+            draw.startColor = ToVec4(l.startColor);
+            draw.endColor = ToVec4(l.endColor);
+            frame.lines.push_back(draw);
+        }
+        return;
+    }
+    linePoints_.clear();
+    for (const glm::vec3& p : l.points)
+        linePoints_.push_back(l.useWorldSpace ? p : l.GetTransform().TransformPoint(p));
+    float total = 0.0f;
+    for (size_t i = 1; i < linePoints_.size(); ++i)
+        total += glm::length(linePoints_[i] - linePoints_[i - 1]);
+    // Colours and widths are blended between points, so a key that falls inside a segment gets
+    // a point of its own: a three-key gradient on a two-point line still shows its middle.
+    keyTimes_.clear();
+    for (const GradientKey& k : l.colorGradient.keys)
+        if (k.time > 0.0f && k.time < 1.0f) keyTimes_.push_back(k.time);
+    for (const Keyframe& k : l.widthCurve.Keys())
+        if (k.time > 0.0f && k.time < 1.0f) keyTimes_.push_back(k.time);
+    std::sort(keyTimes_.begin(), keyTimes_.end());
+    splitPoints_.clear();
+    lineColors_.clear();
+    lineWidths_.clear();
+    const auto emit = [&](glm::vec3 p, float t) {
+        splitPoints_.push_back(p);
+        lineColors_.push_back(ToVec4(l.ColorAt(t)));
+        lineWidths_.push_back(l.WidthAt(t));
+    };
+    float along = 0.0f;
+    size_t nextKey = 0;
+    for (size_t i = 0; i < linePoints_.size(); ++i) {
+        const float t = total > 0.0f ? along / total : 0.0f;
+        emit(linePoints_[i], t);
+        if (i + 1 == linePoints_.size()) break;
+        const float step = glm::length(linePoints_[i + 1] - linePoints_[i]);
+        const float tNext = total > 0.0f ? (along + step) / total : 1.0f;
+        while (nextKey < keyTimes_.size() && keyTimes_[nextKey] <= t)
+            ++nextKey;
+        for (; nextKey < keyTimes_.size() && keyTimes_[nextKey] < tNext; ++nextKey) {
+            const float f = (keyTimes_[nextKey] - t) / (tNext - t);
+            emit(glm::mix(linePoints_[i], linePoints_[i + 1], f), keyTimes_[nextKey]);
+        }
+        along += step;
+    }
+    frame.AddStyledLine(splitPoints_, lineColors_, lineWidths_);
+}
+
 void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     frame.Clear();
     if (++framesSinceSweep_ >= 120) {  // every two seconds is soon enough to free GPU meshes
@@ -64,19 +130,31 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     for (MeshRenderer* m : reg.meshes) {
         if (!m->visible) continue;
         MeshDraw d;
-        d.mesh = m->meshData         ? Upload(m->meshData)
-                 : m->mesh.IsValid() ? m->mesh
-                                     : PrimitiveMeshId(m->primitive);
+        int subMeshes = 1;
+        if (m->meshAsset) {
+            const std::shared_ptr<const MeshData>& data = m->meshAsset->Mesh();
+            d.mesh = Upload(data);
+            subMeshes = data->SubMeshCount();
+        } else if (m->meshData) {
+            d.mesh = Upload(m->meshData);
+            subMeshes = m->meshData->SubMeshCount();
+        } else {
+            d.mesh = m->mesh.IsValid() ? m->mesh : PrimitiveMeshId(m->primitive);
+        }
         d.model = m->GetTransform().LocalToWorld();
-        const Material& mat = m->GetMaterial();
-        d.baseColor = ToVec4(mat.baseColor);
-        d.emission = ToVec4(mat.emission);
-        d.transparent = mat.transparent;
         if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(m)) {
             for (size_t i = 0; i < d.blendWeights.size(); ++i)
                 d.blendWeights[i] = s->Weights()[i] / 100.0f;
         }
-        frame.meshes.push_back(d);
+        for (int sub = 0; sub < subMeshes; ++sub) {
+            const Material& mat = m->MaterialAt(sub);
+            d.baseColor = ToVec4(mat.baseColor);
+            d.emission = ToVec4(mat.emission);
+            d.transparent = mat.transparent;
+            d.additive = mat.additive;
+            d.subMesh = static_cast<uint8_t>(sub);
+            frame.meshes.push_back(d);
+        }
     }
     for (SpriteRenderer* s : reg.sprites) {
         SpriteDraw d;
@@ -90,19 +168,8 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         d.up = t.Up();
         frame.sprites.push_back(d);
     }
-    for (LineRenderer* l : reg.lines) {
-        if (l->points.size() < 2) continue;
-        if (l->useWorldSpace) {
-            frame.AddLine(l->points, l->width, ToVec4(l->startColor), ToVec4(l->endColor));
-        } else {
-            const size_t first = frame.linePoints.size();
-            for (const glm::vec3& p : l->points)
-                frame.linePoints.push_back(l->GetTransform().TransformPoint(p));
-            frame.lines.push_back({static_cast<uint32_t>(first),
-                                   static_cast<uint32_t>(l->points.size()), l->width,
-                                   ToVec4(l->startColor), ToVec4(l->endColor)});
-        }
-    }
+    for (LineRenderer* l : reg.lines)
+        AddLine(frame, *l);
     if (const ParticleWorld* particles = ParticleWorld::Current())
         particles->AppendDraws(frame.particles);
     for (TextLabel* t : reg.labels) {

@@ -4,12 +4,14 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/render_frame.h"
 
 namespace em {
 
 class RenderBackend;
+class LineRenderer;
 
 class SceneRenderer {
   public:
@@ -23,12 +25,19 @@ class SceneRenderer {
 
   private:
     MeshId Upload(const std::shared_ptr<const MeshData>& data);
+    void AddLine(RenderFrame& frame, const LineRenderer& line);
     void ReleaseUnused();
 
     RenderBackend* backend_;
     std::unordered_map<const MeshData*, std::pair<std::shared_ptr<const MeshData>, MeshId>>
         uploaded_;
     int framesSinceSweep_ = 0;
+    // Scratch for styled lines, reused so a warm frame does not allocate.
+    std::vector<glm::vec3> linePoints_;
+    std::vector<glm::vec3> splitPoints_;
+    std::vector<glm::vec4> lineColors_;
+    std::vector<float> lineWidths_;
+    std::vector<float> keyTimes_;
 };
 
 }  // namespace em

@@ -1,5 +1,6 @@
 #include "platform/tween/color_tweens.h"
 
+#include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/transform_tweens.h"
 #include "platform/ui/canvas_group.h"
@@ -30,14 +31,23 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
         r,
         [ref, property, i] {
             MeshRenderer* m = ref.Get();
-            return (m && i < m->materials.size()) ? ToVec4(m->materials[i].GetColor(property))
-                                                  : glm::vec4(0.0f);
+            return (m && i < static_cast<size_t>(m->MaterialCount()))
+                       ? ToVec4(m->GetMaterial(static_cast<int>(i)).GetColor(property))
+                       : glm::vec4(0.0f);
         },
         [ref, property, i](glm::vec4 v) {
-            if (MeshRenderer* m = ref.Get(); m && i < m->materials.size())
-                m->materials[i].SetColor(property, ToColor(v));
+            if (MeshRenderer* m = ref.Get(); m && i < static_cast<size_t>(m->MaterialCount()))
+                m->GetMaterial(static_cast<int>(i)).SetColor(property, ToColor(v));
         },
         ToVec4(to), duration);
+}
+
+TweenHandle MaterialColor(MaterialAsset& material, std::string property, const Color& to,
+                          float duration) {
+    MaterialAsset* m = &material;  // assets outlive every scene, and so the tween
+    return Vec4(
+        material, [m, property] { return ToVec4(m->GetColor(property)); },
+        [m, property](glm::vec4 v) { m->SetColor(property, ToColor(v)); }, ToVec4(to), duration);
 }
 
 TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration) {

@@ -11,6 +11,7 @@
 namespace em {
 
 class MeshRenderer;
+class MaterialAsset;
 class SpriteRenderer;
 class LineRenderer;
 class TextLabel;
@@ -22,6 +23,9 @@ namespace Tweens {
 /// The named colour of the renderer's material `materialIndex` (0: the first).
 TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to, float duration,
                           int materialIndex = 0);
+/// The named colour of a shared material asset: every renderer using it changes with it.
+TweenHandle MaterialColor(MaterialAsset& material, std::string property, const Color& to,
+                          float duration);
 TweenHandle SpriteColor(SpriteRenderer& s, const Color& to, float duration);
 TweenHandle LineColors(LineRenderer& l, const Color& start, const Color& end, float duration);
 TweenHandle LabelColor(TextLabel& t, const Color& to, float duration);

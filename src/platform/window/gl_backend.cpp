@@ -35,7 +35,17 @@ struct GlMesh {
     GLuint deltaBuffer = 0;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
+    // Index runs drawn with their own material; one run of every index when the mesh has none.
+    std::vector<SubMesh> subMeshes;
 };
+
+// One vertex as the mesh program reads it: 28 bytes.
+struct GlVertex {
+    glm::vec3 position;
+    glm::vec3 normal;
+    uint8_t rgba[4];
+};
+static_assert(sizeof(GlVertex) == 28, "vertex layout must match the attribute offsets");
 
 // Per-instance attributes, in the order of mesh_attribute slots 6..12.
 struct Instance {
@@ -50,6 +60,7 @@ static_assert(kMaxBlendShapes == 4, "the mesh shader has four blend-shape slots"
 // A run of instances of one mesh drawn with one call.
 struct Group {
     MeshId mesh;
+    uint8_t subMesh = 0;
     bool mirrored = false;
     uint32_t first = 0;
     uint32_t count = 0;
@@ -165,6 +176,7 @@ struct GlBackend::Impl {
 
     // Scratch reused every frame so a warm frame does not allocate.
     std::vector<uint64_t> opaqueKeys;
+    std::vector<uint64_t> additiveKeys;
     std::vector<std::pair<float, uint32_t>> transparentOrder;
     std::vector<Instance> instances;
     std::vector<Group> groups;
@@ -272,19 +284,28 @@ void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
     glBindVertexArray(mesh.vao);
 
     const size_t count = data.positions.size();
-    std::vector<glm::vec3> interleaved;
-    interleaved.reserve(2 * count);
+    std::vector<GlVertex> interleaved(count);
     for (size_t v = 0; v < count; ++v) {
-        interleaved.push_back(data.positions[v]);
-        interleaved.push_back(data.normals[v]);
+        GlVertex& out = interleaved[v];
+        out.position = data.positions[v];
+        out.normal = data.normals[v];
+        const glm::vec4 c = data.colors.empty() ? glm::vec4(1.0f) : data.colors[v];
+        for (int k = 0; k < 4; ++k)
+            out.rgba[k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
     }
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(glm::vec3)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(GlVertex)),
                  interleaved.data(), GL_STATIC_DRAW);
+    constexpr GLsizei vertexStride = sizeof(GlVertex);
     glEnableVertexAttribArray(mesh_attribute::kPosition);
-    glVertexAttribPointer(mesh_attribute::kPosition, 3, GL_FLOAT, GL_FALSE, 24, Offset(0));
+    glVertexAttribPointer(mesh_attribute::kPosition, 3, GL_FLOAT, GL_FALSE, vertexStride,
+                          Offset(offsetof(GlVertex, position)));
     glEnableVertexAttribArray(mesh_attribute::kNormal);
-    glVertexAttribPointer(mesh_attribute::kNormal, 3, GL_FLOAT, GL_FALSE, 24, Offset(12));
+    glVertexAttribPointer(mesh_attribute::kNormal, 3, GL_FLOAT, GL_FALSE, vertexStride,
+                          Offset(offsetof(GlVertex, normal)));
+    glEnableVertexAttribArray(mesh_attribute::kVertexColor);
+    glVertexAttribPointer(mesh_attribute::kVertexColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, vertexStride,
+                          Offset(offsetof(GlVertex, rgba)));
 
     const size_t shapes = data.blendShapes.size();
     if (shapes > 0) {
@@ -317,6 +338,9 @@ void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
                  static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    mesh.subMeshes = data.subMeshes;
+    if (mesh.subMeshes.empty())
+        mesh.subMeshes.push_back({0, static_cast<uint32_t>(data.indices.size())});
 
     // Instance slots: pointed at the frame's instance buffer just before each draw.
     for (int slot = mesh_attribute::kModel; slot <= mesh_attribute::kWeights; ++slot) {
@@ -328,8 +352,10 @@ void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
 
 void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
     const bool mirrored = IsMirrored(draw.model);
-    if (groups.empty() || groups.back().mesh != draw.mesh || groups.back().mirrored != mirrored) {
-        groups.push_back({draw.mesh, mirrored, static_cast<uint32_t>(instances.size()), 0});
+    if (groups.empty() || groups.back().mesh != draw.mesh ||
+        groups.back().subMesh != draw.subMesh || groups.back().mirrored != mirrored) {
+        groups.push_back(
+            {draw.mesh, draw.subMesh, mirrored, static_cast<uint32_t>(instances.size()), 0});
     }
     glm::vec4 color = draw.baseColor;
     if (!transparent) color.a = 1.0f;
@@ -341,20 +367,26 @@ void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
 void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection) {
     const auto& draws = frame.meshes;
     opaqueKeys.clear();
+    additiveKeys.clear();
     transparentOrder.clear();
     for (uint32_t i = 0; i < draws.size(); ++i) {
         const MeshDraw& draw = draws[i];
-        if (draw.transparent) {
+        // Sorting one integer (mesh, sub-mesh, mirroring, index) groups instances and keeps
+        // the game's order within a group.
+        const uint64_t key = static_cast<uint64_t>(draw.mesh.value) << 36 |
+                             static_cast<uint64_t>(draw.subMesh & 7u) << 33 |
+                             static_cast<uint64_t>(IsMirrored(draw.model) ? 1 : 0) << 32 | i;
+        if (draw.additive) {
+            additiveKeys.push_back(key);
+        } else if (draw.transparent) {
             const glm::vec3 d = glm::vec3(draw.model[3]) - frame.camera.position;
             transparentOrder.push_back({glm::dot(d, d), i});
         } else {
-            // Sorting one integer (mesh, mirroring, index) groups instances and keeps the
-            // game's order within a group.
-            const uint64_t mirrored = IsMirrored(draw.model) ? 1 : 0;
-            opaqueKeys.push_back(static_cast<uint64_t>(draw.mesh.value) << 33 | mirrored << 32 | i);
+            opaqueKeys.push_back(key);
         }
     }
     std::sort(opaqueKeys.begin(), opaqueKeys.end());
+    std::sort(additiveKeys.begin(), additiveKeys.end());
     std::sort(transparentOrder.begin(), transparentOrder.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
@@ -365,6 +397,9 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
     const size_t firstTransparentGroup = groups.size();
     for (const auto& [distance, index] : transparentOrder)
         AddInstance(draws[index], true);
+    const size_t firstAdditiveGroup = groups.size();
+    for (uint64_t key : additiveKeys)
+        AddInstance(draws[key & 0xFFFFFFFFu], true);
     if (instances.empty()) return;
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -399,6 +434,12 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
                                 GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
+        if (g == firstAdditiveGroup) {
+            // Glows add light: order does not matter, and they never darken what is behind.
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+        }
         DrawGroup(groups[g]);
     }
     glFrontFace(GL_CCW);
@@ -415,7 +456,9 @@ void GlBackend::Impl::DrawGroup(const Group& group) {
     }
     const GlMesh& mesh = it->second;
     stats.meshDraws += static_cast<int>(group.count);
-    if (mesh.indexCount == 0) return;
+    if (group.subMesh >= mesh.subMeshes.size()) return;
+    const SubMesh& range = mesh.subMeshes[group.subMesh];
+    if (range.indexCount == 0) return;
     glFrontFace(group.mirrored != viewMirrored ? GL_CW : GL_CCW);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -431,7 +474,8 @@ void GlBackend::Impl::DrawGroup(const Group& group) {
                           Offset(base + offsetof(Instance, emission)));
     glVertexAttribPointer(mesh_attribute::kWeights, 4, GL_FLOAT, GL_FALSE, stride,
                           Offset(base + offsetof(Instance, weights)));
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                            Offset(range.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(group.count));
     ++stats.drawCalls;
     ++stats.meshBatches;

@@ -34,6 +34,7 @@ layout(location = 6) in mat4 iModel;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iEmission;
 layout(location = 12) in vec4 iWeights;
+layout(location = 13) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec3 vWorldPosition;
 out vec3 vNormal;
@@ -52,7 +53,7 @@ void main() {
     float handedness = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
     vNormal = cofactor * aNormal * handedness;
     vWorldPosition = world.xyz;
-    vColor = iColor;
+    vColor = iColor * aColor;
     vEmission = iEmission.rgb;
     gl_Position = uViewProjection * world;
 }

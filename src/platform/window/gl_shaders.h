@@ -22,6 +22,8 @@ inline constexpr int kColor = 10;
 inline constexpr int kEmission = 11;
 /// Instance blend-shape weights.
 inline constexpr int kWeights = 12;
+/// Vertex colour, four normalised bytes; multiplies the instance base colour.
+inline constexpr int kVertexColor = 13;
 }  // namespace mesh_attribute
 
 /// Vertex attribute slots of the quad program (QuadVertex layout).

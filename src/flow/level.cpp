@@ -1,0 +1,35 @@
+#include "flow/level.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "player/player.h"
+
+namespace em {
+
+void Level::Reflect(TypeBuilder<Level>& t) {
+    t.Field("levelSpline", &Level::levelSpline).Field("startingYear", &Level::startingYear);
+}
+
+int Level::StartingUnits(float year) {
+    if (std::isnan(year)) return 0;
+    // The largest float below 2^31 is 2^31 - 128; anything at or above holds at the int's end.
+    if (year >= 2147483648.0f) return std::numeric_limits<int>::max();
+    if (year <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(std::trunc(year));
+}
+
+void Level::Init(LevelData*, ChapterData*) {
+    Player* player = Player::Instance();
+    if (!player) {
+        Log::Error("Level.Init: no Player in the scene to start on this level", this);
+        return;
+    }
+    if (!startingYear)
+        Log::Warning("Level.Init: no startingYear is set; the player starts at 0", this);
+    player->Init(levelSpline.Get(), StartingUnits(startingYear ? startingYear->Value() : 0.0f));
+}
+
+}  // namespace em

@@ -1,0 +1,38 @@
+#pragma once
+// The root of every level template: the level's track and the units the player starts with.
+//
+//   {"name": "Level", "components": [{"type": "Level", "levelSpline": {"ref": "Track"},
+//                                     "startingYear": {"asset": "Level1_StartYear"}}],
+//    "children": [{"name": "Track", "components": [{"type": "SplineTrack", ...}]}]}
+
+#include "foundations/typed_data.h"
+#include "platform/core/component.h"
+#include "platform/spline/path_follower.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+class LevelData;
+class ChapterData;
+
+class Level : public Component {
+  public:
+    static void Reflect(TypeBuilder<Level>& t);
+
+    /// The track of this level.
+    Ref<SplineTrack> levelSpline;
+    /// The evolution units the player starts with, shown as a year.
+    FloatScriptableData* startingYear = nullptr;
+
+    virtual ~Level() = default;
+    /// Starts the player on this level's track with the starting year truncated toward zero.
+    /// The arguments are for levels that override it.
+    virtual void Init(LevelData* levelData, ChapterData* chapterData);
+
+    /// The starting year as the player gets it: truncated toward zero, held inside the int
+    /// range (a value that is not a number gives 0).
+    static int StartingUnits(float year);
+};
+
+}  // namespace em

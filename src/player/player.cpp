@@ -1,0 +1,160 @@
+#include "player/player.h"
+
+#include <fmt/format.h>
+
+#include "platform/content/content.h"
+#include "platform/content/instantiate.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/tween/transform_tweens.h"
+
+namespace em {
+
+void Player::Reflect(TypeBuilder<Player>& t) {
+    t.Field("onEvolve", &Player::onEvolve)
+        .Field("playerSpeed", &Player::playerSpeed)
+        .Field("baseSkinColor", &Player::baseSkinColor)
+        .Field("playerController", &Player::playerController)
+        .Field("visual_parentGO", &Player::visual_parentGO)
+        .Field("splineFollowerNoOffset", &Player::splineFollowerNoOffset)
+        .Field("splineFollower_controller", &Player::splineFollower_controller)
+        .Field("_levelUpFx", &Player::_levelUpFx)
+        .Field("startingUnit_UpgradeData", &Player::startingUnit_UpgradeData)
+        .Field("playerEvolutionUnitData", &Player::playerEvolutionUnitData)
+        .Field("PlayerLevel", &Player::PlayerLevel)
+        .Field("objectDataBankRef", &Player::objectDataBankRef)
+        .Field("playerSpeedMax", &Player::playerSpeedMax)
+        .Operation("StartRace", &Player::StartRace)
+        .Operation("EndRace", &Player::EndRace)
+        .Operation("SetObject", &Player::SetObject);
+}
+
+void Player::OnWake() {
+    if (GameObject* v = visual_parentGO.Get()) visualAnimator = v->GetComponent<Animator>();
+    if (objectDataBankRef) objectDataBankRef->ManualAwake();
+    currentObjectIndex = -1;
+    oldObjectIndex = 0;
+}
+
+void Player::OnFirstFrame() {
+    if (playerSpeedMax) playerSpeedMax->SetValue(0.0f);
+    SetObject(false);
+}
+
+int Player::GetplayerEvolutionUnitDataValue() const {
+    return playerEvolutionUnitData ? playerEvolutionUnitData->Value() : 0;
+}
+
+int Player::GetValByLvl(int l) const {
+    return objectDataBankRef ? objectDataBankRef->GetValByLevel(l) : 0;
+}
+
+float Player::GetFill() const {
+    return objectDataBankRef ? objectDataBankRef->GetFIll(GetplayerEvolutionUnitDataValue()) : 0.0f;
+}
+
+void Player::Move(bool move) {
+    if (playerSpeedMax) playerSpeedMax->SetValue(move ? playerSpeed : 0.0f);
+    if (PlayerController* c = playerController.Get()) c->canMove = move;
+}
+
+void Player::StartRace() {
+    Move(true);
+    gameStarted = true;
+}
+
+void Player::EndRace() {
+    gameStarted = false;
+    Move(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Level start and evolution
+// ---------------------------------------------------------------------------------------------
+
+void Player::BuildClones() {
+    const std::vector<ObjectData*>& list = objectDataBankRef->objectDatasList;
+    // A second level in the same scene finds the first level's clones: they are reused when
+    // they match the timeline one to one, so only one set ever exists.
+    bool reusable = objectPrefabList.size() == list.size();
+    for (size_t i = 0; reusable && i < list.size(); ++i)
+        reusable = static_cast<bool>(objectPrefabList[i]);
+    if (reusable) {
+        for (const Ref<GameObject>& clone : objectPrefabList)
+            clone->SetActive(false);
+        return;
+    }
+    for (const Ref<GameObject>& clone : objectPrefabList)
+        if (GameObject* g = clone.Get()) {
+            g->SetActive(false);
+            Destroy(g);
+        }
+    objectPrefabList.clear();
+    Transform* parent = visual_parentGO ? &visual_parentGO->GetTransform() : &GetTransform();
+    for (ObjectData* d : list) {
+        GameObject* clone = d ? Instantiate(d->prefab, parent) : nullptr;
+        if (!clone) {
+            Log::Error(fmt::format("Player.Init: timeline entry '{}' has no template to carry; "
+                                   "an empty object stands in",
+                                   d ? d->Name() : "null"),
+                       this);
+            clone = GameObject::Create(d ? std::string(d->Name()) : "Missing", parent);
+        }
+        clone->SetActive(false);
+        objectPrefabList.push_back(clone);
+    }
+}
+
+void Player::Init(SplineTrack* spline, int startingyear) {
+    if (PathFollower* f = splineFollowerNoOffset.Get()) f->track = spline;
+    if (PathFollower* f = splineFollower_controller.Get()) f->track = spline;
+    if (playerEvolutionUnitData) playerEvolutionUnitData->SetValue(startingyear);
+    if (!objectDataBankRef) {
+        Log::Error(
+            "Player.Init: no objectDataBankRef (timeline) is set; the player carries nothing",
+            this);
+        return;
+    }
+    objectDataBankRef->ManualAwake();
+    BuildClones();
+    // Every clone is hidden now: the starting year's object is shown afresh.
+    currentObjectIndex = -1;
+    currentObjectData = nullptr;
+    currentObjectItem = nullptr;
+    SetObject(false);
+}
+
+void Player::SetObject(bool /*withFX*/) {
+    // The first frame may come before Init has made any clone: nothing to show yet.
+    if (!objectDataBankRef || objectPrefabList.empty()) return;
+    const ObjectData* chosen =
+        objectDataBankRef->GetObjectInTimeline(GetplayerEvolutionUnitDataValue());
+    if (!chosen) return;
+    const int index = chosen->GetIndex();
+    if (index == currentObjectIndex) return;
+    if (index < 0 || index >= static_cast<int>(objectPrefabList.size())) {
+        Log::Error(fmt::format("Player.SetObject: object '{}' has index {} outside the {} clones",
+                               chosen->Name(), index, objectPrefabList.size()),
+                   this);
+        return;
+    }
+    if (PlayerLevel) PlayerLevel->SetValue(index);
+    oldObjectIndex = currentObjectIndex;
+    if (oldObjectIndex >= 0 && oldObjectIndex < static_cast<int>(objectPrefabList.size()))
+        if (GameObject* old = objectPrefabList[static_cast<size_t>(oldObjectIndex)].Get())
+            old->SetActive(false);
+    currentObjectData = objectDataBankRef->objectDatasList[static_cast<size_t>(index)];
+    currentObjectIndex = index;
+    GameObject* clone = objectPrefabList[static_cast<size_t>(index)].Get();
+    if (clone) {
+        clone->SetActive(true);
+        clone->GetTransform().SetLocalScale(glm::vec3(1.0f));
+    }
+    if (gameStarted)
+        if (ParticleSystem* fx = _levelUpFx.Get()) fx->Play();
+    onEvolve.Invoke();
+    currentObjectItem = clone ? clone->GetComponent<ObjectItem>() : nullptr;
+}
+
+}  // namespace em

@@ -1,0 +1,9 @@
+#include "utils/utils_types.h"
+
+#include "platform/content/content.h"
+
+namespace em {
+
+void RegisterUtilsTypes() {}
+
+}  // namespace em

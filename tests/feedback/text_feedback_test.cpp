@@ -1,0 +1,93 @@
+#include "feedback/text_feedback.h"
+
+#include <gtest/gtest.h>
+
+#include "feedback/feedback_types.h"
+#include "platform/core/engine.h"
+#include "platform/core/time.h"
+#include "platform/platform_types.h"
+#include "platform/render/renderers.h"
+
+namespace em {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class TextFeedbackPoolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterPlatformTypes();
+        RegisterFeedbackTypes();
+        GameObject* proto = storage.CreateObject("FloatingText");
+        auto* label = proto->AddComponent<TextLabel>();
+        proto->AddComponent<TextFeedback>()->moneyText = label;
+        GameObject* o = GameObject::Create("Texts");
+        o->SetActive(false);
+        pool = o->AddComponent<TextFeedbackPool>();
+        pool->prefab = TemplateRef(proto, "templates/floating_text.json");
+        pool->poolSize = 3;
+        o->SetActive(true);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.RunFrame(kFrame);
+    }
+    static std::string Shown(const TextFeedback* t) { return t->moneyText->text; }
+
+    Engine engine;
+    Scene storage{"Templates", true};
+    TextFeedbackPool* pool = nullptr;
+};
+
+TEST_F(TextFeedbackPoolTest, MadeOnceHiddenAndShownFor035SecondsOfGameTime) {
+    ASSERT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
+    for (const auto& t : pool->inactiveTextFeedbackList) {
+        EXPECT_FALSE(t->GetGameObject().ActiveSelf()) << "each text hides itself as it wakes";
+        EXPECT_EQ(t->GetTransform().Parent(), &pool->GetTransform());
+    }
+    TextFeedback* last = pool->inactiveTextFeedbackList.back().Get();
+    pool->SpawnTextFeedback({1, 2, 3}, "+25");
+    EXPECT_TRUE(last->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Shown(last), "+25");
+    EXPECT_EQ(last->GetTransform().Position(), glm::vec3(1, 2, 3));
+    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 2u);
+
+    Time::SetTimeScale(0.5f);  // 0.35 s of game time = 0.7 s of real time
+    Frames(41);
+    EXPECT_TRUE(last->GetGameObject().ActiveSelf());
+    Frames(2);
+    EXPECT_FALSE(last->GetGameObject().ActiveSelf());
+    EXPECT_EQ(pool->inactiveTextFeedbackList.back().Get(), last) << "back on the free list";
+    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
+}
+
+TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndTakesOverTheOldestWhenAllShow) {
+    pool->SpawnTextFeedback({}, "a");
+    Frames(1);
+    pool->SpawnTextFeedback({}, "b");
+    pool->SpawnTextFeedback({}, "c");
+    EXPECT_TRUE(pool->inactiveTextFeedbackList.empty());
+    EXPECT_EQ(pool->ShowingCount(), 3);
+    pool->SpawnTextFeedback({}, "d");
+    EXPECT_EQ(pool->ShowingCount(), 3) << "the pool never grows";
+    int shownD = 0, shownA = 0;
+    for (Transform* child : pool->GetTransform().Children()) {
+        const std::string s = Shown(child->GetGameObject().GetComponent<TextFeedback>());
+        shownD += s == "d";
+        shownA += s == "a";
+    }
+    EXPECT_EQ(shownD, 1);
+    EXPECT_EQ(shownA, 0) << "the oldest text was taken over";
+
+    Frames(30);
+    ASSERT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
+    TextFeedback* lastBack = pool->inactiveTextFeedbackList.back().Get();
+    pool->SpawnTextFeedback({}, "e");
+    EXPECT_EQ(Shown(lastBack), "e") << "the text returned last is shown first";
+
+    pool->BackInPool(pool->inactiveTextFeedbackList.front().Get());
+    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 2u) << "a free text is not listed twice";
+}
+
+}  // namespace
+}  // namespace em

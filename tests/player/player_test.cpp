@@ -1,0 +1,297 @@
+#include "player/player.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "economy/money_particle_manager.h"
+#include "feedback/hit_fx_canvas.h"
+#include "flow/flow_test_graph.h"
+#include "flow/game_controller.h"
+#include "flow/state_transition_manager.h"
+#include "platform/core/trace.h"
+#include "platform/particles/particle_system.h"
+#include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "player/evolution_unit_manager.h"
+#include "player_rig.h"
+
+namespace em {
+namespace {
+
+class PlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fx = GameObject::Create("LevelUpFx")->AddComponent<ParticleSystem>();
+        fx->playOnAwake = false;
+        fx->Stop();
+        rig.player->_levelUpFx = fx;
+        rig.player->onEvolve.AddListener([this] { ++evolutions; });
+        rig.playerLevel->OnValueChange().Subscribe(levels.Handler());
+    }
+    void Init(int year) { rig.player->Init(rig.track, year); }
+
+    test::PlayerRig rig;
+    ParticleSystem* fx = nullptr;
+    int evolutions = 0;
+    test::Seen<int> levels;
+};
+
+TEST_F(PlayerTest, InitStartsOnTheTrackWithTheStartingYearsObjectAndNoLevelUp) {
+    Init(250);
+    EXPECT_EQ(rig.follower->track.Get(), rig.track);
+    EXPECT_EQ(rig.noOffset->track.Get(), rig.track);
+    EXPECT_EQ(rig.units->Value(), 250);
+    EXPECT_EQ(rig.CloneCount(), 4);
+    EXPECT_EQ(rig.ShownClone(), 1) << "threshold 100 is the greatest not above 250";
+    EXPECT_EQ(rig.player->CurrentObjectIndex(), 1);
+    EXPECT_EQ(rig.player->GetCurrentObjectData(), rig.bank->objectDatasList[1]);
+    EXPECT_EQ(rig.player->currentObjectItem.Get(),
+              rig.player->objectPrefabList[1]->GetComponent<ObjectItem>());
+    EXPECT_EQ(levels.values, std::vector<int>{1});
+    EXPECT_EQ(evolutions, 1);
+    EXPECT_FALSE(fx->IsPlaying()) << "no level-up before the race";
+    EXPECT_EQ(rig.player->CurrentLvl(), 250) << "the units, not the object index";
+}
+
+TEST_F(PlayerTest, SetObjectOnTheSameObjectChangesNothingAtAll) {
+    Init(120);
+    rig.player->StartRace();
+    rig.units->SetValue(499);
+    rig.player->SetObject(true);
+    EXPECT_EQ(levels.values, std::vector<int>{1}) << "PlayerLevel is not written again";
+    EXPECT_EQ(evolutions, 1);
+    EXPECT_FALSE(fx->IsPlaying());
+}
+
+TEST_F(PlayerTest, EvolvingShowsOneCloneAndPlaysTheLevelUpOnlyDuringTheRace) {
+    Init(0);
+    rig.units->SetValue(100);
+    rig.player->SetObject(true);
+    EXPECT_EQ(rig.ShownClone(), 1);
+    EXPECT_EQ(rig.player->oldObjectIndex, 0);
+    EXPECT_FALSE(fx->IsPlaying()) << "withFX has no say: the race has not started";
+
+    rig.player->StartRace();
+    rig.units->SetValue(600);
+    rig.player->SetObject(false);
+    EXPECT_EQ(rig.ShownClone(), 2);
+    EXPECT_TRUE(fx->IsPlaying());
+    EXPECT_EQ(levels.values, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(evolutions, 3);
+
+    fx->Stop();
+    rig.player->EndRace();
+    rig.units->SetValue(20);
+    rig.player->SetObject(true);
+    EXPECT_EQ(rig.ShownClone(), 0);
+    EXPECT_FALSE(fx->IsPlaying()) << "the end-of-level swaps quietly";
+}
+
+TEST_F(PlayerTest, TheRacePublishesTheSpeedAndGrantsSteering) {
+    rig.player->playerSpeed = 9.0f;
+    rig.player->StartRace();
+    EXPECT_TRUE(rig.player->gameStarted);
+    EXPECT_EQ(rig.speedMax->Value(), 9.0f);
+    EXPECT_TRUE(rig.controller->canMove);
+    rig.player->EndRace();
+    EXPECT_FALSE(rig.player->gameStarted);
+    EXPECT_EQ(rig.speedMax->Value(), 0.0f);
+    EXPECT_FALSE(rig.controller->canMove);
+}
+
+TEST_F(PlayerTest, AFirstFrameBeforeInitShowsNothingAndInitLaterShowsTheObject) {
+    rig.units->SetValue(700);
+    rig.Frame();  // the player's first frame: no clone exists yet
+    EXPECT_EQ(rig.player->CurrentObjectIndex(), -1);
+    EXPECT_TRUE(levels.values.empty());
+    EXPECT_EQ(rig.speedMax->Value(), 0.0f);
+    Init(700);
+    EXPECT_EQ(rig.ShownClone(), 2);
+    EXPECT_EQ(rig.player->CurrentObjectIndex(), 2);
+}
+
+TEST_F(PlayerTest, InitForEveryLevelKeepsExactlyOneSetOfClones) {
+    for (int year : {0, 600, 1600}) {
+        Init(year);
+        rig.Frame();
+        EXPECT_EQ(rig.CloneCount(), 4);
+        EXPECT_EQ(rig.player->objectPrefabList.size(), 4u);
+    }
+    EXPECT_EQ(rig.ShownClone(), 3);
+    // A timeline that changed between levels gets a fresh set; the old one goes.
+    rig.bank->objectDatasList.pop_back();
+    Init(0);
+    rig.Frame();
+    EXPECT_EQ(rig.CloneCount(), 3);
+    EXPECT_EQ(rig.ShownClone(), 0);
+}
+
+TEST_F(PlayerTest, FillFollowsTheUnits) {
+    Init(200);
+    EXPECT_NEAR(rig.player->GetFill(), 1.0f / 3.0f, 1e-6f);
+    EXPECT_EQ(rig.player->GetValByLvl(2), 500);
+}
+
+// ---------------------------------------------------------------------------------------------
+// EvolutionUnitManager
+// ---------------------------------------------------------------------------------------------
+
+class EvolutionUnitTest : public PlayerTest {
+  protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        money = test::MakeAsset<MoneyData>(test::UniqueKey("Money"));
+        money->OnAssetEnable();
+        graph.Start(*rig.engine);
+        auto* transitions =
+            GameObject::Create("Transitions")->AddComponent<StateTransitionManager>();
+        transitions->stateMachineManager = graph.topManager;
+        transitions->statesBank = {graph.menu, graph.playing, graph.won, graph.lost};
+        game = GameObject::Create("Game")->AddComponent<GameController>();
+        game->_moneyData = money.get();
+        transitions->SetState(StateTransitionManager::States::InGame);
+        calendarController.parameters = {{"positive", AnimatorParameterKind::Trigger},
+                                         {"negative", AnimatorParameterKind::Trigger}};
+        calendarController.states.emplace_back();
+        calendarController.states.back().name = "Idle";
+        calendarController.Link();
+        GameObject* calendarObject = GameObject::Create("Calendar");
+        calendar = calendarObject->AddComponent<Animator>();
+        calendar->controller = &calendarController;
+        calendarObject->AddComponent<CalendarTextVisual>()->myAnimator = calendar;
+        GameObject* flashObject = GameObject::Create("Flash");
+        flashObject->AddComponent<CanvasGroup>();
+        flashImage = flashObject->AddComponent<Image>();
+        flashObject->AddComponent<HitFXCanvas>()->blurIMG = flashImage;
+        Haptics::SetDeviceHook(
+            [this](HapticKind k) { journal.Write("haptic " + std::string(ToString(k))); });
+        probe = {&journal, "units"};
+        rig.units->OnValueChange().Subscribe(probe.Get());
+        rig.player->onEvolve.AddListener([this] {
+            journal.Write("object " + std::to_string(rig.player->CurrentObjectIndex()) + " (" +
+                          graph.Top() + ")");
+        });
+    }
+    void TearDown() override {
+        Haptics::SetDeviceHook({});
+        rig.units->OnValueChange().Unsubscribe(probe.Get());
+        // The machines' objects go while the graph's assets still live.
+        rig.engine->ResetScene("Done");
+    }
+
+    /// The calendar's tint so far: "positive", "negative", "both" or "none" (triggers stay set).
+    std::string Tint() {
+        const bool p = calendar->GetBool("positive"), n = calendar->GetBool("negative");
+        calendar->ResetTrigger("positive");
+        calendar->ResetTrigger("negative");
+        return p && n ? "both" : p ? "positive" : n ? "negative" : "none";
+    }
+
+    AnimatorController calendarController;
+    Animator* calendar = nullptr;
+    Image* flashImage = nullptr;
+    std::unique_ptr<MoneyData> money;
+    flowtest::FlowGraph graph;
+    GameController* game = nullptr;
+    test::Journal journal;
+    test::Journal::IntProbe probe;
+};
+
+TEST_F(EvolutionUnitTest, UnitsBelowZeroLoseTheLevelThenFloorAtZero) {
+    Init(120);
+    rig.player->StartRace();
+    journal.lines.clear();
+    rig.manager->canBeNegative = false;
+    rig.manager->UpdateEvolutionUnit(-150, Color{1, 0, 0, 1});
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -30", "units 0", "haptic light",
+                                                       "object 0 (Lost)"}));
+    EXPECT_EQ(graph.Top(), "Lost");
+    EXPECT_EQ(rig.units->Value(), 0);
+    EXPECT_EQ(Tint(), "negative");
+    EXPECT_EQ(flashImage->color, (Color{1, 0, 0, 1})) << "the screen flashes the given colour";
+}
+
+TEST_F(EvolutionUnitTest, TheCalendarTintsByTheSignAndNothingCountsAsALoss) {
+    Init(300);
+    const struct {
+        int amount;
+        const char* tint;
+    } cases[] = {{5, "positive"}, {1, "positive"}, {0, "negative"}, {-3, "negative"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        rig.manager->UpdateEvolutionUnit(c.amount, Color{0, 0, 1, 1});
+        EXPECT_EQ(Tint(), c.tint);
+    }
+    rig.manager->UpdateEvolutionUnit(-7);
+    EXPECT_EQ(Tint(), "positive") << "the paying form is always positive";
+}
+
+TEST_F(EvolutionUnitTest, NegativeUnitsStayWhenAllowedAndNothingIsLost) {
+    Init(120);
+    journal.lines.clear();
+    rig.manager->canBeNegative = true;
+    rig.manager->UpdateEvolutionUnit(-150, Color{1, 0, 0, 1});
+    EXPECT_EQ(rig.units->Value(), -30);
+    EXPECT_EQ(graph.Top(), "Playing");
+    EXPECT_EQ(rig.ShownClone(), 0);
+}
+
+TEST_F(EvolutionUnitTest, AGainReselectsTheObject) {
+    Init(90);
+    journal.lines.clear();
+    rig.manager->UpdateEvolutionUnit(20, Color{0, 1, 0, 1});
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"units 110", "haptic light", "object 1 (Playing)"}));
+}
+
+TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselecting) {
+    Init(40);
+    GameObject* popupObject = GameObject::Create("Popup");
+    auto* label = popupObject->AddComponent<Text>();
+    auto* popup = popupObject->AddComponent<MoneyParticleManager>();
+    popup->text = label;
+    popup->positiveReactions = {"Nice!"};
+    money->SetValue(100);
+    money->SetVisualValue(100.0f);
+    journal.lines.clear();
+    rig.manager->UpdateEvolutionUnit(-12);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units 28", "haptic medium"}));
+    EXPECT_EQ(money->Value(), 160);
+    EXPECT_FLOAT_EQ(money->VisualValue(), 160.0f);
+    EXPECT_EQ(label->text, "Nice!\n60$") << "the pop-up shows the money earned";
+
+    // Past zero: floored, never lost, and every unit taken still pays.
+    journal.lines.clear();
+    rig.manager->UpdateEvolutionUnit(-50);
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -22", "units 0", "haptic medium"}));
+    EXPECT_EQ(graph.Top(), "Playing");
+    EXPECT_EQ(money->Value(), 410);
+    EXPECT_EQ(label->text, "Nice!\n250$");
+}
+
+TEST_F(EvolutionUnitTest, SumsHoldAtTheEndsOfTheIntRange) {
+    rig.units->SetValue(INT_MAX - 5);
+    rig.manager->canBeNegative = true;
+    rig.manager->UpdateEvolutionUnit(10, Color{});
+    EXPECT_EQ(rig.units->Value(), INT_MAX);
+    rig.units->SetValue(INT_MIN + 5);
+    rig.manager->UpdateEvolutionUnit(-10);
+    EXPECT_EQ(rig.units->Value(), INT_MIN);
+}
+
+TEST_F(EvolutionUnitTest, WithoutAUnitsAssetNothingHappensButALogLine) {
+    rig.manager->playerEvolutionUnitData = nullptr;
+    LogCapture log;
+    rig.manager->UpdateEvolutionUnit(-5, Color{});
+    rig.manager->UpdateEvolutionUnit(-5);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(journal.lines.empty());
+}
+
+}  // namespace
+}  // namespace em
