@@ -1,6 +1,7 @@
 #include "feedback/feedback_types.h"
 
 #include "feedback/hit_fx_canvas.h"
+#include "feedback/tamsel_pool.h"
 #include "feedback/text_feedback.h"
 #include "feedback/time_manager.h"
 #include "feedback/vfx_controller.h"
@@ -22,6 +23,10 @@ void RegisterFeedbackTypes() {
     RegisterComponent<HapticHandler>("HapticHandler");
     RegisterComponent<TextFeedback>("TextFeedback");
     RegisterComponent<TextFeedbackPool>("TextFeedbackPool");
+    RegisterComponent<PoolableObject>("PoolableObject");
+    RegisterComponent<PoolableParticle>("PoolableParticle");
+    RegisterComponent<PoolManager>("PoolManager");
+    RegisterComponent<ParticleSpawner>("ParticleSpawner");
 }
 
 }  // namespace em
