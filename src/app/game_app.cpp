@@ -34,6 +34,7 @@
 #include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "track/track_types.h"
 #include "utils/utils_types.h"
 
 namespace em::app {
@@ -257,6 +258,7 @@ void RegisterGameTypes() {
     RegisterFeedbackTypes();
     RegisterUtilsTypes();
     RegisterPlayerTypes();
+    RegisterTrackTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
