@@ -36,6 +36,7 @@
 #include "sandbox/sandbox.h"
 #include "track/track_types.h"
 #include "utils/utils_types.h"
+#include "ui/game_ui_types.h"
 
 namespace em::app {
 
@@ -254,6 +255,7 @@ void RegisterGameTypes() {
     RegisterPlatformTypes();
     RegisterFoundationsTypes();
     RegisterFlowTypes();
+    RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterFeedbackTypes();
     RegisterUtilsTypes();
