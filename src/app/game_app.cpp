@@ -285,6 +285,17 @@ int RunGame(const RunOptions& options) {
         std::fprintf(stderr, "epoch-miner: %s\n", error.c_str());
         return 2;
     }
+    // The input script is read before anything that could write to the save folder: a refused
+    // run leaves the player's progress byte for byte as it was.
+    std::optional<ScriptedInput> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = ScriptedInput::FromFile(options.inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
+            return 2;
+        }
+    }
     RegisterGameTypes();
     PausePanel::ClearQuitRequest();
     TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
@@ -311,16 +322,8 @@ int RunGame(const RunOptions& options) {
     }
     Engine& engine = session->GetEngine();
 
-    Run run{options, engine, std::nullopt, -1};
-    if (!options.inputScript.empty()) {
-        std::string error;
-        run.script = ScriptedInput::FromFile(options.inputScript, &error);
-        if (!run.script) {
-            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
-            return 2;
-        }
-        engine.SetInputSource(&*run.script);
-    }
+    Run run{options, engine, std::move(script), -1};
+    if (run.script) engine.SetInputSource(&*run.script);
 
     const bool wantWindow = !options.headless || !options.screenshot.empty();
     std::unique_ptr<Window> window;

@@ -28,6 +28,13 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
     s->scenes_ = std::make_unique<SceneManager>(*s->content_.database);
     const bool loaded = options.scene.empty() ? s->scenes_->LoadSceneNow(0)
                                               : s->scenes_->LoadSceneNow(options.scene);
+    if (!loaded && s->content_.database->SceneCount() == 0) {
+        const std::filesystem::path project = contentDir / "project.json";
+        *error = "no scenes to play: " + project.string() +
+                 (std::filesystem::exists(project) ? " lists no scenes"
+                                                   : " is missing (is this the content folder?)");
+        return nullptr;
+    }
     if (!loaded) {
         std::string names;
         for (int i = 0; i < s->content_.database->SceneCount(); ++i)

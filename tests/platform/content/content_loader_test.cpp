@@ -30,6 +30,14 @@ void PrintTo(const BrokenCase& c, std::ostream* os) {
     *os << c.folder;
 }
 
+// "/children/0" `levels` times: where a tree of nested children first goes too deep.
+std::string NestedPath(int levels) {
+    std::string path;
+    for (int i = 0; i < levels; ++i)
+        path += "/children/0";
+    return path;
+}
+
 class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenContent, ReportsFileJsonPathAndWhat) {
@@ -108,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
               "link"}}},
         BrokenCase{"invalid_json",
                    {{"templates/a.json", "", "invalid JSON: parse error at line 1, column 14"}}},
+        BrokenCase{
+            "number_out_of_range",
+            {{"templates/a.json", "", "number out of range: number overflow parsing '1e400'"}}},
+        BrokenCase{"nested_too_deep",
+                   {{"templates/a.json", NestedPath(50), "nested more than 100 levels deep"}}},
         BrokenCase{"unknown_asset_type",
                    {{"data/X.json", "/type", "unknown data asset type 'Nope'"}}},
         BrokenCase{"missing_asset",
