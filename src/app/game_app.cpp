@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
 
@@ -264,6 +265,7 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterGameCameraTypes();
 }
 
 WindowOptions WindowOptionsFor(const RunOptions& options) {
