@@ -6,6 +6,7 @@
 //   evolution_unit_manager.h  EvolutionUnitManager: every change of units (two forms)
 //   player.h                  Player: Init per level, SetObject, StartRace / EndRace, speed
 //   player_controller.h       PlayerController: steering per physics step, knock-back, hooks
+//   joystick.h                JoystickRef, CustomJoystick (floating stick), JoystickController
 //   skin_color.h              SkinColorCustomisator (booths), SkinColorExplosion, SkinArea
 //   character_animations.h    Characters::CharacterAnimations: "ForwardSpeed" / "SideSpeed"
 //                             from the measured motion, game-event bools and triggers
@@ -17,6 +18,7 @@
 #include "player/character_animations.h"
 #include "player/evolution_unit_manager.h"
 #include "player/ground_checker.h"
+#include "player/joystick.h"
 #include "player/object_data.h"
 #include "player/player.h"
 #include "player/player_controller.h"

@@ -4,6 +4,7 @@
 #include "player/character_animations.h"
 #include "player/evolution_unit_manager.h"
 #include "player/ground_checker.h"
+#include "player/joystick.h"
 #include "player/object_data.h"
 #include "player/player.h"
 #include "player/player_controller.h"
@@ -20,6 +21,7 @@ void RegisterPlayerTypes() {
     RegisterComponent<PlayerController>("PlayerController");
     RegisterComponent<Player>("Player");
     RegisterSkinColorTypes();
+    RegisterJoystickTypes();
     RegisterEnum<Characters::VelocityMode>("VelocityMode",
                                            {{"Transform", Characters::VelocityMode::Transform},
                                             {"Rigidbody", Characters::VelocityMode::Rigidbody},
