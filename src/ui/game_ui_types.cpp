@@ -5,7 +5,9 @@
 #include "ui/button_animations.h"
 #include "ui/button_holding.h"
 #include "ui/data_text.h"
+#include "ui/mouse_trail.h"
 #include "ui/text_links.h"
+#include "ui/touch_visuals.h"
 #include "ui/ui_behaviour.h"
 #include "ui/ui_move_tween.h"
 #include "ui/ui_to_world.h"
@@ -60,6 +62,10 @@ void RegisterGameUiTypes() {
     RegisterComponent<TextRefAssigner>("TextRefAssigner");
     RegisterComponent<UIToWorld>("UIToWorld");
     RegisterComponent<UiToWorldTest>("UiToWorldTest");
+    RegisterComponent<HandUI>("HandUI");
+    RegisterComponent<CursorFollow>("CursorFollow");
+    RegisterComponent<LocalTrail>("LocalTrail");
+    RegisterComponent<MouseTrailController>("MouseTrailController");
 }
 
 }  // namespace em
