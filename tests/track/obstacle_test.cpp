@@ -105,8 +105,11 @@ TEST_F(ObstacleTest, AnObstacleAreaPutsItsObstacleOnASide) {
         a->myObstacleSide = i == 0 ? Gate::gateSide::LEFT : Gate::gateSide::RIGHT;
         area->SetActive(true);
         const glm::vec3 p = rock->GetTransform().LocalPosition();
-        if (i == 0) EXPECT_EQ(p, glm::vec3(-2.25f, 1, 2));
-        if (i == 1) EXPECT_EQ(p, glm::vec3(2.25f, 1, 2));
+        if (i == 0) {
+            EXPECT_EQ(p, glm::vec3(-2.25f, 1, 2));
+        } else if (i == 1) {
+            EXPECT_EQ(p, glm::vec3(2.25f, 1, 2));
+        }
         xs.insert(p.x);
     }
     EXPECT_EQ(xs, (std::set<float>{-2.25f, 2.25f}));
