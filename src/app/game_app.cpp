@@ -36,8 +36,8 @@
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
 #include "track/track_types.h"
-#include "utils/utils_types.h"
 #include "ui/game_ui_types.h"
+#include "utils/utils_types.h"
 
 namespace em::app {
 
