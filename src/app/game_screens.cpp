@@ -1,5 +1,6 @@
 #include "app/game_screens.h"
 
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -7,6 +8,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 
 namespace em {
@@ -45,6 +47,7 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& t) {
     t.Field("soundLabel", &GameSettings::soundLabel)
         .Field("hapticsLabel", &GameSettings::hapticsLabel)
         .Field("flashingLabel", &GameSettings::flashingLabel)
+        .Field("flashGroup", &GameSettings::flashGroup)
         .Operation("ToggleSound", &GameSettings::ToggleSound)
         .Operation("ToggleHaptics", &GameSettings::ToggleHaptics)
         .Operation("ToggleReducedFlashing", &GameSettings::ToggleReducedFlashing);
@@ -69,7 +72,9 @@ void GameSettings::OnWake() {
 
 void GameSettings::Apply() {
     Haptics::SetEnabled(HapticsOn());
+    if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
     ShowSwitch(soundLabel, "Sound", SoundOn());
+    Sound::SetMuted(!SoundOn());
     ShowSwitch(hapticsLabel, "Haptics", HapticsOn());
     ShowSwitch(flashingLabel, "Reduced flashing", ReducedFlashing());
     if (Trace::Enabled())
