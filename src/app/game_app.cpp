@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
 
@@ -35,8 +36,8 @@
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
 #include "track/track_types.h"
-#include "utils/utils_types.h"
 #include "ui/game_ui_types.h"
+#include "utils/utils_types.h"
 
 namespace em::app {
 
@@ -264,6 +265,7 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterGameCameraTypes();
 }
 
 WindowOptions WindowOptionsFor(const RunOptions& options) {
@@ -338,6 +340,7 @@ int RunGame(const RunOptions& options) {
             std::fprintf(stderr, "epoch-miner: no window (%s); running headless\n", error.c_str());
         }
     }
+    if (window) session->Images().Upload(window->Backend());
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -347,6 +350,7 @@ int RunGame(const RunOptions& options) {
     }
 
     int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    session->Images().Release();  // while the window's backend still exists
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",

@@ -7,6 +7,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 
 namespace em {
@@ -45,6 +46,7 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& t) {
     t.Field("soundLabel", &GameSettings::soundLabel)
         .Field("hapticsLabel", &GameSettings::hapticsLabel)
         .Field("flashingLabel", &GameSettings::flashingLabel)
+        .Field("flashGroup", &GameSettings::flashGroup)
         .Operation("ToggleSound", &GameSettings::ToggleSound)
         .Operation("ToggleHaptics", &GameSettings::ToggleHaptics)
         .Operation("ToggleReducedFlashing", &GameSettings::ToggleReducedFlashing);
@@ -69,6 +71,7 @@ void GameSettings::OnWake() {
 
 void GameSettings::Apply() {
     Haptics::SetEnabled(HapticsOn());
+    if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
     ShowSwitch(soundLabel, "Sound", SoundOn());
     ShowSwitch(hapticsLabel, "Haptics", HapticsOn());
     ShowSwitch(flashingLabel, "Reduced flashing", ReducedFlashing());

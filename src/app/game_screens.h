@@ -18,6 +18,7 @@ namespace em {
 template <class T>
 class TypeBuilder;
 class Text;
+class CanvasGroup;
 class GameObject;
 
 /// A full-screen, see-through touch area on the menu: the first press on it, a tap or the
@@ -50,6 +51,8 @@ class GameSettings : public Component {
 
     /// Labels of the three switches (optional).
     Ref<Text> soundLabel, hapticsLabel, flashingLabel;
+    /// The group over the screen flash: its alpha is FlashStrength().
+    Ref<CanvasGroup> flashGroup;
 
     void OnWake() override;
 

@@ -22,6 +22,16 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
                  s->content_.FormatErrors();
         return nullptr;
     }
+    // Pictures under content/images are content too: a broken one stops the start.
+    s->images_ = std::make_unique<ImageLibrary>();
+    if (const std::vector<std::string> broken = s->images_->LoadFolder(contentDir / "images");
+        !broken.empty()) {
+        *error = "broken pictures in " + (contentDir / "images").string() + "; not starting:";
+        for (const std::string& e : broken)
+            *error += "\n  " + e;
+        return nullptr;
+    }
+    ImageLibrary::SetCurrent(s->images_.get());
     // The data bank starts before any scene component wakes; save registrations made while the
     // first scene wakes are forgotten once it has (their subscriptions stay).
     InitialiseDataBank();
@@ -51,6 +61,7 @@ GameSession::~GameSession() {
     if (engine_ && scenes_) engine_->ResetScene("Shutdown");
     scenes_.reset();
     content_ = LoadResult{};
+    images_.reset();
     engine_.reset();
 }
 

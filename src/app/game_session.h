@@ -11,6 +11,7 @@
 #include "app/run_options.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
+#include "platform/render/image_library.h"
 
 namespace em::app {
 
@@ -30,6 +31,9 @@ class GameSession {
 
     Engine& GetEngine() { return *engine_; }
     const ContentDatabase& Content() const { return *content_.database; }
+    /// The pictures of content/images (current while the session lives); a window run
+    /// uploads them to its backend and releases them before the window goes.
+    ImageLibrary& Images() { return *images_; }
     /// One frame of `seconds` (headless runs: 1/60).
     void Frame(double seconds = 1.0 / 60.0) { engine_->RunFrame(seconds); }
 
@@ -37,6 +41,7 @@ class GameSession {
     GameSession() = default;
     std::unique_ptr<Engine> engine_;
     LoadResult content_;
+    std::unique_ptr<ImageLibrary> images_;
     std::unique_ptr<SceneManager> scenes_;
 };
 

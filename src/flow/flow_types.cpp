@@ -8,6 +8,7 @@
 #include "flow/reset.h"
 #include "flow/state_transition_manager.h"
 #include "flow/transition_screen_manager.h"
+#include "flow/tutorial_manager.h"
 #include "platform/anim/animation_codecs.h"
 #include "platform/content/content.h"
 
@@ -56,6 +57,8 @@ void RegisterFlowTypes() {
     RegisterComponent<TransitionScreen>("TransitionScreen");
     RegisterComponent<TransitionScreenManager>("TransitionScreenManager");
     RegisterComponent<Reset>("Reset");
+    RegisterComponent<TutorialManager>("TutorialManager");
+    RegisterComponent<TutorialTriggerExample>("TutorialTriggerExample");
 }
 
 }  // namespace em

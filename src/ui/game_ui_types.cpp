@@ -4,6 +4,10 @@
 #include "platform/tween/easing.h"
 #include "ui/button_animations.h"
 #include "ui/button_holding.h"
+#include "ui/data_text.h"
+#include "ui/mouse_trail.h"
+#include "ui/text_links.h"
+#include "ui/touch_visuals.h"
 #include "ui/ui_behaviour.h"
 #include "ui/ui_move_tween.h"
 #include "ui/ui_to_world.h"
@@ -40,8 +44,28 @@ void RegisterGameUiTypes() {
     RegisterComponent<UIBehaviourBase>("UIBehaviourBase");
     RegisterComponent<UI_MoveTween>("UI_MoveTween");
     RegisterComponent<ButtonHolding>("ButtonHolding");
+    RegisterEnum<DataMode>("DataMode",
+                           {{"Bank", DataMode::Bank}, {"Accessor", DataMode::Accessor}});
+    RegisterComponent<IntDataText>("IntDataText");
+    RegisterEnum<LinkTextWithDataBank::Type>("LinkTextWithDataBankType",
+                                             {{"Float", LinkTextWithDataBank::Type::Float},
+                                              {"Int", LinkTextWithDataBank::Type::Int},
+                                              {"String", LinkTextWithDataBank::Type::String}});
+    RegisterComponent<LinkTextWithDataBank>("LinkTextWithDataBank");
+    RegisterEnum<LinkTextWithPlayerPref::Type>("LinkTextWithPlayerPrefType",
+                                               {{"Int", LinkTextWithPlayerPref::Type::Int},
+                                                {"Float", LinkTextWithPlayerPref::Type::Float},
+                                                {"String", LinkTextWithPlayerPref::Type::String}});
+    RegisterComponent<LinkTextWithPlayerPref>("LinkTextWithPlayerPref");
+    RegisterAsset<TextRef>("TextRef");
+    RegisterAsset<ImageRef>("ImageRef");
+    RegisterComponent<TextRefAssigner>("TextRefAssigner");
     RegisterComponent<UIToWorld>("UIToWorld");
     RegisterComponent<UiToWorldTest>("UiToWorldTest");
+    RegisterComponent<HandUI>("HandUI");
+    RegisterComponent<CursorFollow>("CursorFollow");
+    RegisterComponent<LocalTrail>("LocalTrail");
+    RegisterComponent<MouseTrailController>("MouseTrailController");
 }
 
 }  // namespace em

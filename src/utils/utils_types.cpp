@@ -3,6 +3,7 @@
 #include "platform/content/content.h"
 #include "utils/animation_events.h"
 #include "utils/contact_listeners.h"
+#include "utils/gameobject_pool_ref.h"
 #include "utils/mono_singleton.h"
 #include "utils/small_components.h"
 
@@ -16,6 +17,7 @@ void RegisterUtilsTypes() {
     RegisterComponent<InvokeAfterDelay>("InvokeAfterDelay");
     RegisterComponent<AutoOrbitCamera>("AutoOrbitCamera");
     RegisterComponent<RootMotionRedirect>("RootMotionRedirect");
+    RegisterAsset<GameobjectPoolRef>("GameobjectPoolRef");
     RegisterComponent<InitializableAssetReference>("InitializableAssetReference");
 }
 
