@@ -2,10 +2,12 @@
 
 #include "platform/anim/animation_codecs.h"
 #include "platform/anim/animation_types.h"
+#include "platform/audio/audio_types.h"
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/pool/pool_component.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
@@ -23,6 +25,7 @@ void RegisterPlatformTypes() {
     RegisterAnimationTypes();
     RegisterParticleTypes();
     RegisterUiTypes();
+    RegisterAudioTypes();
     RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
                                           {"Sphere", Primitive::Sphere},
                                           {"Cylinder", Primitive::Cylinder},
@@ -57,6 +60,11 @@ void RegisterPlatformTypes() {
             .Field("angularDrag", &Rigidbody::angularDrag)
             .Operation("SetKinematic", &Rigidbody::SetKinematic);
     });
+
+    // Pools ------------------------------------------------------------------------------
+    RegisterEnum<PoolWhenFull>("PoolWhenFull",
+                               {{"Grow", PoolWhenFull::Grow}, {"Refuse", PoolWhenFull::Refuse}});
+    RegisterComponent<ObjectPoolComponent>("ObjectPoolComponent");
 
     // Rendering --------------------------------------------------------------------------
     RegisterStruct<Material>("Material", [](TypeBuilder<Material>& t) {

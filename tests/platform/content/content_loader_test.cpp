@@ -131,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"scene_path_in_template",
                    {{"templates/a.json", "/components/0/leftGate",
                      "'/Hud' starts at a scene's top level"}}},
+        // Found references: the type and the operation are checked at load.
+        BrokenCase{
+            "found_references",
+            {{"templates/a.json", "/components/0/flash/find", "unknown component type 'Nope'"},
+             {"templates/a.json", "/components/0/gate/find", "'Flash' is not a Gate"},
+             {"templates/a.json", "/components/0/fixedGate", "it needs a SceneRef field"},
+             {"templates/a.json", "/components/0/onEnd/0/call",
+              "unknown operation 'Explode' on Flash (Play(float), Stop(), "},
+             {"templates/a.json", "/components/0/onEnd/1/target/nmae",
+              "unknown key 'nmae' in a found reference (keys: find, name, tag)"},
+             {"templates/a.json", "/components/0/onEnd/2/call",
+              "Play(float) needs \"arg\": a float"}}},
         BrokenCase{"dangling_scene_reference",
                    {{"scenes/s.json", "/objects/1/components/0/onEvent/0/target",
                      "dangling reference '/Hudd/Flash': the scene has no top-level object "
