@@ -10,6 +10,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/core/transform.h"
 #include "platform/ui/canvas_group.h"
 
 namespace em {
@@ -36,7 +37,11 @@ void FeedbackDemo::Step(const char* step) {
     fields["fixedDeltaTime"] = Time::FixedDeltaTime();
     if (vfx) fields["effects"] = vfx->InstanceCount() - static_cast<int>(vfx->Pool().size());
     if (flash && flash->myCanvasGroup) fields["flashAlpha"] = flash->myCanvasGroup->alpha;
-    if (lifeBar) fields["life"] = lifeBar->LastCurrentLife();
+    if (lifeBar) {
+        fields["life"] = lifeBar->LastCurrentLife();
+        if (Transform* point = lifeBar->damageFeedbackPoint.Get())
+            fields["damageLabels"] = point->ChildCount();
+    }
     if (texts) fields["texts"] = texts->ShowingCount();
     Trace::Write("feedback_demo", fields);
 }

@@ -31,7 +31,6 @@ class FeedbackDemo : public Component {
     Ref<HapticHandler> haptics;
     /// Start over when the run ends (a window left open keeps showing it).
     bool loop = true;
-
     void OnFirstFrame() override;
 
   private:
