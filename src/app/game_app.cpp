@@ -272,6 +272,9 @@ void RegisterGameTypes() {
 WindowOptions WindowOptionsFor(const RunOptions& options) {
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
+    // A portrait phone screen unless asked otherwise.
+    wo.width = options.width > 0 ? options.width : 540;
+    wo.height = options.height > 0 ? options.height : 960;
     if (options.Unattended()) {
         // Fixed 1/60 s frames with nobody watching: a screenshot after 600 frames should take
         // as long as drawing them, not ten seconds of waiting for the display.
@@ -324,6 +327,7 @@ int RunGame(const RunOptions& options) {
         return 2;
     }
     Engine& engine = session->GetEngine();
+    if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
     Run run{options, engine, std::move(script), -1};
     if (run.script) engine.SetInputSource(&*run.script);
