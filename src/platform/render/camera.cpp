@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include "platform/content/reflection.h"
+
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -121,6 +123,32 @@ void SceneLighting::OnEnable() {
 }
 void SceneLighting::OnDisable() {
     RenderRegistry::Remove(Renderables().lightings, this);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("backgroundColor", &Camera::backgroundColor);
+}
+
+void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
+    t.Field("follow", &VirtualCamera::follow)
+        .Field("lookAt", &VirtualCamera::lookAt)
+        .Field("followOffset", &VirtualCamera::followOffset)
+        .Field("positionDamping", &VirtualCamera::positionDamping)
+        .Field("rotationDamping", &VirtualCamera::rotationDamping)
+        .Field("orbitAngle", &VirtualCamera::orbitAngle);
+}
+
+void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {
+    t.Field("sunColor", &SceneLighting::sunColor)
+        .Field("sunIntensity", &SceneLighting::sunIntensity)
+        .Field("ambient", &SceneLighting::ambient)
+        .Field("fog", &SceneLighting::fog)
+        .Field("fogColor", &SceneLighting::fogColor)
+        .Field("fogStart", &SceneLighting::fogStart)
+        .Field("fogEnd", &SceneLighting::fogEnd);
 }
 
 }  // namespace em

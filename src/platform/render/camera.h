@@ -12,6 +12,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 struct Ray {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit
@@ -20,6 +23,7 @@ struct Ray {
 
 class Camera : public Component {
   public:
+    static void Reflect(TypeBuilder<Camera>& t);
     /// Vertical field of view, degrees.
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
@@ -48,6 +52,7 @@ class Camera : public Component {
 /// by `orbitAngle` degrees (the horizontal axis of an orbital follow stage).
 class VirtualCamera : public Component {
   public:
+    static void Reflect(TypeBuilder<VirtualCamera>& t);
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     /// Offset from the follow target in its own frame (behind and above it).
@@ -69,6 +74,7 @@ class VirtualCamera : public Component {
 /// Sun, ambient light and fog of the scene (the first running one is used).
 class SceneLighting : public Component {
   public:
+    static void Reflect(TypeBuilder<SceneLighting>& t);
     /// The sun shines along this object's forward axis.
     Color sunColor{1.0f, 0.96f, 0.9f, 1.0f};
     float sunIntensity = 1.0f;
