@@ -80,7 +80,7 @@ void RegisterSandboxTypes() {
     });
     RegisterComponent<SandboxSpawner>("SandboxSpawner", [](TypeBuilder<SandboxSpawner>& t) {
         t.Field("crate", &SandboxSpawner::crate)
-            .Field("count", &SandboxSpawner::count)
+            .Field("count", &SandboxSpawner::count, {0, 10000})
             .Field("spacing", &SandboxSpawner::spacing)
             .Field("destroyAfter", &SandboxSpawner::destroyAfter);
     });
