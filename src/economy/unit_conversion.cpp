@@ -22,9 +22,9 @@ std::string UnitConversion::WriteDecimal(float value) {
     }
     // Floats reach 3.4E+38: past 2^64 the whole number is written from the double itself
     // (exact, and never an out-of-range conversion).
-    const double whole = std::nearbyint(v);  // ties to even (default mode)
-    std::string digits = whole < 1.8e19 ? std::to_string(static_cast<uint64_t>(whole))
-                                        : fmt::format("{:.0f}", whole);
+    const double rounded = std::nearbyint(v);  // ties to even (default mode)
+    std::string digits = rounded < 1.8e19 ? std::to_string(static_cast<uint64_t>(rounded))
+                                          : fmt::format("{:.0f}", rounded);
     if (d == 0) return digits;
     if (static_cast<int>(digits.size()) <= d)
         digits.insert(0, static_cast<size_t>(d) - digits.size() + 1, '0');
