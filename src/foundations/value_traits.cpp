@@ -51,6 +51,10 @@ std::string TypeName(std::type_index type) {
     return status == 0 && readable ? std::string(readable.get()) : std::string(type.name());
 }
 
+}  // namespace em::detail
+
+namespace em {
+
 int CultureCompare(std::string_view a, std::string_view b) {
     auto fold = [](char c) {
         const auto u = static_cast<unsigned char>(c);
@@ -71,4 +75,4 @@ int CultureCompare(std::string_view a, std::string_view b) {
     return 0;
 }
 
-}  // namespace em::detail
+}  // namespace em
