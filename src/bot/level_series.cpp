@@ -6,7 +6,7 @@
 #include "foundations/state_machine_manager.h"
 #include "foundations/typed_data.h"
 #include "platform/content/data_asset.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene.h"
