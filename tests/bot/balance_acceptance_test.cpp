@@ -88,9 +88,10 @@ TEST(BalanceAcceptance, GoodBotWinsEverythingBadBotLosesAfterChapterOneMoneyGrow
         ++later;
         if (!a.won) ++lost;
     }
-    if (later > 0)
+    if (later > 0) {
         EXPECT_GE(lost * 10, later * 8)
             << "the bad bot loses " << lost << " of the " << later << " levels after chapter 1";
+    }
     fs::remove_all(dir);
 }
 
