@@ -9,8 +9,8 @@
 
 #include "foundations/value_traits.h"
 #include "platform/content/reflection.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {
@@ -106,7 +106,7 @@ struct Big {
 };
 
 TEST(BoxedValue, HoldsAnyTypeComparesByTypeAndValue) {
-    const BoxedValue empty;
+    const BoxedValue empty{};
     EXPECT_FALSE(empty.HasValue());
     EXPECT_EQ(empty.Type(), std::type_index(typeid(void)));
     EXPECT_EQ(empty.ToString(), "");
