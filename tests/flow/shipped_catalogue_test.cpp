@@ -36,7 +36,9 @@ std::vector<T*> All(const GameObject& root) {
 class ShippedCatalogue : public ::testing::Test {
   protected:
     void SetUp() override {
-        save_ = test::FreshFolder("em_shipped_catalogue");
+        // One folder a test: ctest runs them side by side.
+        save_ = test::FreshFolder(std::string("em_shipped_catalogue_") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         game_ = std::make_unique<test::GameDriver>(save_);
         ASSERT_TRUE(game_->Ok());
         bank_ = AssetRegistry::Find<LevelsBank>("Levels");
