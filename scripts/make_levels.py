@@ -39,7 +39,8 @@ LEVELS = [
          gates=[("pair", 22, (A, 20), (A, 5)), ("pair", 48, (A, 5), (A, 30)),
                 ("pair", 74, (A, 40), (A, 10)), ("pair", 150, (A, 10), (A, 25)),
                 ("pair", 190, (A, 30), (A, 15))],
-         mines=[(100, 2, 80)], shaft=8, lose=5),
+         # Its one mine takes all a runner who missed the big gates has: the lesson is the years.
+         mines=[(100, 1, 30)], full_take=True, shaft=8, lose=5),
     dict(asset="Level1_Gates", chapter=1, looped=True, era="meadow", length=280, base=0, seed=2,
          curve=3.0, hill=1.0, scenery="trees",
          gates=[("pair", 24, (A, 20), (R, 5)), ("pair", 56, (R, 15), (A, 30)),
@@ -165,7 +166,8 @@ def balance(lv):
     """Holds every mining gate within reach of the better line: its tool level is lowered until
     its year is at most 70 % of the units that line carries there (adding gates paying
     ADD_PAYS of their value, no obstacle hit), so a careful player always passes it. Returns
-    the mines as built, each failure taking at most 40 % of the gate's year."""
+    the mines as built, each failure taking at most 40 % of the gate's year (unless the level
+    asks for full_take)."""
     units = START + lv["base"]
     events = [(z, "gate", (l, r)) for _, z, l, r in lv["gates"]]
     events += [(z, "mine", (pick, take)) for z, pick, take in lv["mines"]]
@@ -181,7 +183,9 @@ def balance(lv):
             while pick > 1 and THRESHOLDS[pick] > 0.7 * units:
                 pick -= 1
             # A failed gate is a setback, not the end: it takes at most 40 % of its year.
-            mines.append((z, pick, max(5, min(take, int(0.4 * THRESHOLDS[pick])))))
+            if not lv.get("full_take"):
+                take = max(5, min(take, int(0.4 * THRESHOLDS[pick])))
+            mines.append((z, pick, take))
     return mines
 
 
