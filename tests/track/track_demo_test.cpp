@@ -27,7 +27,7 @@ std::vector<nlohmann::json> PlayDemo(const fs::path& save, const char* input,
     app::RunOptions o = test::ShippedRun("TrackDemo", save);
     o.frames = 1800;  // 30 s: the level is won after about 26
     o.inputScript = fs::path(EM_SOURCE_DIR) / "tests/data/track_demo" / input;
-    o.tracePath = fs::temp_directory_path() / (name + ".jsonl");
+    o.tracePath = test::TempPath(name + ".jsonl");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunGame(o), 0);
