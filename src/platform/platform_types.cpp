@@ -66,6 +66,8 @@ void RegisterPlatformTypes() {
             .Field("transparent", &Material::transparent)
             .Field("additive", &Material::additive);
     });
+    RegisterEnum<DepthTextureMode>(
+        "DepthTextureMode", {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
     RegisterEnum<MeshGenerator>("MeshGenerator", {{"Box", MeshGenerator::Box},
                                                   {"RoundedBox", MeshGenerator::RoundedBox},
                                                   {"Cylinder", MeshGenerator::Cylinder},
@@ -90,7 +92,8 @@ void RegisterPlatformTypes() {
             .Field("primitive", &MeshRenderer::primitive)
             .Field("materials", &MeshRenderer::materials)
             .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
-            .Field("visible", &MeshRenderer::visible);
+            .Field("visible", &MeshRenderer::visible)
+            .Field("castShadows", &MeshRenderer::castShadows);
     });
     RegisterComponent<SkinnedMeshRenderer>(
         "SkinnedMeshRenderer", [](TypeBuilder<SkinnedMeshRenderer>& t) { t.Base<MeshRenderer>(); });
@@ -133,7 +136,8 @@ void RegisterPlatformTypes() {
         t.Field("fieldOfView", &Camera::fieldOfView)
             .Field("nearClip", &Camera::nearClip)
             .Field("farClip", &Camera::farClip)
-            .Field("backgroundColor", &Camera::backgroundColor);
+            .Field("backgroundColor", &Camera::backgroundColor)
+            .Field("depthTextureMode", &Camera::depthTextureMode);
     });
     RegisterComponent<VirtualCamera>("VirtualCamera", [](TypeBuilder<VirtualCamera>& t) {
         t.Field("follow", &VirtualCamera::follow)
@@ -150,7 +154,20 @@ void RegisterPlatformTypes() {
             .Field("fog", &SceneLighting::fog)
             .Field("fogColor", &SceneLighting::fogColor)
             .Field("fogStart", &SceneLighting::fogStart)
-            .Field("fogEnd", &SceneLighting::fogEnd);
+            .Field("fogEnd", &SceneLighting::fogEnd)
+            .Field("ambientGround", &SceneLighting::ambientGround)
+            .Field("sky", &SceneLighting::sky)
+            .Field("skyZenith", &SceneLighting::skyZenith)
+            .Field("skyHorizon", &SceneLighting::skyHorizon)
+            .Field("skyGround", &SceneLighting::skyGround)
+            .Field("shadows", &SceneLighting::shadows)
+            .Field("shadowDistance", &SceneLighting::shadowDistance)
+            .Field("shadowStrength", &SceneLighting::shadowStrength)
+            .Field("shadowSoftness", &SceneLighting::shadowSoftness)
+            .Field("rim", &SceneLighting::rim)
+            .Field("exposure", &SceneLighting::exposure)
+            .Field("toneMapping", &SceneLighting::toneMapping)
+            .Field("antiAliasing", &SceneLighting::antiAliasing);
     });
 }
 

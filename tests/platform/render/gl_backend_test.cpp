@@ -68,6 +68,7 @@ class GlBackendTest : public testing::Test {
         frame.camera = CameraAt({0, 0, 5}, {0, 0, 0});
         frame.light.direction = {0, 0, -1};  // from behind the camera: faces towards it are lit
         frame.ambient = glm::vec3(0.1f);
+        frame.ambientGround = glm::vec3(0.1f);
     }
 
     RenderBackend& backend() { return window_->Backend(); }
@@ -194,7 +195,9 @@ TEST_F(GlBackendTest, RepeatedMeshesAreDrawnInstanced) {
     const RenderStats stats = backend().Stats();
     EXPECT_EQ(stats.meshDraws, 2000);
     EXPECT_EQ(stats.meshBatches, 2);
-    EXPECT_LE(stats.drawCalls, 3);
+    // Each batch is drawn once into the picture and once into the sun's shadow map; the text
+    // is one more.
+    EXPECT_LE(stats.drawCalls, 2 * stats.meshBatches + 1);
     window_->Present();
 }
 
