@@ -11,6 +11,9 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/game_camera.h"
+#include "app/game_screens.h"
+#include "app/game_session.h"
 
 #include "economy/economy_types.h"
 #include "feedback/feedback_types.h"
@@ -32,6 +35,8 @@
 #include "player/player_types.h"
 #include "sandbox/facilities.h"
 #include "sandbox/sandbox.h"
+#include "track/track_types.h"
+#include "ui/game_ui_types.h"
 #include "utils/utils_types.h"
 
 namespace em::app {
@@ -119,7 +124,7 @@ struct Run {
     int64_t frameLimit = -1;  // -1: until the window closes
 
     bool Done() const {
-        if (stopSignal.load() != 0) return true;
+        if (stopSignal.load() != 0 || PausePanel::QuitRequested()) return true;
         const TimeState& t = engine.GetTime();
         if (frameLimit >= 0 && t.frameCount >= frameLimit) return true;
         if (options.seconds && t.time + 1e-9 >= *options.seconds) return true;
@@ -186,7 +191,15 @@ int WindowLoop(Run& run, Window& window) {
     for (;;) {
         const WindowEvents& ev = window.Poll();
         if (ev.quitRequested) break;
-        if (ev.focusLost && !pausedByFocus && !fixedStep) {
+        PausePanel* pause = PausePanel::Find();
+        if (ev.escapePressed) {
+            // The game scene pauses on Escape; a scene without a pause panel quits.
+            if (!pause) break;
+            pause->TogglePause();
+        }
+        if (ev.focusLost && pause && !fixedStep) {
+            pause->Pause();  // like a phone game sent to the background; resumed by the player
+        } else if (ev.focusLost && !pausedByFocus && !fixedStep) {
             // Like a phone game sent to the background: game time stops until focus returns.
             scaleBeforePause = Time::TimeScale();
             Time::SetTimeScale(0.0f);
@@ -243,12 +256,16 @@ void RegisterGameTypes() {
     RegisterPlatformTypes();
     RegisterFoundationsTypes();
     RegisterFlowTypes();
+    RegisterGameUiTypes();
     RegisterEconomyTypes();
     RegisterFeedbackTypes();
     RegisterUtilsTypes();
     RegisterPlayerTypes();
+    RegisterTrackTypes();
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
+    RegisterGameScreenTypes();
+    RegisterGameCameraTypes();
 }
 
 WindowOptions WindowOptionsFor(const RunOptions& options) {
@@ -270,7 +287,19 @@ int RunGame(const RunOptions& options) {
         std::fprintf(stderr, "epoch-miner: %s\n", error.c_str());
         return 2;
     }
+    // The input script is read before anything that could write to the save folder: a refused
+    // run leaves the player's progress byte for byte as it was.
+    std::optional<ScriptedInput> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = ScriptedInput::FromFile(options.inputScript, &error);
+        if (!script) {
+            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
+            return 2;
+        }
+    }
     RegisterGameTypes();
+    PausePanel::ClearQuitRequest();
     TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
     std::filesystem::path saveDir = options.saveDir;
     if (saveDir.empty() && options.Unattended()) {
@@ -283,47 +312,20 @@ int RunGame(const RunOptions& options) {
     } else if (saveDir.empty()) {
         saveDir = DefaultSaveDir();
     }
-    const std::filesystem::path contentDir =
-        options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
     StopSignals stopSignals;
 
-    Engine engine({.seed = options.seed, .saveDir = saveDir});
-    DefaultAnalytics::SetOutputFolder(saveDir);
-    LoadResult content = ContentDatabase::Load(contentDir);
-    if (!content.Ok()) {
-        std::fprintf(stderr, "epoch-miner: the content in %s has errors; not starting:\n%s\n",
-                     contentDir.string().c_str(), content.FormatErrors().c_str());
+    std::string openError;
+    std::unique_ptr<GameSession> session = GameSession::Open(options, saveDir, &openError);
+    if (!session) {
+        std::fprintf(stderr, "epoch-miner: %s\n", openError.c_str());
+        DefaultAnalytics::SetOutputFolder({});
         return 2;
     }
-    // The data bank starts before any scene component wakes; save registrations made while the
-    // first scene wakes are forgotten once it has (their subscriptions stay).
-    InitialiseDataBank();
-    SceneManager scenes(*content.database);
-    const bool loaded =
-        options.scene.empty() ? scenes.LoadSceneNow(0) : scenes.LoadSceneNow(options.scene);
-    if (!loaded) {
-        std::string names;
-        for (int i = 0; i < content.database->SceneCount(); ++i)
-            names += (i ? ", " : "") + content.database->SceneAt(i)->name;
-        std::fprintf(stderr, "epoch-miner: no scene \"%s\" in %s (scenes: %s)\n",
-                     options.scene.c_str(), (contentDir / "project.json").string().c_str(),
-                     names.empty() ? "none" : names.c_str());
-        return 2;
-    }
+    Engine& engine = session->GetEngine();
 
-    SaveData::OnGameLoad();
-
-    Run run{options, engine, std::nullopt, -1};
-    if (!options.inputScript.empty()) {
-        std::string error;
-        run.script = ScriptedInput::FromFile(options.inputScript, &error);
-        if (!run.script) {
-            std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
-            return 2;
-        }
-        engine.SetInputSource(&*run.script);
-    }
+    Run run{options, engine, std::move(script), -1};
+    if (run.script) engine.SetInputSource(&*run.script);
 
     const bool wantWindow = !options.headless || !options.screenshot.empty();
     std::unique_ptr<Window> window;
@@ -338,6 +340,7 @@ int RunGame(const RunOptions& options) {
             std::fprintf(stderr, "epoch-miner: no window (%s); running headless\n", error.c_str());
         }
     }
+    if (window) session->Images().Upload(window->Backend());
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -347,6 +350,7 @@ int RunGame(const RunOptions& options) {
     }
 
     int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    session->Images().Release();  // while the window's backend still exists
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",
@@ -355,8 +359,7 @@ int RunGame(const RunOptions& options) {
     }
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
-    // Scene components go first, while the data assets they listen to are still alive.
-    engine.ResetScene("Shutdown");
+    session.reset();
     Trace::Close();
     DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;

@@ -20,24 +20,27 @@ int main(int argc, char** argv) {
                  "epoch-miner"};
     cli.set_version_flag("--version", std::string("epoch-miner ") + EM_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame time");
-    // Plain messages instead of the library's range dump.
+    // Plain messages instead of the library's range dump: what is wrong with the value.
     const CLI::Validator positiveWhole(
         [](const std::string& v) {
-            try {
-                size_t used = 0;
-                const long long n = std::stoll(v, &used);
-                if (used == v.size() && n > 0) return std::string();
-            } catch (...) {
-            }
-            return "expected a whole number above 0, got '" + v + "'";
+            const auto [error, n] = em::app::ParseWhole(v);
+            if (!error.empty()) return error;
+            if (n <= 0) return "expected a whole number above 0, got '" + v + "'";
+            return std::string();
         },
         "N > 0");
+    const CLI::Validator seedNumber(
+        [](const std::string& v) { return em::app::ParseSeed(v).first; }, "");
     const CLI::Validator positiveSeconds(
         [](const std::string& v) {
             try {
                 size_t used = 0;
                 const double s = std::stod(v, &used);
                 if (used == v.size() && s > 0.0 && s < 1e9) return std::string();
+                if (used == v.size() && s >= 1e9)
+                    return "too large a number of seconds (below 1000000000), got '" + v + "'";
+            } catch (const std::out_of_range&) {
+                return "too large a number of seconds (below 1000000000), got '" + v + "'";
             } catch (...) {
             }
             return "expected a number of seconds above 0, got '" + v + "'";
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
         ->check(positiveSeconds);
     cli.add_option("--seed", o.seed, "Seed of the random numbers (a run is repeatable)")
+        ->check(seedNumber)
         ->capture_default_str();
     cli.add_option("--save-dir", o.saveDir,
                    "Folder of the saved progress (default: " + em::app::DefaultSaveDir().string() +

@@ -1,5 +1,6 @@
 #include "app/run_options.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,6 +8,30 @@
 #include <system_error>
 
 namespace em::app {
+
+std::pair<std::string, int64_t> ParseWhole(const std::string& text) {
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc::result_out_of_range)
+        return {"too large, got '" + text + "' (at most 9223372036854775807)", 0};
+    if (ec != std::errc() || ptr != end || text.empty())
+        return {"expected a whole number, got '" + text + "'", 0};
+    return {"", value};
+}
+
+std::pair<std::string, uint64_t> ParseSeed(const std::string& text) {
+    if (!text.empty() && text[0] == '-')
+        return {"expected a seed of 0 or more, got '" + text + "'", 0};
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc::result_out_of_range)
+        return {"too large a seed, got '" + text + "' (at most 18446744073709551615)", 0};
+    if (ec != std::errc() || ptr != end || text.empty())
+        return {"expected a whole number as the seed, got '" + text + "'", 0};
+    return {"", value};
+}
 
 namespace fs = std::filesystem;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace em::app {
@@ -27,6 +28,13 @@ struct RunOptions {
     /// Headless and screenshot runs: fixed frame time, no pacing, no player save.
     bool Unattended() const { return headless || !screenshot.empty(); }
 };
+
+/// A whole number from the command line: {"", n}, or {what is wrong, 0} ("not a whole number",
+/// "too large").
+std::pair<std::string, int64_t> ParseWhole(const std::string& text);
+/// A seed: a whole number from 0 to 2^64-1; {what is wrong, 0} otherwise (a negative seed or one
+/// past 64 bits is refused rather than turned into another seed).
+std::pair<std::string, uint64_t> ParseSeed(const std::string& text);
 
 /// Default save folder: $XDG_DATA_HOME/epoch-miner, else ~/.local/share/epoch-miner.
 std::filesystem::path DefaultSaveDir();

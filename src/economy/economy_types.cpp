@@ -8,6 +8,7 @@
 #include "economy/money_demo.h"
 #include "economy/money_manager.h"
 #include "economy/money_particle_manager.h"
+#include "economy/upgrade_button.h"
 #include "economy/upgrade_data.h"
 #include "economy/upgrade_manager.h"
 #include "flow/levels_bank.h"
@@ -58,6 +59,7 @@ void RegisterEconomyTypes() {
     });
     RegisterAsset<UpgradeData>("UpgradeData");
     RegisterComponent<UpgradeManager>("UpgradeManager");
+    RegisterComponent<UpgradeButton>("UpgradeButton");
 }
 
 }  // namespace em

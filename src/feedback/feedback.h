@@ -20,11 +20,18 @@
 // TextFeedbackPool         SpawnTextFeedback(point, text): 0.35 s texts from a fixed pool
 // TextFeedback             one pooled text
 //
+// ---- Pool registry (tamsel_pool.h) ---------------------------------------------------------
+// TamselPool               Spawn / Release: copies of a template from one PoolManager each
+// PoolManager, Pool<T>     a template's pool: preload, capacity (0: none)
+// PoolableObject, PoolableParticle   what a copy does when spawned and released
+// ParticleSpawner          Spawn(): a particle copy here, back in the pool when it stops
+//
 // ---- Registration (feedback_types.h) --------------------------------------------------------
 // RegisterFeedbackTypes()
 
 #include "feedback/feedback_types.h"
 #include "feedback/hit_fx_canvas.h"
+#include "feedback/tamsel_pool.h"
 #include "feedback/text_feedback.h"
 #include "feedback/time_manager.h"
 #include "feedback/vfx_controller.h"

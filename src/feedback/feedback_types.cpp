@@ -1,6 +1,9 @@
 #include "feedback/feedback_types.h"
 
+#include "feedback/feedback_demo.h"
 #include "feedback/hit_fx_canvas.h"
+#include "feedback/life_feedback.h"
+#include "feedback/tamsel_pool.h"
 #include "feedback/text_feedback.h"
 #include "feedback/time_manager.h"
 #include "feedback/vfx_controller.h"
@@ -22,6 +25,14 @@ void RegisterFeedbackTypes() {
     RegisterComponent<HapticHandler>("HapticHandler");
     RegisterComponent<TextFeedback>("TextFeedback");
     RegisterComponent<TextFeedbackPool>("TextFeedbackPool");
+    RegisterComponent<PoolableObject>("PoolableObject");
+    RegisterComponent<PoolableParticle>("PoolableParticle");
+    RegisterComponent<PoolManager>("PoolManager");
+    RegisterComponent<ParticleSpawner>("ParticleSpawner");
+    RegisterComponent<LifeFeedbackController>("LifeFeedbackController");
+    RegisterComponent<DamageFeedback>("DamageFeedback");
+    RegisterComponent<DamageFBSetter>("DamageFBSetter");
+    RegisterComponent<FeedbackDemo>("FeedbackDemo");
 }
 
 }  // namespace em

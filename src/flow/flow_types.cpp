@@ -5,7 +5,10 @@
 #include "flow/level_loader.h"
 #include "flow/levels_balancing.h"
 #include "flow/levels_bank.h"
+#include "flow/reset.h"
 #include "flow/state_transition_manager.h"
+#include "flow/transition_screen_manager.h"
+#include "flow/tutorial_manager.h"
 #include "platform/anim/animation_codecs.h"
 #include "platform/content/content.h"
 
@@ -51,6 +54,11 @@ void RegisterFlowTypes() {
             .Operation("Event_GameplayStarted", &EventHandler::Event_GameplayStarted)
             .Operation("Event_MainMenuLoaded", &EventHandler::Event_MainMenuLoaded);
     });
+    RegisterComponent<TransitionScreen>("TransitionScreen");
+    RegisterComponent<TransitionScreenManager>("TransitionScreenManager");
+    RegisterComponent<Reset>("Reset");
+    RegisterComponent<TutorialManager>("TutorialManager");
+    RegisterComponent<TutorialTriggerExample>("TutorialTriggerExample");
 }
 
 }  // namespace em

@@ -100,7 +100,8 @@ void RegisterPlatformTypes() {
     RegisterComponent<SpriteRenderer>("SpriteRenderer", [](TypeBuilder<SpriteRenderer>& t) {
         t.Field("color", &SpriteRenderer::color)
             .Field("size", &SpriteRenderer::size)
-            .Field("faceCamera", &SpriteRenderer::faceCamera);
+            .Field("faceCamera", &SpriteRenderer::faceCamera)
+            .Field("sprite", &SpriteRenderer::sprite);
     });
     RegisterComponent<LineRenderer>("LineRenderer", [](TypeBuilder<LineRenderer>& t) {
         t.Field("points", &LineRenderer::points)
@@ -122,6 +123,7 @@ void RegisterPlatformTypes() {
             .Field("size", &TextLabel::size)
             .Field("color", &TextLabel::color)
             .Field("align", &TextLabel::align)
+            .Field("font", &TextLabel::font)
             .Operation("SetText", &TextLabel::SetText);
     });
     RegisterComponent<TrackRibbon>("TrackRibbon", [](TypeBuilder<TrackRibbon>& t) {

@@ -7,9 +7,15 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/tween/color_tweens.h"
 #include "platform/tween/transform_tweens.h"
 
 namespace em {
+
+namespace {
+constexpr const char* kBaseColor = "_BaseColor";
+constexpr float kSkinBlendSeconds = 0.11f;
+}  // namespace
 
 void Player::Reflect(TypeBuilder<Player>& t) {
     t.Field("onEvolve", &Player::onEvolve)
@@ -19,6 +25,7 @@ void Player::Reflect(TypeBuilder<Player>& t) {
         .Field("visual_parentGO", &Player::visual_parentGO)
         .Field("splineFollowerNoOffset", &Player::splineFollowerNoOffset)
         .Field("splineFollower_controller", &Player::splineFollower_controller)
+        .Field("skinMat", &Player::skinMat)
         .Field("_levelUpFx", &Player::_levelUpFx)
         .Field("startingUnit_UpgradeData", &Player::startingUnit_UpgradeData)
         .Field("playerEvolutionUnitData", &Player::playerEvolutionUnitData)
@@ -35,6 +42,17 @@ void Player::OnWake() {
     if (objectDataBankRef) objectDataBankRef->ManualAwake();
     currentObjectIndex = -1;
     oldObjectIndex = 0;
+    if (skinMat) skinMat->SetColor(kBaseColor, baseSkinColor);
+}
+
+void Player::SetSkinColor(const Color& c) {
+    if (!skinMat) {
+        Log::Warning("Player.SetSkinColor: no skinMat is set; the skin keeps its colour", this);
+        return;
+    }
+    // A second booth within the blend takes over from the colour shown now.
+    skinTween_.Kill();
+    skinTween_ = Tweens::MaterialColor(*skinMat, kBaseColor, c, kSkinBlendSeconds);
 }
 
 void Player::OnFirstFrame() {

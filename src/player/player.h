@@ -18,7 +18,9 @@
 #include "platform/core/color.h"
 #include "platform/core/scene_singleton.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/render_assets.h"
 #include "platform/spline/path_follower.h"
+#include "platform/tween/tween_engine.h"
 #include "player/object_data.h"
 #include "player/player_controller.h"
 
@@ -43,6 +45,8 @@ class Player : public SceneSingleton<Player> {
     Ref<GameObject> visual_parentGO;
     Ref<PathFollower> splineFollowerNoOffset;
     Ref<PathFollower> splineFollower_controller;
+    /// The character's skin, shared by every body part's renderer.
+    MaterialAsset* skinMat = nullptr;
     /// Played when the object changes during the race.
     Ref<ParticleSystem> _levelUpFx;
     /// Set by the designer; nothing here reads it.
@@ -82,6 +86,8 @@ class Player : public SceneSingleton<Player> {
     float GetFill() const;
     void StartRace();
     void EndRace();
+    /// Blends the skin material's "_BaseColor" to `c` over 0.11 s, from wherever it is now.
+    void SetSkinColor(const Color& c);
     int GetValByLvl(int l) const;
     /// The evolution units (not the object index).
     int CurrentLvl() const { return GetplayerEvolutionUnitDataValue(); }
@@ -98,6 +104,7 @@ class Player : public SceneSingleton<Player> {
     /// Clones for every timeline entry under the visual, hidden; keeps the current set when it
     /// already holds one live clone of each entry's template.
     void BuildClones();
+    TweenHandle skinTween_;
 };
 
 }  // namespace em

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh_data.h"
+#include "platform/render/render_assets.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/rect_transform.h"
 
 namespace em {
@@ -156,6 +159,74 @@ bool LayerMaskExtensions::HasLayer(uint32_t mask, int layer) {
     // Shifting a 32-bit value by 32 or more is undefined; the count wraps like the mask's bits.
     const uint32_t bit = 1u << (static_cast<uint32_t>(layer) & 31u);
     return (mask | bit) == mask;
+}
+
+// Renderers -----------------------------------------------------------------------------------
+
+void Bounds::Encapsulate(const glm::vec3& point) {
+    if (empty) {
+        min = max = point;
+        empty = false;
+        return;
+    }
+    min = glm::min(min, point);
+    max = glm::max(max, point);
+}
+
+void Bounds::Encapsulate(const Bounds& other) {
+    if (other.empty) return;
+    Encapsulate(other.min);
+    Encapsulate(other.max);
+}
+
+namespace {
+
+Bounds LocalBounds(const MeshData& mesh) {
+    Bounds b;
+    for (const glm::vec3& p : mesh.positions)
+        b.Encapsulate(p);
+    return b;
+}
+
+/// Primitives are built once each, the first time their box is asked for.
+const Bounds& PrimitiveBounds(Primitive primitive) {
+    static std::array<Bounds, kPrimitiveCount> boxes{};
+    static std::array<bool, kPrimitiveCount> made{};
+    const auto i = static_cast<size_t>(primitive);
+    if (!made[i]) {
+        boxes[i] = LocalBounds(MakePrimitive(primitive));
+        made[i] = true;
+    }
+    return boxes[i];
+}
+
+}  // namespace
+
+Bounds RendererExtensions::WorldBounds(const MeshRenderer& renderer) {
+    Bounds local;
+    if (renderer.meshAsset && renderer.meshAsset->Mesh())
+        local = LocalBounds(*renderer.meshAsset->Mesh());
+    else if (renderer.meshData)
+        local = LocalBounds(*renderer.meshData);
+    else
+        local = PrimitiveBounds(renderer.primitive);
+    Bounds world;
+    if (local.empty) return world;
+    const glm::mat4& m = renderer.GetTransform().LocalToWorld();
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? local.max.x : local.min.x,
+                          (corner & 2) ? local.max.y : local.min.y,
+                          (corner & 4) ? local.max.z : local.min.z);
+        world.Encapsulate(glm::vec3(m * glm::vec4(p, 1.0f)));
+    }
+    return world;
+}
+
+Bounds RendererExtensions::GetBounds(std::span<MeshRenderer* const> renderers) {
+    Bounds bounds;
+    for (const MeshRenderer* r : renderers)
+        if (r) bounds.Encapsulate(WorldBounds(*r));
+    return bounds;
 }
 
 }  // namespace em

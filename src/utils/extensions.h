@@ -26,6 +26,21 @@ namespace em {
 
 class RectTransform;
 class Rigidbody;
+class MeshRenderer;
+
+/// An axis-aligned box in world space; `empty` until it encloses something.
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    bool empty = true;
+
+    glm::vec3 Center() const { return empty ? glm::vec3(0.0f) : (min + max) * 0.5f; }
+    glm::vec3 Size() const { return empty ? glm::vec3(0.0f) : max - min; }
+    /// Grows to hold `point`.
+    void Encapsulate(const glm::vec3& point);
+    /// Grows to hold `other` (an empty box adds nothing).
+    void Encapsulate(const Bounds& other);
+};
 
 struct TransformExtensions {
     /// Whether `target` lies within `angleCheck` degrees of `transform`'s forward axis. A target
@@ -147,6 +162,15 @@ struct ColorExtensions {
 struct LayerMaskExtensions {
     /// Whether `mask` holds `layer`'s bit; the layer is taken modulo 32 (33 tests bit 1).
     static bool HasLayer(uint32_t mask, int layer);
+};
+
+struct RendererExtensions {
+    /// The world box of a renderer's mesh (asset, run-time mesh or primitive) as placed by its
+    /// transform; empty for a renderer without geometry.
+    static Bounds WorldBounds(const MeshRenderer& renderer);
+    /// The world box of renderer 0 grown to hold the others; empty bounds for an empty list
+    /// (and empty entries are skipped).
+    static Bounds GetBounds(std::span<MeshRenderer* const> renderers);
 };
 
 }  // namespace em

@@ -1,9 +1,24 @@
 #include "utils/utils_types.h"
 
 #include "platform/content/content.h"
+#include "utils/animation_events.h"
+#include "utils/contact_listeners.h"
+#include "utils/gameobject_pool_ref.h"
+#include "utils/mono_singleton.h"
+#include "utils/small_components.h"
 
 namespace em {
 
-void RegisterUtilsTypes() {}
+void RegisterUtilsTypes() {
+    RegisterComponent<AnimationEvents>("AnimationEvents");
+    RegisterComponent<AnimationSoundEvents>("AnimationSoundEvents");
+    RegisterComponent<TriggerEnterListener>("TriggerEnterListener");
+    RegisterComponent<TriggerExitListener>("TriggerExitListener");
+    RegisterComponent<InvokeAfterDelay>("InvokeAfterDelay");
+    RegisterComponent<AutoOrbitCamera>("AutoOrbitCamera");
+    RegisterComponent<RootMotionRedirect>("RootMotionRedirect");
+    RegisterAsset<GameobjectPoolRef>("GameobjectPoolRef");
+    RegisterComponent<InitializableAssetReference>("InitializableAssetReference");
+}
 
 }  // namespace em

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Runs the shipped sandbox headless and returns its trace lines.
 std::vector<std::string> RunSandbox(const fs::path& saveDir, uint64_t seed, int64_t frames,
-                                    const std::string& scene = "") {
+                                    const std::string& scene = "Sandbox") {
     RunOptions o = test::ShippedRun(scene, saveDir);
     o.frames = frames;
     o.seed = seed;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/game_app.h"
 #include "economy/economy_types.h"
 #include "economy/money_manager.h"
 #include "flow/flow_types.h"
@@ -26,7 +27,9 @@ namespace fs = std::filesystem;
 fs::path DemoContent(const fs::path& root) {
     const fs::path shipped = fs::path(EM_SOURCE_DIR) / "content";
     fs::create_directories(root / "scenes");
+    // The shipped data assets link the shipped templates (tools, levels, meshes).
     fs::copy(shipped / "data", root / "data", fs::copy_options::recursive);
+    fs::copy(shipped / "templates", root / "templates", fs::copy_options::recursive);
     fs::copy_file(shipped / "scenes/money_demo.json", root / "scenes/money_demo.json");
     std::ofstream(root / "project.json") << R"({"scenes": ["scenes/money_demo.json"]})";
     return root;
@@ -57,10 +60,7 @@ DemoRun PlayDemo(const fs::path& content, const fs::path& saveDir, double second
 }
 
 TEST(MoneyDemo, EarnsSpendsAndKeepsTheBalanceAcrossLaunches) {
-    RegisterPlatformTypes();
-    RegisterFoundationsTypes();
-    RegisterFlowTypes();
-    RegisterEconomyTypes();
+    app::RegisterGameTypes();  // the shipped data names types of every subsystem
     const fs::path root =
         fs::temp_directory_path() / ("em_money_demo_" + std::to_string(::getpid()));
     fs::remove_all(root);

@@ -30,7 +30,8 @@ std::vector<std::string> Notes(const std::vector<std::string>& trace) {
 test::ContentFolder* DemoFolder(test::ContentFolder& folder) {
     folder.CopyFromSource("content/templates", "templates");
     folder.CopyFromSource("content/scenes", "scenes");
-    folder.CopyFromSource("content/data/foundations_demo", "data/foundations");
+    // Every template loads at start, and the game's templates link the game's data assets.
+    folder.CopyFromSource("content/data", "data");
     folder.Write("project.json", R"({"scenes": ["scenes/foundations_demo.json"]})");
     return &folder;
 }

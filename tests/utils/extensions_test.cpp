@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/platform_types.h"
+#include "platform/render/renderers.h"
 
 namespace em {
 namespace {
@@ -148,6 +149,22 @@ TEST_F(TransformExtensionsTest, NearestHitAndListPicks) {
     EXPECT_EQ(ts[1]->Position().z, 2.0f);
     std::vector<Transform*> none;
     EXPECT_EQ(ListExtensions::SortAndGetClosest(none, {}), nullptr);
+}
+
+TEST_F(TransformExtensionsTest, GetBoundsEnclosesEveryRendererAndNothingIsEmpty) {
+    EXPECT_TRUE(RendererExtensions::GetBounds({}).empty);
+    GameObject* a = GameObject::Create("A");
+    a->GetTransform().SetPosition({0, 0.5f, 0});
+    auto* boxA = a->AddComponent<MeshRenderer>();  // a 1 m box
+    GameObject* b = GameObject::Create("B");
+    b->GetTransform().SetPosition({4, 0, 0});
+    b->GetTransform().SetLocalScale({2, 2, 2});
+    auto* boxB = b->AddComponent<MeshRenderer>();
+    MeshRenderer* both[] = {boxA, nullptr, boxB};
+    const Bounds bounds = RendererExtensions::GetBounds(both);
+    ASSERT_FALSE(bounds.empty);
+    EXPECT_NEAR(glm::distance(bounds.min, glm::vec3(-0.5f, -1.0f, -1.0f)), 0, 1e-5f);
+    EXPECT_NEAR(glm::distance(bounds.max, glm::vec3(5.0f, 1.0f, 1.0f)), 0, 1e-5f);
 }
 
 TEST(ScriptableEventExtensions, WaitEventCalledCompletesOnceAndLeavesNoSubscription) {

@@ -1,6 +1,8 @@
 #include "platform/content/callback_list.h"
 
 #include "platform/content/reflection.h"
+#include "platform/content/scene_ref.h"
+#include "platform/core/log.h"
 
 namespace em {
 
@@ -15,12 +17,47 @@ struct detail::CallbackAccess {
 // Invoking
 // ---------------------------------------------------------------------------------------------
 
-void CallbackListBase::InvokePersistent(const CallArg* invoked) const {
+namespace {
+
+// A found target: the one found before while it lives and is not dying, else a new search.
+Object* Refind(Ref<Object>& cached, const SceneLookup& lookup) {
+    Object* o = cached.Get();
+    if (auto* c = static_cast<Component*>(o); c && !c->IsDestroying()) return o;
+    Component* found = lookup.Find();
+    cached = found;
+    return found;
+}
+
+}  // namespace
+
+void CallbackListBase::InvokePersistent(const CallArg* invoked) {
     // By index: an operation may be what triggers a reload of this list's owner.
     for (size_t i = 0; i < persistent_.size(); ++i) {
-        const PersistentCall& call = persistent_[i];
-        Object* target = call.target.Get();
-        if (!target || !call.operation) continue;  // destroyed since it was wired
+        PersistentCall& call = persistent_[i];
+        if (!call.operation) continue;
+        Object* target =
+            call.targetLookup ? Refind(call.target, *call.targetLookup) : call.target.Get();
+        if (!target) {  // destroyed since it was wired, or nothing to find now
+            if (call.targetLookup && !call.warned) {
+                call.warned = true;
+                Log::Warning("Callback target " + call.targetLookup->Describe() +
+                             " not found in the scene: " + call.operation->Signature() +
+                             " is skipped");
+            }
+            continue;
+        }
+        call.warned = false;
+        if (call.argLookup) {
+            // The component found, or the object or transform it is on, as the parameter needs.
+            auto* c = static_cast<Component*>(Refind(call.argFound, *call.argLookup));
+            Object* value = c;
+            if (c && !call.operation->accepts(*c)) {
+                value = call.operation->accepts(c->GetGameObject())
+                            ? static_cast<Object*>(&c->GetGameObject())
+                            : static_cast<Object*>(&c->GetTransform());
+            }
+            call.arg.object = value;
+        }
         call.operation->invoke(*target, call.passInvokedArg ? invoked : &call.arg);
     }
 }
@@ -34,8 +71,12 @@ void detail::CopyCallbackList(const CallbackListBase& from, CallbackListBase& to
     auto& calls = CallbackAccess::Calls(to);
     calls = CallbackAccess::Calls(from);
     for (PersistentCall& call : calls) {
-        call.target = clone.Remap(call.target.Get());
-        if (call.arg.kind == ArgKind::Object) call.arg.object = clone.Remap(call.arg.object.Get());
+        // A found target or argument is searched for again by the copy itself.
+        call.target = call.targetLookup ? nullptr : clone.Remap(call.target.Get());
+        if (call.arg.kind == ArgKind::Object)
+            call.arg.object = call.argLookup ? nullptr : clone.Remap(call.arg.object.Get());
+        call.argFound = nullptr;
+        call.warned = false;
     }
 }
 
@@ -67,6 +108,12 @@ void BindObjectArg(PersistentCall& call, const WrittenCall& written, ReadContext
             return;
         }
         call.arg.object = asset;
+        return;
+    }
+    if (detail::IsSceneLookup(arg)) {
+        SceneLookup lookup;
+        if (detail::ReadSceneLookup(arg, typeid(Component), lookup, ctx))
+            call.argLookup = std::make_shared<const SceneLookup>(std::move(lookup));
         return;
     }
     detail::RefLink ref;
@@ -232,6 +279,21 @@ void ReadCall(const Json& entry, PersistentCall& call, ArgKind invokedArg, ReadC
             return;
         }
         call.target = asset;
+        BindArg(call, written, ctx);
+        return;
+    }
+    if (detail::IsSceneLookup(target)) {
+        SceneLookup lookup;
+        const TypeInfo* info = nullptr;
+        if (!detail::ReadSceneLookup(target, typeid(Component), lookup, ctx, &info)) return;
+        call.operation = info->FindOperation(written.operation);
+        if (!call.operation) {
+            auto at = ctx.At(written.entryPath + "/call");
+            ctx.Error("unknown operation '" + written.operation + "' on " + info->name + " (" +
+                      info->OperationNames() + ")");
+            return;
+        }
+        call.targetLookup = std::make_shared<const SceneLookup>(std::move(lookup));
         BindArg(call, written, ctx);
         return;
     }

@@ -27,6 +27,7 @@
 namespace em {
 
 struct OperationInfo;
+struct SceneLookup;
 
 // ---------------------------------------------------------------------------------------------
 // Arguments
@@ -130,6 +131,12 @@ struct PersistentCall {
     const OperationInfo* operation = nullptr;  // registered on the target's type
     CallArg arg;                               // the fixed argument (kind None: no argument)
     bool passInvokedArg = false;               // the "dynamic" form: Invoke's argument goes on
+    /// A target written {"find": ...}: searched at invoke when `target` is empty or dying.
+    std::shared_ptr<const SceneLookup> targetLookup;
+    /// An object argument written {"find": ...}: searched the same way into `arg.object`.
+    std::shared_ptr<const SceneLookup> argLookup;
+    Ref<Object> argFound;  // the component argLookup found last
+    bool warned = false;   // a missing found target is logged once until it is found again
 };
 
 /// Identifies a run-time listener of one list; 0 is never handed out.
@@ -147,7 +154,7 @@ class CallbackListBase {
 
   protected:
     /// Calls every live persistent target; `invoked` is Invoke's argument (nullptr: none).
-    void InvokePersistent(const CallArg* invoked) const;
+    void InvokePersistent(const CallArg* invoked);
 
   private:
     friend struct detail::CallbackAccess;

@@ -334,10 +334,66 @@ void detail::WrongAssetType(ReadContext& ctx, const DataAsset& asset, std::type_
               TypeNameOf(wanted));
 }
 
+bool detail::ReadSceneLookup(const Json& json, std::type_index wanted, SceneLookup& out,
+                             ReadContext& ctx, const TypeInfo** found) {
+    const TypeRegistry& registry = TypeRegistry::Instance();
+    bool ok = true;
+    const TypeInfo* type = nullptr;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        auto scope = ctx.Enter(it.key());
+        const bool known = it.key() == "find" || it.key() == "name" || it.key() == "tag";
+        if (!known) {
+            ctx.Error("unknown key '" + it.key() +
+                      "' in a found reference (keys: find, name, tag)");
+            ok = false;
+            continue;
+        }
+        if (!it->is_string()) {
+            ctx.Expected(it.key() == "find" ? "a component type name" : "a string", *it);
+            ok = false;
+            continue;
+        }
+        const std::string value = it->get<std::string>();
+        if (it.key() == "name") {
+            out.objectName = value;
+        } else if (it.key() == "tag") {
+            out.tag = value;
+        } else {
+            type = registry.Find(value);
+            if (!type || type->kind != TypeKind::Component) {
+                ctx.Error("unknown component type '" + value + "'");
+                type = nullptr;
+                ok = false;
+                continue;
+            }
+            if (wanted != std::type_index(typeid(Component))) {
+                const TypeInfo* wantedInfo = registry.Find(wanted);
+                if (!wantedInfo || !type->IsA(*wantedInfo)) {
+                    ctx.Error("'" + value + "' is not a " + TypeNameOf(wanted));
+                    type = nullptr;
+                    ok = false;
+                }
+            }
+        }
+    }
+    if (!ok || !type) return false;
+    out.matches = type->isInstance;
+    out.typeName = type->name;
+    if (found) *found = type;
+    return true;
+}
+
 bool detail::ReadRefLink(const Json& json, bool componentAllowed, RefLink& out, ReadContext& ctx) {
     if (json.is_null()) {
         out.isNull = true;
         return true;
+    }
+    if (IsSceneLookup(json)) {
+        ctx.Error(
+            "a {\"find\": ...} reference is searched for when used: it needs a SceneRef "
+            "field, a callback target or an object argument; this one is fixed at load "
+            "(write {\"ref\": \"path\"})");
+        return false;
     }
     if (!json.is_object() || !json.contains("ref")) {
         ctx.Expected("a reference {\"ref\": \"path\"}", json);

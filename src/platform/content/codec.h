@@ -37,6 +37,7 @@
 #include "platform/content/callback_list.h"
 #include "platform/content/content_error.h"
 #include "platform/content/data_asset.h"
+#include "platform/content/scene_ref.h"
 #include "platform/content/template_ref.h"
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
@@ -194,6 +195,15 @@ struct RefLink {
     std::string path;
     const TypeInfo* component = nullptr;
 };
+/// Reads {"find": "Type", "name"?: "...", "tag"?: "..."}: the type must be a registered
+/// component type that is `wanted` or derives from it. `found` (may be null) gets its table.
+/// False after an error.
+bool ReadSceneLookup(const Json& json, std::type_index wanted, SceneLookup& out, ReadContext& ctx,
+                     const TypeInfo** found = nullptr);
+/// Whether a JSON value is written in the {"find": ...} form.
+inline bool IsSceneLookup(const Json& json) {
+    return json.is_object() && json.contains("find");
+}
 /// False after an error. `componentAllowed` is false for GameObject and Transform fields.
 bool ReadRefLink(const Json& json, bool componentAllowed, RefLink& out, ReadContext& ctx);
 /// First component on `object` whose registered type is `type` or derives from it.
@@ -397,6 +407,38 @@ requires(std::is_same_v<T, GameObject> || std::is_same_v<T, Transform> ||
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, CloneContext& clone) {
         to = clone.Remap(from.Get());
+    }
+};
+
+/// {"find": "Type", "name"?: ..., "tag"?: ...} (searched when used), {"ref": "path"} (fixed at
+/// load), or null.
+template <class T>
+requires std::derived_from<T, Component>
+struct Codec<SceneRef<T>> {
+    static void Read(const Json& json, SceneRef<T>& out, ReadContext& ctx) {
+        if (detail::IsSceneLookup(json)) {
+            SceneLookup lookup;
+            if (detail::ReadSceneLookup(json, typeid(T), lookup, ctx))
+                out = SceneRef<T>(std::move(lookup));
+            return;
+        }
+        detail::RefLink link;
+        if (!detail::ReadRefLink(json, true, link, ctx)) return;
+        if (link.isNull) {
+            out = SceneRef<T>();
+            return;
+        }
+        SceneRef<T>* target = &out;
+        ctx.DeferRef(link.path, [target, link](GameObject& found, ReadContext& at) {
+            *target = SceneRef<T>(detail::PickRefTarget<T>(found, link, at));
+        });
+    }
+    static void Copy(const SceneRef<T>& from, SceneRef<T>& to, CloneContext& clone) {
+        if (from.IsLookup()) {
+            to = from.Fresh();  // the copy searches for itself
+        } else {
+            to = SceneRef<T>(clone.Remap(from.Get()));
+        }
     }
 };
 

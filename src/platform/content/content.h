@@ -12,6 +12,7 @@
 // Values designers link
 //   callback_list.h   CallbackList<Args...>: persistent calls from content + run-time listeners
 //   template_ref.h    TemplateRef: a link to a template, for Instantiate
+//   scene_ref.h       SceneRef<T>, SceneLookup: references found by component type when used
 //   data_asset.h      DataAsset (OnAssetEnable), AssetRegistry (Find<T>(name), All())
 //
 // Loading and running content
@@ -31,4 +32,5 @@
 #include "platform/content/instantiate.h"
 #include "platform/content/reflection.h"
 #include "platform/content/scene_manager.h"
+#include "platform/content/scene_ref.h"
 #include "platform/content/template_ref.h"

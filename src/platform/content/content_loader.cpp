@@ -10,6 +10,37 @@ namespace em {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Every reader of content walks its trees recursively; a bound on nesting keeps a hostile file
+// from exhausting the stack. Real scenes nest a few levels of children, templates a few more.
+constexpr int kMaxNesting = 100;
+
+// True when `value` nests deeper than kMaxNesting; `path` is then the JSON pointer of the first
+// value too deep. Recursion stops at the bound, so it is itself safe.
+bool NestedTooDeep(const nlohmann::json& value, int depth, std::string& path) {
+    if (!value.is_structured()) return false;
+    if (depth >= kMaxNesting) return true;
+    if (value.is_object()) {
+        for (const auto& [key, child] : value.items()) {
+            if (NestedTooDeep(child, depth + 1, path)) {
+                path = "/" + key + path;
+                return true;
+            }
+        }
+    } else {
+        for (size_t i = 0; i < value.size(); ++i) {
+            if (NestedTooDeep(value[i], depth + 1, path)) {
+                path = "/" + std::to_string(i) + path;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Database
 // ---------------------------------------------------------------------------------------------
@@ -207,13 +238,21 @@ bool ContentLoader::ReadJson(const std::string& key, const fs::path& absolute, J
     try {
         // Comments are allowed: designers annotate content by hand.
         out = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
         std::string message = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." → the part
         // a designer needs.
         if (const size_t close = message.find("] "); close != std::string::npos)
             message.erase(0, close + 2);
-        errors.push_back({key, "", "invalid JSON: " + message});
+        // A number beyond double range ("1e400") is reported by the reader as out of range.
+        const bool range = dynamic_cast<const Json::out_of_range*>(&e) != nullptr;
+        errors.push_back({key, "", (range ? "number out of range: " : "invalid JSON: ") + message});
+        return false;
+    }
+    if (std::string path; NestedTooDeep(out, 0, path)) {
+        errors.push_back({key, path,
+                          "nested more than " + std::to_string(kMaxNesting) +
+                              " levels deep (objects and arrays inside each other)"});
         return false;
     }
     return true;

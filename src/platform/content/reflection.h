@@ -89,6 +89,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Object>()> create;
     /// A live Object of this type as the pointer the field functions take; null for structs.
     void* (*fromObject)(Object& object) = nullptr;
+    /// Whether a live Object is of this type or of a class derived from it; null for structs.
+    bool (*isInstance)(const Object& object) = nullptr;
     /// Own fields and operations, and those inherited from bases.
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -322,6 +324,9 @@ const TypeInfo& Register(std::string_view name, TypeKind kind, const ReflectFn<T
     if (existed) return info;
     if constexpr (std::is_base_of_v<Object, T>) {
         info.fromObject = [](Object& object) -> void* { return static_cast<T*>(&object); };
+        info.isInstance = [](const Object& object) {
+            return dynamic_cast<const T*>(&object) != nullptr;
+        };
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             info.create = [] {
                 auto made = std::make_unique<T>();

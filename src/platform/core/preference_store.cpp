@@ -141,29 +141,111 @@ std::string WithoutExceptionTag(const char* what) {
     return std::string(text);
 }
 
-// "an array", "a string", "null": for messages about what a file holds.
-std::string DescribeJsonKind(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::object:
-            return "an object";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a string";
-        case Json::value_t::binary:
-            return "binary data";
-        case Json::value_t::discarded:
-            return "nothing";
-        default:
-            return "a number";
+// 1-based line and column of byte `offset`, as an editor shows them.
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view text, std::size_t offset) {
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
     }
+    return {line, offset - lineStart + 1};
 }
 
 }  // namespace
+
+// Reads a flat object of numbers and strings straight from the parser's events, so that every
+// number is seen in the spelling the file gives it (nothing is lost by a trip through double)
+// and every error, a number out of range among them, arrives here instead of as an exception.
+struct PreferenceStore::FlatReader {
+    std::vector<std::pair<std::string, Entry>> entries;
+    std::string problem;  ///< why the file is damaged; empty while it reads well
+    int depth = 0;
+    std::string currentKey;
+
+    bool Fail(std::string why) {
+        if (problem.empty()) problem = std::move(why);
+        return false;
+    }
+    bool NotAValue(std::string_view what) {
+        if (depth == 0)
+            return Fail(fmt::format("holds {} where an object of preferences belongs", what));
+        return Fail(fmt::format("holds {} at \"/{}\", which is not an int, a float or a string",
+                                what, currentKey));
+    }
+    bool Add(Entry entry) {
+        if (depth != 1)
+            return NotAValue(entry.kind == PreferenceKind::String ? "a string" : "a number");
+        entries.emplace_back(currentKey, std::move(entry));
+        return true;
+    }
+
+    bool null() { return NotAValue("null"); }
+    bool boolean(bool) { return NotAValue("a boolean"); }
+    bool number_integer(int64_t value) {
+        Entry entry;
+        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max()) {
+            entry.kind = PreferenceKind::Int;
+            entry.intValue = static_cast<int>(value);
+        } else {  // not an int to us; still a number, so it reads as the nearest float
+            entry.kind = PreferenceKind::Float;
+            entry.floatValue = static_cast<float>(value);
+            entry.verbatim = fmt::format("{}", value);
+        }
+        return Add(std::move(entry));
+    }
+    bool number_unsigned(uint64_t value) {
+        if (value <= static_cast<uint64_t>(std::numeric_limits<int>::max()))
+            return number_integer(static_cast<int64_t>(value));
+        Entry entry;
+        entry.kind = PreferenceKind::Float;
+        entry.floatValue = static_cast<float>(value);
+        entry.verbatim = fmt::format("{}", value);
+        return Add(std::move(entry));
+    }
+    bool number_float(double value, const std::string& spelling) {
+        constexpr double kFloatMax = std::numeric_limits<float>::max();
+        Entry entry;
+        entry.kind = PreferenceKind::Float;
+        entry.floatValue = std::abs(value) <= kFloatMax
+                               ? static_cast<float>(value)
+                               : static_cast<float>(std::copysign(kFloatMax, value));
+        // Written back in the file's own spelling until the game replaces it: a trip through
+        // float would turn 1e-50 into 0.0 and 18446744073709551616 into 1.8446744e+19.
+        entry.verbatim = spelling;
+        return Add(std::move(entry));
+    }
+    bool string(std::string& value) {
+        Entry entry;
+        entry.kind = PreferenceKind::String;
+        entry.stringValue = std::move(value);
+        return Add(std::move(entry));
+    }
+    bool binary(nlohmann::json::binary_t&) { return NotAValue("binary data"); }
+    bool start_object(std::size_t) {
+        if (depth != 0) return NotAValue("an object");
+        depth = 1;
+        return true;
+    }
+    bool key(std::string& name) {
+        currentKey = std::move(name);
+        return true;
+    }
+    bool end_object() {
+        depth = 0;
+        return true;
+    }
+    bool start_array(std::size_t) { return NotAValue("an array"); }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+        // Out-of-range numbers ("1e390") arrive here as well as syntax errors.
+        const bool range = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr;
+        return Fail(fmt::format("is not valid JSON ({}{})", range ? "number out of range: " : "",
+                                WithoutExceptionTag(e.what())));
+    }
+};
 
 // -------------------------------------------------------------------------------------------
 // Construction and loading
@@ -178,16 +260,9 @@ PreferenceStore::~PreferenceStore() {
 }
 
 void PreferenceStore::Load() {
+    // The folder is made by the first save, not here: a run that is refused, or changes
+    // nothing, leaves no trace on the disk.
     std::error_code ec;
-    const fs::path folder = FolderOf(file_);
-    if (!fs::exists(folder, ec)) {
-        fs::create_directories(folder, ec);
-        if (ec) {
-            Log::Error(fmt::format("Preferences folder {} cannot be created: {}", folder.string(),
-                                   ec.message()));
-        }
-    }
-
     // Only a crash between writing and renaming leaves this; the file itself is then intact.
     const fs::path tmp = WithSuffix(file_, ".tmp");
     if (fs::exists(fs::symlink_status(tmp, ec))) {
@@ -199,12 +274,27 @@ void PreferenceStore::Load() {
     }
 
     const fs::file_status status = fs::status(file_, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        // Most often a folder the player cannot read. Whatever is there may be their progress:
+        // say so, and let a save go ahead only once the file has been set aside.
+        Log::Warning(
+            fmt::format("Preferences file {} cannot be read ({}); starting with no "
+                        "preferences, and nothing will be saved over it",
+                        file_.string(), ec.message()));
+        pendingSetAside_ = fmt::format("could not be read ({})", ec.message());
+        return;
+    }
     if (!fs::exists(status)) return;
     if (!fs::is_regular_file(status)) {
         SetAside("is not a regular file");
         return;
     }
 
+    if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes) {
+        SetAside(fmt::format("is {} bytes, more than the {} a preferences file may be", size,
+                             kMaxFileBytes));
+        return;
+    }
     std::string text;
     if (std::string error = ReadWholeFile(file_, text); !error.empty()) {
         SetAside(fmt::format("cannot be read ({})", error));
@@ -215,67 +305,22 @@ void PreferenceStore::Load() {
         SetAside("is empty");
         return;
     }
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        SetAside(fmt::format("is not valid JSON ({})", WithoutExceptionTag(e.what())));
-        return;
-    }
-    if (!root.is_object()) {
-        SetAside(
-            fmt::format("holds {} where an object of preferences belongs", DescribeJsonKind(root)));
+    // The JSON reader takes a NUL byte for the end of the text and would report a truncated
+    // file; say what is really there.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        const auto [line, column] = LineAndColumn(text, nul);
+        SetAside(fmt::format("holds a NUL byte at line {}, column {}", line, column));
         return;
     }
 
-    for (const auto& [key, value] : root.items()) {
-        Entry entry;
-        switch (value.type()) {
-            case Json::value_t::number_integer:
-            case Json::value_t::number_unsigned: {
-                // Positive numbers arrive unsigned and may exceed int64 range.
-                constexpr int64_t kMin = std::numeric_limits<int>::min();
-                constexpr int64_t kMax = std::numeric_limits<int>::max();
-                const bool fits =
-                    value.is_number_unsigned()
-                        ? value.get<uint64_t>() <= static_cast<uint64_t>(kMax)
-                        : value.get<int64_t>() >= kMin && value.get<int64_t>() <= kMax;
-                if (fits) {
-                    entry.kind = PreferenceKind::Int;
-                    entry.intValue = static_cast<int>(value.get<int64_t>());
-                } else {
-                    // Not an int to us; still a number, so it reads as the nearest float.
-                    entry.kind = PreferenceKind::Float;
-                    entry.floatValue = static_cast<float>(value.get<double>());
-                    entry.verbatim = value.dump();
-                }
-                break;
-            }
-            case Json::value_t::number_float: {
-                const double number = value.get<double>();
-                constexpr double kFloatMax = std::numeric_limits<float>::max();
-                entry.kind = PreferenceKind::Float;
-                if (std::abs(number) <= kFloatMax) {
-                    entry.floatValue = static_cast<float>(number);
-                } else {
-                    entry.floatValue = static_cast<float>(std::copysign(kFloatMax, number));
-                    entry.verbatim = value.dump();
-                }
-                break;
-            }
-            case Json::value_t::string:
-                entry.kind = PreferenceKind::String;
-                entry.stringValue = value.get<std::string>();
-                break;
-            default:
-                SetAside(
-                    fmt::format("holds {} at \"/{}\", which is not an int, a float or a string",
-                                DescribeJsonKind(value), key));
-                entries_.clear();
-                return;
-        }
-        entries_.emplace(key, std::move(entry));
+    FlatReader reader;
+    const bool parsed = Json::sax_parse(text, &reader);
+    if (!parsed || !reader.problem.empty()) {
+        SetAside(reader.problem.empty() ? std::string("is not valid JSON") : reader.problem);
+        return;
     }
+    for (auto& [key, entry] : reader.entries)
+        entries_.insert_or_assign(key, std::move(entry));
 }
 
 bool PreferenceStore::SetAside(std::string_view reason) {

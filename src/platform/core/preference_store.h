@@ -11,9 +11,9 @@
 // the same bytes.
 //
 // Saving never leaves half a file: the text goes to "<file>.tmp", is synced to disk, then
-// renamed over the file. A file that cannot be understood is renamed aside to
-// "<file>.damaged-<UTC yyyymmdd-hhmmss>", reported, and the store starts empty; nothing the
-// player had is ever overwritten in place.
+// renamed over the file. A file that cannot be understood (or is larger than kMaxFileBytes) is
+// renamed aside to "<file>.damaged-<UTC yyyymmdd-hhmmss>", reported, and the store starts
+// empty; nothing the player had is ever overwritten in place.
 
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +31,13 @@ enum class PreferenceKind { None, Int, Float, String };
 /// anything changed). Main thread only. Assumes it is the only writer of its file.
 class PreferenceStore {
   public:
+    /// A file larger than this is not a preferences file this game wrote: it is set aside
+    /// unread (reading it whole would cost the start-up seconds and memory).
+    static constexpr std::size_t kMaxFileBytes = 1 << 20;
+
     /// Loads `file` (a missing file is an empty store; an empty path keeps the store in memory
-    /// only). Creates the parent folder if it is
-    /// missing. A damaged file is set aside with a warning.
+    /// only). A missing parent folder is created by the first Flush that writes. A damaged file
+    /// is set aside with a warning.
     explicit PreferenceStore(std::filesystem::path file);
     /// Flushes if dirty; a failure is logged.
     ~PreferenceStore();
@@ -87,11 +91,14 @@ class PreferenceStore {
         int intValue = 0;
         float floatValue = 0.0f;
         std::string stringValue;
-        /// A number from the file that none of our kinds holds exactly (an integer beyond 32
-        /// bits, a float beyond float range): written back in its own spelling until replaced.
+        /// A number as the file spells it: written back in that spelling until the game
+        /// replaces the value (a float read back never changes "1e-50" into "0.0", an integer
+        /// beyond 32 bits stays that integer).
         std::string verbatim;
     };
 
+    /// Turns the parser's events into entries (preference_store.cpp).
+    struct FlatReader;
     /// Reads the file into `entries_`, setting it aside if damaged.
     void Load();
     /// Renames the file to "<file>.damaged-<stamp>" and warns with `reason`; false (and an

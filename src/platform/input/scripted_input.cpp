@@ -1,11 +1,20 @@
 #include "platform/input/scripted_input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace em {
+
+namespace {
+// A finger number is an int in the game.
+constexpr uint64_t kMaxFinger = 2147483647;
+// Far beyond any screen: a larger position is a mistake, not a place to point at.
+constexpr double kMaxPixel = 1e6;
+}  // namespace
 
 ScriptedInput::ScriptedInput(std::vector<Timed> events) : events_(std::move(events)) {
     std::stable_sort(events_.begin(), events_.end(),
@@ -30,8 +39,19 @@ std::optional<ScriptedInput> ScriptedInput::FromText(const std::string& text,
         if (error) *error = name + ": " + path + ": " + what;
         return std::nullopt;
     };
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return fail("/", "not valid JSON");
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // The reader's message names the line and column ("... at line 3, column 7: ...").
+        std::string what = e.what();
+        if (const auto tag = what.find("] ");
+            what.starts_with("[json.exception.") && tag != std::string::npos)
+            what.erase(0, tag + 2);
+        const bool range = dynamic_cast<const nlohmann::json::out_of_range*>(&e) != nullptr;
+        return fail("/", std::string("not valid JSON (") + (range ? "number out of range: " : "") +
+                             what + ")");
+    }
     if (!doc.is_object() || !doc.contains("events") || !doc["events"].is_array())
         return fail("/", "expected an object with an \"events\" list");
     std::vector<Timed> events;
@@ -52,14 +72,22 @@ std::optional<ScriptedInput> ScriptedInput::FromText(const std::string& text,
             const auto& p = e[key];
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 return fail(path + "/" + key, "expected a pixel position [x, y]");
+            if (std::abs(p[0].get<double>()) > kMaxPixel ||
+                std::abs(p[1].get<double>()) > kMaxPixel)
+                return fail(path + "/" + key, "a pixel position too large (at most 1000000)");
             timed.event.kind = kind;
             timed.event.position = {p[0].get<float>(), p[1].get<float>()};
         }
         if (kinds != 1) return fail(path, "expected exactly one of \"down\", \"move\", \"up\"");
         if (e.contains("finger")) {
-            if (!e["finger"].is_number_integer() || e["finger"].get<int>() < 0)
-                return fail(path + "/finger", "expected a finger number, 0 or more");
-            timed.event.finger = e["finger"].get<int>();
+            const auto& f = e["finger"];
+            if (!f.is_number_integer())
+                return fail(path + "/finger", "expected a finger number, a whole number");
+            if (f.is_number_unsigned() ? f.get<uint64_t>() > kMaxFinger : f.get<int64_t>() < 0)
+                return fail(path + "/finger", f.is_number_unsigned()
+                                                  ? "a finger number too large (at most 2147483647)"
+                                                  : "expected a finger number, 0 or more");
+            timed.event.finger = f.get<int>();
         }
         events.push_back(timed);
     }

@@ -213,10 +213,10 @@ void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm:
         const float onScreen = label.size * pixelsPerMetre / (perspective ? depth : 1.0f);
         const float px = std::clamp(onScreen, kMinLabelPixels, kMaxLabelPixels);
         const float metresPerPixel = label.size / px;
-        const float blockHeight = font.MeasureText(text, px).y;
+        const float blockHeight = font.MeasureText(text, px, 0.0f, label.face).y;
         const float top = BlockTop(PixelRect{0, 0, 0, 0}, label.verticalAlign, blockHeight);
         glyphs_.clear();
-        font.LayoutText(text, px, {0.0f, top}, label.align, 0.0f, false, glyphs_);
+        font.LayoutText(text, px, {0.0f, top}, label.align, 0.0f, false, glyphs_, label.face);
         const uint32_t rgba = PackColor(label.color);
         // Layout y grows down; world up is the opposite way.
         const auto at = [&](float x, float y) {
@@ -249,13 +249,15 @@ void QuadBatcher::AddUiItems(const RenderFrame& frame, const Font& font) {
         const std::string_view text = frame.Text(item.text);
         if (text.empty()) continue;
         const float maxWidth = item.wrap ? r.width : 0.0f;
-        const float blockHeight = item.verticalAlign == VerticalAlign::Top
-                                      ? 0.0f
-                                      : font.MeasureText(text, item.pixelSize, maxWidth).y;
+        const float blockHeight =
+            item.verticalAlign == VerticalAlign::Top
+                ? 0.0f
+                : font.MeasureText(text, item.pixelSize, maxWidth, item.face).y;
         const glm::vec2 anchor(AnchorX(r, item.align),
                                BlockTop(r, item.verticalAlign, blockHeight));
         glyphs_.clear();
-        font.LayoutText(text, item.pixelSize, anchor, item.align, maxWidth, true, glyphs_);
+        font.LayoutText(text, item.pixelSize, anchor, item.align, maxWidth, true, glyphs_,
+                        item.face);
         for (const GlyphQuad& g : glyphs_) {
             AddQuad(kFontAtlasImage, {Corner({g.min.x, g.min.y, 0}, g.uvMin, rgba),
                                       Corner({g.max.x, g.min.y, 0}, {g.uvMax.x, g.uvMin.y}, rgba),

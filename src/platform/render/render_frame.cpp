@@ -54,7 +54,8 @@ void RenderFrame::AddStyledLine(std::span<const glm::vec3> points,
 }
 
 void RenderFrame::AddWorldText(std::string_view text, glm::vec3 position, float size,
-                               glm::vec4 color, TextAlign align, VerticalAlign verticalAlign) {
+                               glm::vec4 color, TextAlign align, VerticalAlign verticalAlign,
+                               FontFace face) {
     WorldTextDraw label;
     label.text = AddString(text);
     label.position = position;
@@ -62,6 +63,7 @@ void RenderFrame::AddWorldText(std::string_view text, glm::vec3 position, float 
     label.color = color;
     label.align = align;
     label.verticalAlign = verticalAlign;
+    label.face = face;
     worldTexts.push_back(label);
 }
 
@@ -75,7 +77,8 @@ void RenderFrame::AddUiRect(PixelRect rect, glm::vec4 color, ImageId image) {
 }
 
 void RenderFrame::AddUiText(std::string_view text, PixelRect rect, float pixelSize, glm::vec4 color,
-                            TextAlign align, VerticalAlign verticalAlign, bool wrap) {
+                            TextAlign align, VerticalAlign verticalAlign, bool wrap,
+                            FontFace face) {
     UiDraw item;
     item.kind = UiKind::Text;
     item.rect = rect;
@@ -85,13 +88,15 @@ void RenderFrame::AddUiText(std::string_view text, PixelRect rect, float pixelSi
     item.align = align;
     item.verticalAlign = verticalAlign;
     item.wrap = wrap;
+    item.face = face;
     ui.push_back(item);
 }
 
 void RenderFrame::AddUiText(std::string_view text, glm::vec2 position, float pixelSize,
-                            glm::vec4 color, TextAlign align, VerticalAlign verticalAlign) {
+                            glm::vec4 color, TextAlign align, VerticalAlign verticalAlign,
+                            FontFace face) {
     AddUiText(text, PixelRect{position.x, position.y, 0.0f, 0.0f}, pixelSize, color, align,
-              verticalAlign, false);
+              verticalAlign, false, face);
 }
 
 glm::vec3 WorldToScreen(const RenderCamera& camera, glm::vec3 world, glm::ivec2 pixelSize) {

@@ -200,6 +200,8 @@ struct WorldTextDraw {
     TextAlign align = TextAlign::Center;
     /// Where the block sits vertically around the anchor.
     VerticalAlign verticalAlign = VerticalAlign::Middle;
+    /// Body or display face.
+    FontFace face = FontFace::Regular;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +234,8 @@ struct UiDraw {
     VerticalAlign verticalAlign = VerticalAlign::Top;
     /// Text only: break lines at spaces to fit rect.width.
     bool wrap = false;
+    /// Text only: body or display face.
+    FontFace face = FontFace::Regular;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -294,17 +298,20 @@ struct RenderFrame {
     /// Adds a world-space label; size is the font size in metres.
     void AddWorldText(std::string_view text, glm::vec3 position, float size, glm::vec4 color,
                       TextAlign align = TextAlign::Center,
-                      VerticalAlign verticalAlign = VerticalAlign::Middle);
+                      VerticalAlign verticalAlign = VerticalAlign::Middle,
+                      FontFace face = FontFace::Regular);
     /// Adds a UI rectangle in pixels, optionally showing an image.
     void AddUiRect(PixelRect rect, glm::vec4 color, ImageId image = {});
     /// Adds UI text aligned inside a pixel rectangle (wrapped to its width if asked).
     void AddUiText(std::string_view text, PixelRect rect, float pixelSize, glm::vec4 color,
                    TextAlign align = TextAlign::Left,
-                   VerticalAlign verticalAlign = VerticalAlign::Top, bool wrap = false);
+                   VerticalAlign verticalAlign = VerticalAlign::Top, bool wrap = false,
+                   FontFace face = FontFace::Regular);
     /// Adds UI text aligned around a pixel position.
     void AddUiText(std::string_view text, glm::vec2 position, float pixelSize, glm::vec4 color,
                    TextAlign align = TextAlign::Left,
-                   VerticalAlign verticalAlign = VerticalAlign::Top);
+                   VerticalAlign verticalAlign = VerticalAlign::Top,
+                   FontFace face = FontFace::Regular);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -33,6 +33,10 @@ enum class TextAlign : uint8_t { Left, Center, Right };
 /// Vertical placement of a text block relative to its anchor or rectangle.
 enum class VerticalAlign : uint8_t { Top, Middle, Bottom };
 
+/// Which typeface a text is set in: the body font, or the heavy display font for titles and
+/// big numbers. Icons ("{icon:coin}") are available in both.
+enum class FontFace : uint8_t { Regular, Bold };
+
 /// Rectangle on screen in pixels: origin at the top-left corner of the window, y grows down,
 /// the same space as pointer positions.
 struct PixelRect {

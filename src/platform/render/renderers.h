@@ -93,6 +93,10 @@ class SkinnedMeshRenderer : public MeshRenderer {
 class SpriteRenderer : public Component {
   public:
     Color color{1, 1, 1, 1};
+    /// Picture shown, by its name under content/images ("fx/glow"); empty: a plain rectangle.
+    std::string sprite;
+    /// The picture drawn when set by code; otherwise `sprite` is looked up.
+    ImageId image;
     /// Width and height in local units (scaled by the object).
     glm::vec2 size{1.0f};
     bool faceCamera = true;
@@ -167,6 +171,8 @@ class TextLabel : public Component {
     float size = 0.5f;
     Color color{1, 1, 1, 1};
     TextAlign align = TextAlign::Center;
+    /// Body text or the display face (gate values, big numbers).
+    FontFace font = FontFace::Regular;
     void SetText(std::string t) { text = std::move(t); }
     void OnEnable() override;
     void OnDisable() override;

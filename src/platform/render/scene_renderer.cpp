@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
+#include "platform/render/image_library.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/render_backend.h"
 #include "platform/render/render_registry.h"
@@ -180,6 +181,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         const glm::vec3 scale = t.LossyScale();
         d.size = s->size * glm::vec2(scale.x, scale.y);
         d.color = ToVec4(s->color);
+        d.image = s->image.IsValid() ? s->image : ImageLibrary::Resolve(s->sprite);
         d.faceCamera = s->faceCamera;
         d.right = t.Right();
         d.up = t.Up();
@@ -196,7 +198,8 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         const glm::vec3 scale = t->GetTransform().LossyScale();
         const float size = t->size * 0.5f * (std::abs(scale.x) + std::abs(scale.y));
         if (!(size > 0.0f)) continue;
-        frame.AddWorldText(t->text, t->GetTransform().Position(), size, ToVec4(t->color), t->align);
+        frame.AddWorldText(t->text, t->GetTransform().Position(), size, ToVec4(t->color), t->align,
+                           VerticalAlign::Middle, t->font);
     }
 }
 

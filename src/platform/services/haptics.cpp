@@ -12,6 +12,10 @@ std::function<void(HapticKind)>& DeviceHook() {
     static std::function<void(HapticKind)> hook;
     return hook;
 }
+bool& EnabledFlag() {
+    static bool enabled = true;
+    return enabled;
+}
 }  // namespace
 
 std::string_view ToString(HapticKind kind) {
@@ -42,8 +46,23 @@ void Haptics::Success() {
 }
 
 void Haptics::Play(HapticKind kind) {
-    if (Trace::Enabled()) Trace::Write("haptic", {{"kind", ToString(kind)}});
+    const bool enabled = EnabledFlag();
+    if (Trace::Enabled()) {
+        if (enabled)
+            Trace::Write("haptic", {{"kind", ToString(kind)}});
+        else
+            Trace::Write("haptic", {{"kind", ToString(kind)}, {"off", true}});
+    }
+    if (!enabled) return;
     if (const auto& hook = DeviceHook()) hook(kind);
+}
+
+void Haptics::SetEnabled(bool enabled) {
+    EnabledFlag() = enabled;
+}
+
+bool Haptics::Enabled() {
+    return EnabledFlag();
 }
 
 void Haptics::SetDeviceHook(std::function<void(HapticKind)> hook) {

@@ -30,6 +30,12 @@ void Success();
 /// Traces and plays `kind`; the four calls above forward here.
 void Play(HapticKind kind);
 
+/// The player's switch (on by default): while off, pulses are still traced (with "off": true)
+/// but never reach the device.
+void SetEnabled(bool enabled);
+/// Whether pulses reach the device.
+bool Enabled();
+
 /// Called with every kind played, after its trace record. Empty (the default) plays nothing;
 /// setting replaces the previous hook. The hook must not call back into Haptics.
 void SetDeviceHook(std::function<void(HapticKind)> hook);

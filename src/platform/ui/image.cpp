@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/image_library.h"
 #include "platform/render/render_frame.h"
 
 namespace em {
@@ -46,7 +47,7 @@ void Image::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
     d.kind = UiKind::Rect;
     d.rect = ToPixelRect(shown, context.screenHeight);
     d.color = {color.r, color.g, color.b, a};
-    d.image = image;
+    d.image = image.IsValid() ? image : ImageLibrary::Resolve(sprite);
     d.uvRect = uv;
     frame.ui.push_back(d);
 }

@@ -18,10 +18,10 @@ enum class FillMethod : uint8_t { Horizontal, Vertical };
 
 class Image : public Graphic {
   public:
-    /// Name of the picture shown, as content names it; the game resolves it to `image` when
-    /// images load. Empty: a plain rectangle of `color`.
+    /// Name of the picture shown: its path under content/images without ".png" ("ui/panel").
+    /// Looked up in the current ImageLibrary when drawn. Empty: a plain rectangle of `color`.
     std::string sprite;
-    /// The picture drawn (set by code); none draws a plain rectangle of `color`.
+    /// The picture drawn when set by code (it wins over `sprite`); none: `sprite` is used.
     ImageId image;
     /// Region of the picture shown: (u0, v0, u1, v1), v = 0 at its top row.
     glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};

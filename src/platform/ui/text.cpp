@@ -20,7 +20,7 @@ const Font& UiFont() {
 }
 
 glm::vec2 Text::PreferredSize(float maxWidth) const {
-    return UiFont().MeasureText(text, fontSize, wrap ? maxWidth : 0.0f);
+    return UiFont().MeasureText(text, fontSize, wrap ? maxWidth : 0.0f, font);
 }
 
 void Text::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
@@ -32,7 +32,7 @@ void Text::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
     if (!(pixelSize > 0.0f)) return;
     const Rect screen = context.placement.ScreenRect();
     frame.AddUiText(text, ToPixelRect(screen, context.screenHeight), pixelSize,
-                    {color.r, color.g, color.b, a}, alignment, verticalAlignment, wrap);
+                    {color.r, color.g, color.b, a}, alignment, verticalAlignment, wrap, font);
 }
 
 }  // namespace em

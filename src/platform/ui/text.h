@@ -25,6 +25,8 @@ class Text : public Graphic {
     VerticalAlign verticalAlignment = VerticalAlign::Top;
     /// Breaks lines at spaces to fit the rectangle's width; off lets lines run past it.
     bool wrap = true;
+    /// Body text or the display face for titles and big numbers ("font": "Bold").
+    FontFace font = FontFace::Regular;
 
     /// For callback lists: "SetText".
     void SetText(std::string_view t) { text = t; }
@@ -34,8 +36,9 @@ class Text : public Graphic {
     void AppendDraw(RenderFrame& frame, const UiDrawContext& context) const override;
 };
 
-/// The font UI text is measured with: the shipped font's metrics, loaded on first use and kept
-/// read-only for the life of the process. Without the font file it measures with estimates.
+/// The font UI text is measured with: the shipped fonts' metrics (both faces and the icons),
+/// loaded on first use and kept read-only for the life of the process. Without the font file
+/// it measures with estimates.
 const Font& UiFont();
 
 }  // namespace em

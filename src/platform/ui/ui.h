@@ -17,7 +17,9 @@
 // What canvases draw
 //   graphic.h                 Graphic (colour, raycastTarget), UiDrawContext, ToPixelRect
 //   image.h                   Image (sprite name / ImageId, fill), ImageType, FillMethod
-//   text.h                    Text (text, fontSize, alignment, wrap, PreferredSize), UiFont
+//   text.h                    Text (text, font face, fontSize, alignment, wrap, PreferredSize),
+//                             UiFont; icons in any text as "{icon:coin}"
+//   (render/image_library.h)  ImageLibrary: PNG pictures under content/images by name
 //   ui_renderer.h             AppendUi(frame, pixelSize): the UI into a RenderFrame
 //
 // Pointer notifications

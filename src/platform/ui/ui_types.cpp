@@ -12,6 +12,8 @@ void RegisterUiTypes() {
     RegisterEnum<TextAlign>(
         "TextAlign",
         {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+    // FontFace is shared with world-space labels too.
+    RegisterEnum<FontFace>("FontFace", {{"Regular", FontFace::Regular}, {"Bold", FontFace::Bold}});
     RegisterEnum<VerticalAlign>("VerticalAlign", {{"Top", VerticalAlign::Top},
                                                   {"Middle", VerticalAlign::Middle},
                                                   {"Bottom", VerticalAlign::Bottom}});
@@ -74,6 +76,7 @@ void RegisterUiTypes() {
             .Field("alignment", &Text::alignment)
             .Field("verticalAlignment", &Text::verticalAlignment)
             .Field("wrap", &Text::wrap)
+            .Field("font", &Text::font)
             .Operation("SetText", &Text::SetText);
     });
 

@@ -87,7 +87,7 @@ void Window::Impl::Handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE) events.quitRequested = true;
+            if (e.key.keysym.sym == SDLK_ESCAPE) events.escapePressed = true;
             if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN;
                 SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -264,6 +264,7 @@ const WindowEvents& Window::Poll() {
     Impl& impl = *impl_;
     WindowEvents& events = impl.events;
     events.quitRequested = false;
+    events.escapePressed = false;
     events.focusLost = false;
     events.focusGained = false;
     events.resized = false;

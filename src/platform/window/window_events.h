@@ -25,8 +25,10 @@ struct WindowPointerEvent {
 
 /// Everything that happened since the previous Poll. Reused: valid until the next Poll.
 struct WindowEvents {
-    /// The close button or Escape was pressed.
+    /// The close button was pressed.
     bool quitRequested = false;
+    /// Escape was pressed: the game pauses (scenes without a pause quit).
+    bool escapePressed = false;
     /// The window lost keyboard focus (a held finger was released with an Up).
     bool focusLost = false;
     /// The window got keyboard focus back.

@@ -30,6 +30,14 @@ void PrintTo(const BrokenCase& c, std::ostream* os) {
     *os << c.folder;
 }
 
+// "/children/0" `levels` times: where a tree of nested children first goes too deep.
+std::string NestedPath(int levels) {
+    std::string path;
+    for (int i = 0; i < levels; ++i)
+        path += "/children/0";
+    return path;
+}
+
 class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenContent, ReportsFileJsonPathAndWhat) {
@@ -108,6 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
               "link"}}},
         BrokenCase{"invalid_json",
                    {{"templates/a.json", "", "invalid JSON: parse error at line 1, column 14"}}},
+        BrokenCase{
+            "number_out_of_range",
+            {{"templates/a.json", "", "number out of range: number overflow parsing '1e400'"}}},
+        BrokenCase{"nested_too_deep",
+                   {{"templates/a.json", NestedPath(50), "nested more than 100 levels deep"}}},
         BrokenCase{"unknown_asset_type",
                    {{"data/X.json", "/type", "unknown data asset type 'Nope'"}}},
         BrokenCase{"missing_asset",
@@ -118,6 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"scene_path_in_template",
                    {{"templates/a.json", "/components/0/leftGate",
                      "'/Hud' starts at a scene's top level"}}},
+        // Found references: the type and the operation are checked at load.
+        BrokenCase{
+            "found_references",
+            {{"templates/a.json", "/components/0/flash/find", "unknown component type 'Nope'"},
+             {"templates/a.json", "/components/0/gate/find", "'Flash' is not a Gate"},
+             {"templates/a.json", "/components/0/fixedGate", "it needs a SceneRef field"},
+             {"templates/a.json", "/components/0/onEnd/0/call",
+              "unknown operation 'Explode' on Flash (Play(float), Stop(), "},
+             {"templates/a.json", "/components/0/onEnd/1/target/nmae",
+              "unknown key 'nmae' in a found reference (keys: find, name, tag)"},
+             {"templates/a.json", "/components/0/onEnd/2/call",
+              "Play(float) needs \"arg\": a float"}}},
         BrokenCase{"dangling_scene_reference",
                    {{"scenes/s.json", "/objects/1/components/0/onEvent/0/target",
                      "dangling reference '/Hudd/Flash': the scene has no top-level object "

@@ -214,6 +214,22 @@ class Runner : public Mover {
     static void Reflect(TypeBuilder<Runner>& t) { t.Base<Mover>().Field("boost", &Runner::boost); }
 };
 
+/// Holds references found when they are used (a level reaching the scene and back).
+class Seeker : public Component {
+  public:
+    SceneRef<Flash> flash;
+    SceneRef<Gate> gate;
+    Ref<Gate> fixedGate;
+    CallbackList<> onEnd;
+
+    static void Reflect(TypeBuilder<Seeker>& t) {
+        t.Field("flash", &Seeker::flash)
+            .Field("gate", &Seeker::gate)
+            .Field("fixedGate", &Seeker::fixedGate)
+            .Field("onEnd", &Seeker::onEnd);
+    }
+};
+
 /// Never registered: copying an object with it must leave it out.
 class Unlisted : public Component {};
 
@@ -230,6 +246,7 @@ inline void RegisterTestTypes() {
     RegisterComponent<Probe>("Probe");
     RegisterComponent<Mover>("Mover");
     RegisterComponent<Runner>("Runner");
+    RegisterComponent<Seeker>("Seeker");
 }
 
 /// Loads a fixture tree that must be free of errors.

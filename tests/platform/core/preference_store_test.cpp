@@ -169,7 +169,8 @@ TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
 
 TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) {
     WriteText(file_, R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3,
-                         "Widest": 18446744073709551615})");
+                         "Widest": 18446744073709551615, "Wider": 18446744073709551616,
+                         "Tiny": 1e-50, "Tenth": 0.1})");
     PreferenceStore store(file_);
     EXPECT_EQ(store.GetInt("Big", 7), 7);
     EXPECT_EQ(store.TryGetInt("Negative"), std::nullopt);
@@ -183,7 +184,10 @@ TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) 
     const std::string text = ReadText(file_);
     EXPECT_NE(text.find("\"Big\": 5000000000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Negative\": -3000000000"), std::string::npos) << text;
-    EXPECT_NE(text.find("\"Far\": 1e+300"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Far\": 1e300"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Wider\": 18446744073709551616"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Tiny\": 1e-50"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Tenth\": 0.1"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Widest\": 18446744073709551615"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Level\": 4"), std::string::npos) << text;
 }
@@ -244,10 +248,13 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
 // The file on disk
 // -------------------------------------------------------------------------------------------
 
-TEST_F(PreferenceStoreTest, MissingFolderIsCreated) {
+TEST_F(PreferenceStoreTest, MissingFolderIsCreatedByTheFirstSaveOnly) {
     const fs::path nested = folder_ / "a" / "b" / "preferences.json";
+    {
+        PreferenceStore untouched(nested);  // a run that changes nothing leaves no folder behind
+    }
+    EXPECT_FALSE(fs::exists(folder_ / "a"));
     PreferenceStore store(nested);
-    EXPECT_TRUE(fs::is_directory(nested.parent_path()));
     store.SetInt("Level", 1);
     EXPECT_TRUE(store.Flush());
     EXPECT_TRUE(fs::exists(nested));
@@ -286,6 +293,12 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEm
         {"null value", R"({"Level": null})", "null at \"/Level\""},
         {"boolean value", R"({"Sound": true})", "a boolean"},
         {"bad UTF-8 in a string", "{\"Name\": \"A\xff\"}", "not valid JSON"},
+        {"number beyond double range", R"({"Money": 1e390})", "number out of range"},
+        {"negative number beyond double range", R"({"Money": -1e400})", "number out of range"},
+        {"NUL byte", std::string("{\"Level\": 3,\n  \0}", 17), "NUL byte at line 2, column 3"},
+        {"larger than a preferences file may be",
+         "{\"Pad\": \"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
+         "more than the 1048576"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,6 +324,19 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEm
         ASSERT_TRUE(store.Flush());
         EXPECT_EQ(ReadText(aside[0]), c.bytes);
     }
+}
+
+TEST_F(PreferenceStoreTest, AFileThatCannotBeReachedIsReportedAndNeverSavedOver) {
+    // The save folder is a file: nothing below it can be read, or written.
+    WriteText(folder_ / "blocker", "not a folder");
+    const fs::path file = folder_ / "blocker" / "preferences.json";
+    LogCapture capture;
+    PreferenceStore store(file);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "cannot be read")) << capture.Records().size();
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, file.string()));
+    store.SetInt("Level", 2);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadText(folder_ / "blocker"), "not a folder");
 }
 
 TEST_F(PreferenceStoreTest, SetAsideNeverOverwritesAnEarlierSetAside) {

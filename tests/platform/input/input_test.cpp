@@ -54,6 +54,16 @@ TEST(ScriptedInput, BadScriptsNameTheEntry) {
         {"{\"events\": [{\"t\": 1}]}", "script.json: /events/0: expected exactly one"},
         {"{\"events\": [{\"t\": 1, \"up\": [1, 1], \"finger\": -1}]}", "/events/0/finger"},
         {"{oops", "script.json: /: not valid JSON"},
+        {"{\"events\": [\n  {\"t\": 1,, \"up\": [1, 1]}]}", "at line 2, column 11"},
+        {"{\"events\": [{\"t\": 1e400, \"up\": [1, 1]}]}", "number out of range"},
+        {"{\"events\": [{\"t\": 1, \"up\": [1, 1], \"finger\": 2147483648}]}",
+         "/events/0/finger: a finger number too large"},
+        {"{\"events\": [{\"t\": 1, \"up\": [1, 1], \"finger\": 99999999999}]}",
+         "/events/0/finger: a finger number too large"},
+        {"{\"events\": [{\"t\": 1, \"up\": [1, 1], \"finger\": 1.5}]}",
+         "/events/0/finger: expected a finger number, a whole number"},
+        {"{\"events\": [{\"t\": 1, \"up\": [1e300, 1]}]}",
+         "/events/0/up: a pixel position too large"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;

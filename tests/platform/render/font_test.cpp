@@ -167,6 +167,62 @@ TEST_F(FontTest, AtlasHoldsGlyphsASolidBlockAndADot) {
     }
 }
 
+TEST_F(FontTest, DisplayFaceAndIconsShareTheAtlas) {
+    if (!font().HasFace(FontFace::Bold) || !font().HasIcons())
+        GTEST_SKIP() << "the display or icon font is not installed";
+    // The display face is its own design: other widths, and glyphs at other atlas cells.
+    EXPECT_NE(font().MeasureText("LEVEL 12", 40, 0, FontFace::Bold).x,
+              font().MeasureText("LEVEL 12", 40).x);
+    std::vector<GlyphQuad> regular, bold;
+    font().LayoutText("A", 40, {0, 0}, TextAlign::Left, 0, false, regular);
+    font().LayoutText("A", 40, {0, 0}, TextAlign::Left, 0, false, bold, FontFace::Bold);
+    ASSERT_EQ(regular.size(), 1u);
+    ASSERT_EQ(bold.size(), 1u);
+    EXPECT_NE(regular[0].uvMin, bold[0].uvMin);
+
+    // "{icon:name}" is one glyph in either face; its name is never drawn as letters.
+    for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
+        for (const char* name : {"coin", "gem", "lock", "hand", "gear", "sound", "pause"}) {
+            SCOPED_TRACE(name);
+            ASSERT_NE(IconCodepoint(name), 0u);
+            std::vector<GlyphQuad> quads;
+            font().LayoutText(std::string("{icon:") + name + "}", 40, {0, 0}, TextAlign::Left, 0,
+                              false, quads, face);
+            ASSERT_EQ(quads.size(), 1u);
+            EXPECT_GT(quads[0].max.x - quads[0].min.x, 10.0f) << "drawn at the text's size";
+        }
+    }
+    std::vector<GlyphQuad> mixed;
+    font().LayoutText("{icon:coin} 1.2K", 40, {0, 0}, TextAlign::Left, 0, false, mixed);
+    EXPECT_EQ(mixed.size(), 5u);  // the icon, then "1.2K" (the space draws nothing)
+    EXPECT_GT(font().MeasureText("{icon:coin} 1.2K", 40).x, font().MeasureText("1.2K", 40).x);
+
+    // Unknown names show as '?'; a brace that opens no icon is plain text.
+    struct Case {
+        const char* text;
+        const char* drawnAs;
+    };
+    const Case cases[] = {{"{icon:nope}", "?"}, {"{icon:coin", "{icon:coin"}, {"{x}", "{x}"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_FLOAT_EQ(font().MeasureText(c.text, 30).x, font().MeasureText(c.drawnAs, 30).x);
+    }
+}
+
+TEST(FontLoad, MissingDisplayAndIconFilesFallBackToTheRegularFace) {
+    FontFiles files;
+    files.bold = (std::filesystem::path(testing::TempDir()) / "no-bold.otf").string();
+    files.icons = (std::filesystem::path(testing::TempDir()) / "no-icons.ttf").string();
+    std::string error;
+    const Font font = Font::Load(files, Font::Bake::MetricsAndAtlas, &error);
+    if (!font.IsLoaded()) GTEST_SKIP() << "the game's font is not installed";
+    EXPECT_TRUE(error.empty()) << "the optional faces do not fail the font: " << error;
+    EXPECT_FALSE(font.HasFace(FontFace::Bold));
+    EXPECT_FALSE(font.HasIcons());
+    EXPECT_EQ(font.MeasureText("Title", 30, 0, FontFace::Bold), font.MeasureText("Title", 30));
+    EXPECT_FLOAT_EQ(font.MeasureText("{icon:coin}", 30).x, font.MeasureText("?", 30).x);
+}
+
 TEST(FontLoad, MissingFileIsReportedAndStillMeasures) {
     std::string error;
     const std::string path = (std::filesystem::path(testing::TempDir()) / "no-such.ttf").string();

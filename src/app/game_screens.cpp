@@ -1,0 +1,176 @@
+#include "app/game_screens.h"
+
+#include "platform/content/reflection.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/prefs.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+
+namespace em {
+
+namespace {
+bool quitRequested = false;
+
+bool StoredSwitch(const char* key, bool def) {
+    return Prefs::GetInt(key, def ? 1 : 0) != 0;
+}
+
+void ShowSwitch(const Ref<Text>& label, const char* name, bool on) {
+    if (Text* t = label.Get()) t->SetText(std::string(name) + (on ? ": On" : ": Off"));
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// StartArea
+// ---------------------------------------------------------------------------------------------
+
+void StartArea::Reflect(TypeBuilder<StartArea>& t) {
+    t.Field("onPressed", &StartArea::onPressed);
+}
+
+void StartArea::OnPointerDown(PointerEventData&) {
+    if (pressed_) return;
+    pressed_ = true;
+    onPressed.Invoke();
+}
+
+// ---------------------------------------------------------------------------------------------
+// GameSettings
+// ---------------------------------------------------------------------------------------------
+
+void GameSettings::Reflect(TypeBuilder<GameSettings>& t) {
+    t.Field("soundLabel", &GameSettings::soundLabel)
+        .Field("hapticsLabel", &GameSettings::hapticsLabel)
+        .Field("flashingLabel", &GameSettings::flashingLabel)
+        .Field("flashGroup", &GameSettings::flashGroup)
+        .Operation("ToggleSound", &GameSettings::ToggleSound)
+        .Operation("ToggleHaptics", &GameSettings::ToggleHaptics)
+        .Operation("ToggleReducedFlashing", &GameSettings::ToggleReducedFlashing);
+}
+
+bool GameSettings::SoundOn() {
+    return StoredSwitch(kSoundKey, true);
+}
+bool GameSettings::HapticsOn() {
+    return StoredSwitch(kHapticsKey, true);
+}
+bool GameSettings::ReducedFlashing() {
+    return StoredSwitch(kReducedFlashingKey, false);
+}
+float GameSettings::FlashStrength() {
+    return ReducedFlashing() ? kReducedFlashStrength : 1.0f;
+}
+
+void GameSettings::OnWake() {
+    Apply();
+}
+
+void GameSettings::Apply() {
+    Haptics::SetEnabled(HapticsOn());
+    if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
+    ShowSwitch(soundLabel, "Sound", SoundOn());
+    ShowSwitch(hapticsLabel, "Haptics", HapticsOn());
+    ShowSwitch(flashingLabel, "Reduced flashing", ReducedFlashing());
+    if (Trace::Enabled())
+        Trace::Write("settings", {{"sound", SoundOn()},
+                                  {"haptics", HapticsOn()},
+                                  {"reducedFlashing", ReducedFlashing()}});
+}
+
+void GameSettings::ToggleSound() {
+    Prefs::SetInt(kSoundKey, SoundOn() ? 0 : 1);
+    Apply();
+}
+void GameSettings::ToggleHaptics() {
+    Prefs::SetInt(kHapticsKey, HapticsOn() ? 0 : 1);
+    Apply();
+}
+void GameSettings::ToggleReducedFlashing() {
+    Prefs::SetInt(kReducedFlashingKey, ReducedFlashing() ? 0 : 1);
+    Apply();
+}
+
+// ---------------------------------------------------------------------------------------------
+// PausePanel
+// ---------------------------------------------------------------------------------------------
+
+void PausePanel::Reflect(TypeBuilder<PausePanel>& t) {
+    t.Field("panel", &PausePanel::panel)
+        .Field("settingsPanel", &PausePanel::settingsPanel)
+        .Field("onPaused", &PausePanel::onPaused)
+        .Field("onResumed", &PausePanel::onResumed)
+        .Operation("Pause", &PausePanel::Pause)
+        .Operation("Resume", &PausePanel::Resume)
+        .Operation("TogglePause", &PausePanel::TogglePause)
+        .Operation("OpenSettings", &PausePanel::OpenSettings)
+        .Operation("Quit", &PausePanel::Quit);
+}
+
+void PausePanel::OnWake() {
+    if (GameObject* p = panel.Get()) p->SetActive(false);
+}
+
+void PausePanel::OnDestroy() {
+    // A scene reload while paused must not leave the next scene frozen.
+    if (paused_) Time::SetTimeScale(scaleBeforePause_);
+    paused_ = false;
+}
+
+void PausePanel::Pause() {
+    if (paused_) return;
+    paused_ = true;
+    scaleBeforePause_ = Time::TimeScale();
+    Time::SetTimeScale(0.0f);
+    if (GameObject* p = panel.Get()) p->SetActive(true);
+    if (Trace::Enabled()) Trace::Write("pause", {{"paused", true}});
+    onPaused.Invoke();
+}
+
+void PausePanel::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    Time::SetTimeScale(scaleBeforePause_);
+    if (GameObject* p = panel.Get()) p->SetActive(false);
+    if (GameObject* s = settingsPanel.Get()) s->SetActive(false);
+    if (Trace::Enabled()) Trace::Write("pause", {{"paused", false}});
+    onResumed.Invoke();
+}
+
+void PausePanel::TogglePause() {
+    if (paused_)
+        Resume();
+    else
+        Pause();
+}
+
+void PausePanel::OpenSettings() {
+    if (GameObject* s = settingsPanel.Get()) s->SetActive(true);
+}
+
+void PausePanel::Quit() {
+    quitRequested = true;
+    if (Trace::Enabled()) Trace::Write("quit", {});
+}
+
+bool PausePanel::QuitRequested() {
+    return quitRequested;
+}
+void PausePanel::ClearQuitRequest() {
+    quitRequested = false;
+}
+
+PausePanel* PausePanel::Find() {
+    return Engine::Current().ActiveScene().FindFirstObjectOfType<PausePanel>();
+}
+
+void RegisterGameScreenTypes() {
+    RegisterComponent<StartArea>("StartArea");
+    RegisterComponent<GameSettings>("GameSettings");
+    RegisterComponent<PausePanel>("PausePanel");
+}
+
+}  // namespace em

@@ -1,0 +1,110 @@
+#pragma once
+// The game scene's own screen components: the touch area that starts a run from the menu, the
+// player's settings (sound, haptics, reduced flashing) kept in the preference store, and the
+// pause panel that Escape, the pause button and a lost focus open.
+//
+//   {"type": "StartArea", "onPressed": [ {"target": ..., "call": "SetStates", "arg": 1} ]}
+//   {"type": "GameSettings", "soundLabel": {"ref": "Sound/Label"}, ...}
+//   {"type": "PausePanel", "panel": {"ref": "Pause"}, "settingsPanel": {"ref": "Settings"}}
+
+#include <string>
+
+#include "platform/content/callback_list.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_events.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+class Text;
+class CanvasGroup;
+class GameObject;
+
+/// A full-screen, see-through touch area on the menu: the first press on it, a tap or the
+/// start of a drag, calls onPressed once (until the object is enabled again).
+class StartArea : public Component, public PointerDownHandler {
+  public:
+    static void Reflect(TypeBuilder<StartArea>& t);
+    /// Called once on the first press.
+    CallbackList<> onPressed;
+
+    void OnEnable() override { pressed_ = false; }
+    void OnPointerDown(PointerEventData& eventData) override;
+
+  private:
+    bool pressed_ = false;
+};
+
+/// The player's settings, read from the preference store when the component wakes and written
+/// back on every change: sound, haptics, reduced flashing (flashes and tints at a quarter of
+/// their strength). Labels show "On" / "Off" after their setting's name.
+class GameSettings : public Component {
+  public:
+    static constexpr const char* kSoundKey = "Settings_Sound";
+    static constexpr const char* kHapticsKey = "Settings_Haptics";
+    static constexpr const char* kReducedFlashingKey = "Settings_ReducedFlashing";
+    /// How strong flashes and tints are with reduced flashing on.
+    static constexpr float kReducedFlashStrength = 0.25f;
+
+    static void Reflect(TypeBuilder<GameSettings>& t);
+
+    /// Labels of the three switches (optional).
+    Ref<Text> soundLabel, hapticsLabel, flashingLabel;
+    /// The group over the screen flash: its alpha is FlashStrength().
+    Ref<CanvasGroup> flashGroup;
+
+    void OnWake() override;
+
+    void ToggleSound();
+    void ToggleHaptics();
+    void ToggleReducedFlashing();
+
+    /// The stored settings (defaults: sound and haptics on, full flashing).
+    static bool SoundOn();
+    static bool HapticsOn();
+    static bool ReducedFlashing();
+    /// 1, or kReducedFlashStrength with reduced flashing on: what flash and tint alphas are
+    /// multiplied by.
+    static float FlashStrength();
+
+  private:
+    void Apply();
+};
+
+/// The pause: time stands still and the panel (resume, settings, quit) shows. Escape and the
+/// pause button toggle it; a window that loses focus pauses. Quit asks the run to end after
+/// this frame (the window loop reads QuitRequested).
+class PausePanel : public Component {
+  public:
+    static void Reflect(TypeBuilder<PausePanel>& t);
+
+    /// The panel shown while paused, and the settings panel that Settings opens over it.
+    Ref<GameObject> panel, settingsPanel;
+    /// Called on pausing and on resuming (sounds, haptics, analytics).
+    CallbackList<> onPaused, onResumed;
+
+    void OnWake() override;
+    void OnDestroy() override;
+
+    void Pause();
+    void Resume();
+    void TogglePause();
+    void OpenSettings();
+    void Quit();
+    bool IsPaused() const { return paused_; }
+
+    /// True once a Quit was asked for; the run ends after the frame.
+    static bool QuitRequested();
+    static void ClearQuitRequest();
+    /// The running pause panel of the active scene, or nullptr (sandbox scenes have none).
+    static PausePanel* Find();
+
+  private:
+    bool paused_ = false;
+    float scaleBeforePause_ = 1.0f;
+};
+
+void RegisterGameScreenTypes();
+
+}  // namespace em

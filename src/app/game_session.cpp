@@ -1,0 +1,68 @@
+#include "app/game_session.h"
+
+#include "app/game_app.h"
+#include "foundations/blackboard.h"
+#include "foundations/save_data.h"
+#include "platform/services/analytics.h"
+
+namespace em::app {
+
+std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
+                                               const std::filesystem::path& saveDir,
+                                               std::string* error) {
+    RegisterGameTypes();
+    const std::filesystem::path contentDir =
+        options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
+    std::unique_ptr<GameSession> s(new GameSession);
+    s->engine_ = std::make_unique<Engine>(EngineOptions{.seed = options.seed, .saveDir = saveDir});
+    DefaultAnalytics::SetOutputFolder(saveDir);
+    s->content_ = ContentDatabase::Load(contentDir);
+    if (!s->content_.Ok()) {
+        *error = "the content in " + contentDir.string() + " has errors; not starting:\n" +
+                 s->content_.FormatErrors();
+        return nullptr;
+    }
+    // Pictures under content/images are content too: a broken one stops the start.
+    s->images_ = std::make_unique<ImageLibrary>();
+    if (const std::vector<std::string> broken = s->images_->LoadFolder(contentDir / "images");
+        !broken.empty()) {
+        *error = "broken pictures in " + (contentDir / "images").string() + "; not starting:";
+        for (const std::string& e : broken)
+            *error += "\n  " + e;
+        return nullptr;
+    }
+    ImageLibrary::SetCurrent(s->images_.get());
+    // The data bank starts before any scene component wakes; save registrations made while the
+    // first scene wakes are forgotten once it has (their subscriptions stay).
+    InitialiseDataBank();
+    s->scenes_ = std::make_unique<SceneManager>(*s->content_.database);
+    const bool loaded = options.scene.empty() ? s->scenes_->LoadSceneNow(0)
+                                              : s->scenes_->LoadSceneNow(options.scene);
+    if (!loaded && s->content_.database->SceneCount() == 0) {
+        const std::filesystem::path project = contentDir / "project.json";
+        *error = "no scenes to play: " + project.string() +
+                 (std::filesystem::exists(project) ? " lists no scenes"
+                                                   : " is missing (is this the content folder?)");
+        return nullptr;
+    }
+    if (!loaded) {
+        std::string names;
+        for (int i = 0; i < s->content_.database->SceneCount(); ++i)
+            names += (i ? ", " : "") + s->content_.database->SceneAt(i)->name;
+        *error = "no scene \"" + options.scene + "\" in " + (contentDir / "project.json").string() +
+                 " (scenes: " + (names.empty() ? "none" : names) + ")";
+        return nullptr;
+    }
+    SaveData::OnGameLoad();
+    return s;
+}
+
+GameSession::~GameSession() {
+    if (engine_ && scenes_) engine_->ResetScene("Shutdown");
+    scenes_.reset();
+    content_ = LoadResult{};
+    images_.reset();
+    engine_.reset();
+}
+
+}  // namespace em::app

@@ -1,0 +1,48 @@
+#pragma once
+// One game, started as the program starts it: every content type registered, the engine with
+// its preference store in a save folder, the content loaded and checked, the data bank started,
+// the first scene (or a named one) loaded and woken. The program's run, the whole-game tests
+// and the benchmarks all start the game through it, so they start it the same way.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/run_options.h"
+#include "platform/content/content.h"
+#include "platform/core/engine.h"
+#include "platform/render/image_library.h"
+
+namespace em::app {
+
+class GameSession {
+  public:
+    /// Starts the game of `options` (content folder, scene, seed) saving into `saveDir`.
+    /// nullptr, with every problem in `error`, when the content has errors or there is no such
+    /// scene; nothing is written then.
+    static std::unique_ptr<GameSession> Open(const RunOptions& options,
+                                             const std::filesystem::path& saveDir,
+                                             std::string* error);
+    /// The scene goes first, while the data assets its components listen to are still alive;
+    /// then the content; then the engine, which writes the preferences one last time.
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    Engine& GetEngine() { return *engine_; }
+    const ContentDatabase& Content() const { return *content_.database; }
+    /// The pictures of content/images (current while the session lives); a window run
+    /// uploads them to its backend and releases them before the window goes.
+    ImageLibrary& Images() { return *images_; }
+    /// One frame of `seconds` (headless runs: 1/60).
+    void Frame(double seconds = 1.0 / 60.0) { engine_->RunFrame(seconds); }
+
+  private:
+    GameSession() = default;
+    std::unique_ptr<Engine> engine_;
+    LoadResult content_;
+    std::unique_ptr<ImageLibrary> images_;
+    std::unique_ptr<SceneManager> scenes_;
+};
+
+}  // namespace em::app

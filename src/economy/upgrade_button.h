@@ -1,0 +1,71 @@
+#pragma once
+// A menu button that shows one upgrade (title, icon, "Lv.N", price), looks locked while the
+// balance cannot pay, and buys one level per press. It exists only from a given level number
+// on; the test runs once, when it wakes. Every money change anywhere refreshes its look.
+//
+//   {"type": "UpgradeButton", "minLevelForDisplay": 0, "myUpgradeData": {"asset": "GemValue"},
+//    "unlockButtonSprite": "button_green", "lockedButtonSprite": "button_grey",
+//    "visualButtonsList": [{"ref": "Background"}], "btnObject": {"ref": "."},
+//    "upgrade_textTitleRef": {"ref": "Title"}, "upgrade_textLevelRef": {"ref": "Level"},
+//    "upgrade_ImageIcon": {"ref": "Icon"}, "textDataLink_MoneyCost": {"ref": "Price"}}
+
+#include <string>
+#include <vector>
+
+#include "economy/money_manager.h"
+#include "economy/upgrade_data.h"
+#include "foundations/text_links.h"
+#include "platform/core/component.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+class UpgradeButton : public Component {
+  public:
+    static void Reflect(TypeBuilder<UpgradeButton>& t);
+
+    /// The button appears once the 0-based level number reaches this value.
+    int minLevelForDisplay = 0;
+    /// The upgrade shown and bought; editor-set.
+    UpgradeData* myUpgradeData = nullptr;
+    /// Sprites of the affordable and the unaffordable look.
+    std::string unlockButtonSprite;
+    std::string lockedButtonSprite;
+    /// Images that take one of the two sprites.
+    std::vector<Ref<Image>> visualButtonsList;
+    /// Hidden when the button must not appear.
+    Ref<GameObject> btnObject;
+    /// Title and level labels, and the icon.
+    Ref<Text> upgrade_textTitleRef;
+    Ref<Text> upgrade_textLevelRef;
+    Ref<Image> upgrade_ImageIcon;
+    /// The price label, bound to the upgrade's price value.
+    Ref<TextDataLink> textDataLink_MoneyCost;
+
+    /// The visibility test; a visible button listens to the money, binds its price label and
+    /// shows itself.
+    void OnWake() override;
+    /// Stops listening to the money (a destroyed button is never called back).
+    void OnDestroy() override;
+
+    /// Title, icon, level label; then the unlocked look when the balance covers the price.
+    void UpdateVisual();
+    /// Any money change: UpdateVisual (the amount is not read).
+    void OnMoneyChangeListener(float value);
+    /// The press: buy one level, then refresh.
+    void ToggleBuy();
+
+    /// True when the last UpdateVisual showed the unlocked look.
+    bool ShowsUnlocked() const { return unlocked_; }
+
+  private:
+    Ref<MoneyManager> listenedTo_;
+    ListenerId spent_ = 0, added_ = 0, addedWithoutBonus_ = 0;
+    bool unlocked_ = false;
+};
+
+}  // namespace em

@@ -1,0 +1,41 @@
+#pragma once
+// The tag over the player that shows the units with a "$" after them and tints green or red
+// on each change; reached through Instance(). SetText and PriceChangeAnimation are wired to
+// the units' change in content.
+//
+//   {"type": "EvolutionUnitTag", "priceText": {"ref": "Label"}, "meshRenderer": {"ref": "Tag"}}
+
+#include "platform/core/color.h"
+#include "platform/render/renderers.h"
+#include "utils/singleton.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+class EvolutionUnitTag : public Singleton<EvolutionUnitTag> {
+  public:
+    static void Reflect(TypeBuilder<EvolutionUnitTag>& t);
+
+    /// The shader colour the tag tints.
+    static constexpr const char* BaseColor = "_BaseColor";
+
+    Color neutralColor{1, 1, 1, 1};
+    Color positiveColor{0.25f, 0.82f, 0.35f, 1};
+    Color negativeColor{0.9f, 0.27f, 0.27f, 1};
+    Ref<TextLabel> priceText;
+    Ref<MeshRenderer> meshRenderer;
+    /// Kept for content; the tint always takes 0.25 s.
+    float tweenDuration = 0.8f;
+
+    /// The tag starts neutral.
+    void OnWake() override;
+    /// Shows the player's units and "$".
+    void SetText();
+    /// Tints to the negative colour for a change below 0, else the positive one, over 0.25 s;
+    /// the tint stays until the next call.
+    void PriceChangeAnimation(int change);
+};
+
+}  // namespace em

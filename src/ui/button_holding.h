@@ -1,0 +1,93 @@
+#pragma once
+// The game's touch button: press, release and click reported separately, a scale reaction to
+// touch, an idle pulse inviting a tap, a press cancelled when it turns into a drag (inside a
+// scroll view), and an optional pause after each release against double taps.
+//
+//   {"type": "Image"}, {"type": "ButtonHolding", "data": {"asset": "DefaultButton"},
+//    "onDownEvent": [...], "onUpEvent": [...], "onClickEvent": [...]}
+//
+// Every scale is relative to the target's scale when the component woke (S): the press goes
+// to S x strength (or S / strength), the release back to S, the pulse between S / strength and
+// S x strength.
+
+#include <glm/glm.hpp>
+
+#include "platform/content/callback_list.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/sequence.h"
+#include "platform/tween/tween_engine.h"
+#include "platform/ui/pointer_events.h"
+
+namespace em {
+
+class ButtonAnimations;
+class Image;
+class Transform;
+template <class T>
+class TypeBuilder;
+
+class ButtonHolding : public Component,
+                      public PointerDownHandler,
+                      public PointerUpHandler,
+                      public PointerExitHandler,
+                      public PointerClickHandler {
+  public:
+    static void Reflect(TypeBuilder<ButtonHolding>& t);
+
+    /// Screen pixels the pointer may move from the press point before a press inside a scroll
+    /// view counts as a drag (strictly more ends the press).
+    static constexpr float kDragOutPixels = 50.0f;
+
+    /// Animation settings; null: the button never animates (the callbacks still work).
+    ButtonAnimations* data = nullptr;
+    CallbackList<> onDownEvent;
+    CallbackList<> onUpEvent;
+    CallbackList<> onClickEvent;
+    /// Animate `animTarget` instead of the button itself.
+    bool overrideAnimTarget = false;
+    Ref<Transform> animTarget;
+    /// The button sits in a scroll view: a press that moves away becomes the view's drag.
+    bool onScrollRect = false;
+    /// Ignore touches for blockingDelay seconds after each release.
+    bool blockRaycastingAfterClick = false;
+    float blockingDelay = 1.0f;
+
+    /// A press is in progress.
+    bool AlreadyDown() const { return alreadyDown; }
+    /// The running scale tween (press, release or pulse).
+    TweenHandle CurrentTween() const { return currentTween; }
+    /// The scale every animation is relative to.
+    glm::vec3 InitialScale() const { return initialScale; }
+
+    void OnPointerDown(PointerEventData& eventData) override;
+    void OnPointerUp(PointerEventData& eventData) override;
+    void OnPointerExit(PointerEventData& eventData) override;
+    void OnPointerClick(PointerEventData& eventData) override;
+
+    void OnWake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    void Down();
+    void Up();
+    void StartLoopingAnim();
+    void SetScale(const glm::vec3& scale);
+    void SetTouchable(bool on);
+    Sequence DragUpdate();
+    Sequence BlockRaycastingAfterClick();
+
+    Ref<Transform> t;
+    Ref<Image> image;
+    Ref<Transform> target;
+    bool alreadyDown = false;
+    glm::vec3 startTouchPos{0.0f};
+    glm::vec3 dragTouchPos{0.0f};
+    TweenHandle currentTween;
+    glm::vec3 initialScale{1.0f};
+    int blocking_ = 0;         // BlockRaycastingAfterClick sequences running
+    bool draggedOut_ = false;  // touches were turned off by a drag-out
+};
+
+}  // namespace em

@@ -1,0 +1,171 @@
+#pragma once
+// Labels bound to one data-bank value, through a data asset (Bank mode) or an accessor key
+// (Accessor mode), rewritten whenever the value changes, optionally counting from the old
+// value to the new one.
+//
+//   {"type": "IntDataText", "mode": "Bank", "data": {"asset": "Level"}, "offset": 1,
+//    "Format": "LEVEL {0}", "animate": true, "animateDuration": 0.5}
+//
+// Before the label's first frame (values written while the scene wakes) and with `animate`
+// off the text is written at once; afterwards a change starts a count tween. A new value
+// during a count stops it where it is and counts on from the number shown.
+
+#include <cmath>
+#include <string>
+
+#include "foundations/boxed_value.h"
+#include "foundations/composite_format.h"
+#include "foundations/data_accessor.h"
+#include "foundations/handler.h"
+#include "foundations/scriptable_data.h"
+#include "foundations/typed_data.h"
+#include "platform/content/callback_list.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/tween/tween_engine.h"
+#include "ui/label_target.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+/// How a DataText is bound.
+enum class DataMode { Bank = 0, Accessor = 1 };
+
+template <class TData, class TAccessor, class TValue>
+class DataText : public Component {
+  public:
+    /// The label's object; unset: this object. Its UI Text or world TextLabel is written.
+    Ref<GameObject> Text;
+    /// Composite format with the value as argument 0; empty: the label's authored text.
+    std::string Format;
+    DataMode mode = DataMode::Bank;
+    TData* data = nullptr;
+    TAccessor accessor;
+    /// Count from the old value to the new one instead of jumping.
+    bool animate = false;
+    float animateDuration = 0.5f;
+
+    /// Binds to `d` (Bank mode) and shows its value; null unbinds and counts 0, text kept.
+    void SetData(TData* d) {
+        Tw.Kill(false);
+        StopListenValue();
+        data = d;
+        mode = DataMode::Bank;
+        accessor = TAccessor();
+        if (!d) {
+            CurrentValue = TValue{};
+            return;
+        }
+        sink_ = d->OnValueChange();
+        sink_.Subscribe(Self());
+        UpdateText(d->Value());
+    }
+    /// Binds to `acc`'s key (Accessor mode) and shows its value once the key holds one.
+    void SetAccessor(const TAccessor& acc) {
+        Tw.Kill(false);
+        StopListenValue();
+        accessor = acc;
+        mode = DataMode::Accessor;
+        data = nullptr;
+        sink_ = accessor.OnValueChange();
+        sink_.Subscribe(Self());
+        TValue v{};
+        if (accessor.TryGetValue(v)) UpdateText(v);
+    }
+
+    /// The value the label shows now.
+    TValue GetCurrentValue() const { return CurrentValue; }
+    /// The running count, if any.
+    TweenHandle CountTween() const { return Tw; }
+    /// The label's first frame has run.
+    bool Started() const { return hasStarted_; }
+
+    void OnWake() override {
+        if (!Text) {
+            Text = &GetGameObject();
+            label_ = LabelTarget(&GetGameObject());
+            if (Format.empty()) Format = label_.Get();
+        } else {
+            label_ = LabelTarget(Text.Get());
+            if (Format.empty()) Format = label_.Get();
+        }
+        if (mode == DataMode::Bank && data)
+            SetData(data);
+        else if (mode == DataMode::Accessor && !accessor.dataKey.empty())
+            SetAccessor(accessor);
+    }
+    void OnFirstFrame() override { hasStarted_ = true; }
+    void OnDestroy() override {
+        Tw.Kill(false);
+        StopListenValue();
+    }
+
+  protected:
+    void StopListenValue() {
+        sink_.Unsubscribe(Self());
+        sink_ = {};
+    }
+    void OnValueChanged(const TValue& value) {
+        Tw.Kill(false);
+        if (!hasStarted_ || !animate) {
+            UpdateText(value);
+            return;
+        }
+        Tw = CreateAnimateTween(CountStart(), value, animateDuration);
+        Ref<DataText> self(this);
+        Tw.OnComplete([self] {
+            if (DataText* d = self.Get()) d->Tw = {};
+        });
+    }
+    void UpdateText(const TValue& v) {
+        if (!label_.Valid()) {
+            label_ = LabelTarget(Text ? Text.Get() : &GetGameObject());
+            if (Format.empty()) Format = label_.Get();
+        }
+        UpdateCurrentValue(v);
+        std::string error;
+        const std::string text = FormatComposite(Format, BoxedValue(CurrentValue), &error);
+        if (!error.empty()) Log::Warning(error, this);
+        label_.Set(text);
+    }
+    /// Where a count begins: the number the label counts in.
+    virtual TValue CountStart() const { return CurrentValue; }
+    virtual TweenHandle CreateAnimateTween(TValue start, TValue end, float duration) = 0;
+    virtual void UpdateCurrentValue(const TValue& v) { CurrentValue = v; }
+
+    TValue CurrentValue{};
+    TweenHandle Tw;
+
+  private:
+    Handler<TValue> Self() {
+        return Handler<TValue>::template Method<&DataText::OnValueChanged>(*this);
+    }
+    bool hasStarted_ = false;
+    LabelTarget label_;
+    EventSink<TValue> sink_;
+};
+
+/// An integer label: shows the value plus `offset`, counting in whole numbers (halves round to
+/// the even neighbour), and tells `onValueChanged` every number it shows.
+class IntDataText : public DataText<IntScriptableData, IntDataAccessor, int> {
+  public:
+    static void Reflect(TypeBuilder<IntDataText>& t);
+
+    /// Added to the bound value for display (1 shows a 0-based level index as a level number).
+    int offset = 0;
+    /// Every number shown, offset included.
+    CallbackList<int> onValueChanged;
+
+    /// The number shown for a count value: nearest integer, halves to even.
+    static int RoundCount(float v);
+
+  protected:
+    int CountStart() const override { return CurrentValue - offset; }
+    TweenHandle CreateAnimateTween(int start, int end, float duration) override;
+    void UpdateCurrentValue(const int& v) override;
+};
+
+}  // namespace em

@@ -1,0 +1,63 @@
+#pragma once
+// AnimationEvents turns named events fired from animation clips into code callbacks. A clip
+// calls PlayEvent("Hit") at an authored key; code subscribes by name, or fires an animator
+// trigger and waits until a named event comes back (optionally with a real-time time-out).
+//
+//   {"type": "AnimationEvents", "debug": false,
+//    "onEventPlayed": [{"target": {"ref": "/Log"}, "call": "Note"}]}
+//   clip: "events": [{"time": 0.4, "function": "PlayEvent", "arg": "Hit"}]
+//
+//   co_await events->SetTriggerAndWaitEvent("Swing", "Hit", 1.0f);
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "foundations/handler.h"
+#include "platform/content/callback_list.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+class Animator;
+
+class AnimationEvents : public Component {
+  public:
+    static void Reflect(TypeBuilder<AnimationEvents>& t);
+
+    /// The animator on this object, found when it wakes.
+    Ref<Animator> _animator;
+    /// Callbacks by event name; a name's list stays once made, even when it empties.
+    std::unordered_map<std::string, std::vector<VoidHandler>> _actions;
+    /// Called with the name of every event played.
+    CallbackList<std::string> onEventPlayed;
+    /// Logs every event played: "Animation Event {name} played on {object}".
+    bool debug = false;
+
+    /// Called by clips: logs (when debug), tells onEventPlayed, then calls the name's
+    /// callbacks in the order they were added.
+    void PlayEvent(const std::string& eventName);
+    /// Adds `action` for `eventName` unless an equal one (same object and method) is there.
+    void AddListener(const std::string& eventName, const VoidHandler& action);
+    /// Removes an equal callback, if the name has one.
+    void RemoveListener(const std::string& eventName, const VoidHandler& action);
+    /// Fires `trigger` and waits until `eventName` is played, or `timeout` seconds of real
+    /// time have passed (timeout <= 0: no limit). Its callback goes away when the wait ends,
+    /// however it ends (also when its sequence is stopped).
+    Sequence SetTriggerAndWaitEvent(std::string trigger, std::string eventName, float timeout);
+
+    void OnWake() override;
+};
+
+/// Receives sound cues from clips; this game plays none.
+class AnimationSoundEvents : public Component {
+  public:
+    static void Reflect(TypeBuilder<AnimationSoundEvents>& t);
+    void PlaySound(const std::string& soundName);
+};
+
+}  // namespace em

@@ -1,0 +1,161 @@
+// The shipped game scene as a player meets it: the menu, a run started by a touch, the win
+// and fail screens and their buttons, the settings kept across launches, the pause.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game_screens.h"
+#include "common/game_driver.h"
+#include "flow/game_controller.h"
+#include "platform/core/prefs.h"
+#include "platform/core/time.h"
+#include "platform/services/haptics.h"
+#include "platform/ui/text.h"
+
+namespace em {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TextOf(test::GameDriver& game, const std::string& path) {
+    GameObject* o = game.Find(path);
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<no text at " + path + ">";
+}
+
+TEST(GameScene, IsTheFirstSceneOfTheBuildList) {
+    const auto names = app::ListSceneNames(fs::path(EM_SOURCE_DIR) / "content");
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "Game") << "scripts/play and a plain launch open the game";
+}
+
+TEST(GameScene, ATouchOnTheMenuStartsTheRunAndEachOutcomeShowsItsScreen) {
+    struct Case {
+        const char* outcome;
+        void (*end)(GameController&);
+        const char* state;
+        const char* screen;
+        const char* button;
+    };
+    const Case cases[] = {
+        {"won", [](GameController& g) { g.StartEOl(), g.Win(); }, "Win", "/WinCanvas",
+         "/WinCanvas/Next"},
+        {"lost while running", [](GameController& g) { g.Lose(); }, "Fail", "/FailCanvas",
+         "/FailCanvas/TryAgain"},
+        {"lost while mining", [](GameController& g) { g.SetMining(true), g.Lose(); }, "Fail",
+         "/FailCanvas", "/FailCanvas/TryAgain"},
+    };
+    const fs::path save = test::FreshFolder("em_game_scene_flow");
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    game.Frames(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        ASSERT_EQ(game.State(), "Menu");
+        EXPECT_TRUE(game.Visible("/MenuCanvas"));
+        EXPECT_FALSE(game.Visible("/HudCanvas"));
+        EXPECT_EQ(TextOf(game, "/MenuCanvas/Title"), "Epoch Miner");
+
+        ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
+        EXPECT_EQ(game.State(), "InGame");
+        EXPECT_FALSE(game.Visible("/MenuCanvas"));
+        EXPECT_TRUE(game.Visible("/HudCanvas"));
+
+        c.end(*GameController::Instance());
+        game.Frames(1);
+        EXPECT_EQ(game.State(), c.state);
+        EXPECT_TRUE(game.Visible(c.screen));
+        EXPECT_FALSE(game.Visible("/HudCanvas"));
+
+        ASSERT_TRUE(game.Tap(c.button));
+        game.Frames(1);
+        EXPECT_EQ(game.State(), "Menu") << "back on the menu for the next run";
+        EXPECT_FALSE(game.Visible(c.screen));
+    }
+}
+
+TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
+    const fs::path save = test::FreshFolder("em_game_scene_settings");
+    const char* kSound = "/Settings/SettingsCanvas/Sound";
+    const char* kHaptics = "/Settings/SettingsCanvas/Haptics";
+    const char* kFlashing = "/Settings/SettingsCanvas/Flashing";
+    {
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        game.Frames(2);
+        EXPECT_TRUE(Haptics::Enabled());
+        EXPECT_FLOAT_EQ(GameSettings::FlashStrength(), 1.0f);
+        EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
+        ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
+        ASSERT_TRUE(game.Visible("/Settings/SettingsCanvas"));
+        EXPECT_EQ(TextOf(game, std::string(kHaptics) + "/Label"), "Haptics: On");
+
+        for (const char* button : {kSound, kHaptics, kFlashing})
+            ASSERT_TRUE(game.Tap(button));
+        EXPECT_FALSE(Haptics::Enabled());
+        EXPECT_FALSE(GameSettings::SoundOn());
+        EXPECT_FLOAT_EQ(GameSettings::FlashStrength(), 0.25f) << "a quarter of the strength";
+        EXPECT_EQ(TextOf(game, std::string(kSound) + "/Label"), "Sound: Off");
+        EXPECT_EQ(TextOf(game, std::string(kFlashing) + "/Label"), "Reduced flashing: On");
+        EXPECT_EQ(game.State(), "Menu") << "touches on the settings do not start a run";
+
+        ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
+        EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
+    }
+    Haptics::SetEnabled(true);  // as a fresh process would start
+    {
+        test::GameDriver game(save);  // a relaunch over the same save folder
+        ASSERT_TRUE(game.Ok());
+        game.Frames(1);
+        EXPECT_FALSE(Haptics::Enabled()) << "the stored switch is applied at start";
+        EXPECT_EQ(TextOf(game, std::string(kHaptics) + "/Label"), "Haptics: Off");
+        ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
+        ASSERT_TRUE(game.Tap(kHaptics));
+        EXPECT_TRUE(Haptics::Enabled());
+    }
+    fs::remove_all(save);
+}
+
+TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitEndsTheRun) {
+    const fs::path save = test::FreshFolder("em_game_scene_pause");
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    game.Frames(2);
+    ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
+    ASSERT_EQ(game.State(), "InGame");
+
+    // The pause button, then Resume.
+    ASSERT_TRUE(game.Tap("/HudCanvas/PauseButton"));
+    EXPECT_TRUE(game.Visible("/Pause/PauseCanvas"));
+    EXPECT_EQ(Time::TimeScale(), 0.0f);
+    const double frozen = Time::Now();
+    game.Frames(10);
+    EXPECT_EQ(Time::Now(), frozen) << "game time stands still while paused";
+    ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Resume"));
+    EXPECT_FALSE(game.Visible("/Pause/PauseCanvas"));
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+
+    // What Escape and a lost focus call; Settings opens over the panel; Quit ends the run.
+    PausePanel* pause = PausePanel::Find();
+    ASSERT_NE(pause, nullptr);
+    pause->Pause();
+    pause->Pause();  // a second pause (focus lost while paused) keeps the time scale to restore
+    ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Settings"));
+    EXPECT_TRUE(game.Visible("/Settings/SettingsCanvas"));
+    pause->TogglePause();
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas")) << "resuming closes the settings";
+    EXPECT_EQ(game.State(), "InGame");
+
+    pause->Pause();
+    EXPECT_FALSE(PausePanel::QuitRequested());
+    ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Quit"));
+    EXPECT_TRUE(PausePanel::QuitRequested());
+    PausePanel::ClearQuitRequest();
+    fs::remove_all(save);
+}
+
+}  // namespace
+}  // namespace em

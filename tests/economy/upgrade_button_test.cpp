@@ -1,0 +1,166 @@
+#include "economy/upgrade_button.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/recorder.h"
+#include "flow/level_loader.h"
+#include "foundations/bank_test_util.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs.h"
+
+namespace em {
+namespace {
+
+// Upgrade buttons on a menu: a loader publishing the level number, a money manager, one
+// upgrade (10 + 2.5 per level, price 100 + 25 × level²) and its price asset.
+class UpgradeButtonTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Prefs::DeleteAll();
+        money = test::MakeAsset<MoneyData>(test::UniqueKey("Money"));
+        money->OnAssetEnable();
+        levelID = test::MakeAsset<IntScriptableData>(test::UniqueKey("LevelID"));
+        levelID->OnAssetEnable();
+        price = test::MakeAsset<FloatScriptableData>(test::UniqueKey("Price"));
+        price->OnAssetEnable();
+        value = test::MakeAsset<FloatScriptableData>(test::UniqueKey("Value"));
+        value->OnAssetEnable();
+        upgrade = test::MakeAsset<UpgradeData>(test::UniqueKey("Gem"));
+        upgrade->baseValue = 10;
+        upgrade->increaseValuePerLevel = 2.5f;
+        upgrade->baseMoneyCost = 100;
+        upgrade->increaseMoneyCostPerLevel = 25;
+        upgrade->upgrade_visualName = "Gem value";
+        upgrade->upgrade_iconSprite = "gem";
+        upgrade->upgrade_NAME_PLAYPREF = "Gem";
+        upgrade->upgradeValueFloatData = value.get();
+        upgrade->upgradeMoneyCostFloatData = price.get();
+
+        GameObject* lo = GameObject::Create("Loader");
+        lo->SetActive(false);
+        loader = lo->AddComponent<LevelLoader>();
+        loader->levelID = levelID.get();
+        {
+            LogCapture quiet;  // a loader without a catalogue says so as it wakes
+            lo->SetActive(true);
+        }
+        manager = GameObject::Create("Money")->AddComponent<MoneyManager>();
+        manager->moneyData = money.get();
+        upgrade->Init();
+    }
+    void SetBalance(int b) {
+        money->SetValue(b);
+        money->SetVisualValue(static_cast<float>(b));
+    }
+    UpgradeButton* MakeButton(int minLevel) {
+        GameObject* o = GameObject::Create("Button");
+        o->SetActive(false);
+        auto* b = o->AddComponent<UpgradeButton>();
+        b->minLevelForDisplay = minLevel;
+        b->myUpgradeData = upgrade.get();
+        b->unlockButtonSprite = "open";
+        b->lockedButtonSprite = "locked";
+        b->btnObject = o;
+        b->visualButtonsList = {o->AddComponent<Image>()};
+        GameObject* title = GameObject::Create("Title", &o->GetTransform());
+        b->upgrade_textTitleRef = title->AddComponent<Text>();
+        GameObject* level = GameObject::Create("Level", &o->GetTransform());
+        b->upgrade_textLevelRef = level->AddComponent<Text>();
+        GameObject* icon = GameObject::Create("Icon", &o->GetTransform());
+        b->upgrade_ImageIcon = icon->AddComponent<Image>();
+        GameObject* p = GameObject::Create("Price", &o->GetTransform());
+        priceText = p->AddComponent<Text>();
+        auto* link = p->AddComponent<TextDataLink>();
+        link->onDataChanged.AddListener([this](std::string s) { priceText->SetText(s); });
+        b->textDataLink_MoneyCost = link;
+        o->SetActive(true);
+        return b;
+    }
+    std::string Sprite(UpgradeButton* b) const { return b->visualButtonsList[0]->sprite; }
+
+    Engine engine;
+    std::unique_ptr<MoneyData> money;
+    std::unique_ptr<IntScriptableData> levelID;
+    std::unique_ptr<FloatScriptableData> price, value;
+    std::unique_ptr<UpgradeData> upgrade;
+    LevelLoader* loader = nullptr;
+    MoneyManager* manager = nullptr;
+    Text* priceText = nullptr;
+};
+
+TEST_F(UpgradeButtonTest, AButtonAppearsFromItsLevelNumberOn) {
+    struct Case {
+        int minLevel, levelNumber;
+        bool visible;
+    };
+    const Case cases[] = {{0, 0, true}, {3, 0, false}, {3, 2, false}, {3, 3, true}, {3, 7, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.minLevel) + " at " + std::to_string(c.levelNumber));
+        levelID->SetValue(c.levelNumber);
+        const size_t before = manager->onMoneySpent.ListenerCount();
+        UpgradeButton* b = MakeButton(c.minLevel);
+        EXPECT_EQ(b->GetGameObject().ActiveSelf(), c.visible);
+        EXPECT_EQ(manager->onMoneySpent.ListenerCount(), before + (c.visible ? 1 : 0))
+            << "a hidden button does not listen";
+        EXPECT_EQ(b->upgrade_textLevelRef->text, c.visible ? "Lv.1" : "");
+    }
+}
+
+TEST_F(UpgradeButtonTest, ShowsTitleIconLevelPriceAndTheLockLook) {
+    SetBalance(99);
+    UpgradeButton* b = MakeButton(0);
+    EXPECT_EQ(b->upgrade_textTitleRef->text, "Gem value");
+    EXPECT_EQ(b->upgrade_ImageIcon->sprite, "gem");
+    EXPECT_EQ(b->upgrade_textLevelRef->text, "Lv.1");
+    EXPECT_EQ(priceText->text, "100");
+    EXPECT_EQ(Sprite(b), "locked");
+    manager->AddMoney(1, false, true);  // any money change refreshes: now exactly the price
+    EXPECT_EQ(Sprite(b), "open") << "an equal balance can pay";
+}
+
+TEST_F(UpgradeButtonTest, ABuyRefreshesEveryButtonThenThisOneWithTheNewLevel) {
+    SetBalance(300);
+    UpgradeButton* b = MakeButton(0);
+    UpgradeButton* other = MakeButton(0);
+    test::Journal journal;
+    manager->onMoneySpent.AddListener([&](float v) {
+        journal.push_back("spent " + std::to_string(static_cast<int>(v)) + " level " +
+                          other->upgrade_textLevelRef->text);
+    });
+    b->ToggleBuy();
+    EXPECT_EQ(money->Value(), 200);
+    EXPECT_EQ(Prefs::GetInt("Gem_LEVEL"), 1);
+    EXPECT_EQ(journal, (test::Journal{"spent 100 level Lv.1"}))
+        << "buttons refresh on the spend, before the level rises";
+    EXPECT_EQ(b->upgrade_textLevelRef->text, "Lv.2");
+    EXPECT_EQ(priceText->text, "125");
+    EXPECT_EQ(other->upgrade_textLevelRef->text, "Lv.1") << "refreshed before the rise only";
+    EXPECT_EQ(value->Value(), 12.0f);
+
+    SetBalance(124);
+    manager->AddMoney(0);
+    b->ToggleBuy();
+    EXPECT_EQ(money->Value(), 124) << "not enough: nothing spent";
+    EXPECT_EQ(upgrade->upgradeLevel, 1);
+    EXPECT_EQ(Sprite(b), "locked");
+}
+
+TEST_F(UpgradeButtonTest, ADestroyedButtonStopsListeningToTheMoney) {
+    const size_t before = manager->onMoneyAdded.ListenerCount();
+    UpgradeButton* b = MakeButton(0);
+    EXPECT_EQ(manager->onMoneyAdded.ListenerCount(), before + 1);
+    Destroy(&b->GetGameObject());
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(manager->onMoneyAdded.ListenerCount(), before);
+    EXPECT_EQ(manager->onMoneySpent.ListenerCount(), 0u);
+    EXPECT_EQ(manager->onMoneyAddedWithoutBonus.ListenerCount(), 0u);
+    manager->AddMoney(10);  // would reach a dead button
+}
+
+}  // namespace
+}  // namespace em

@@ -1,0 +1,95 @@
+#include "utils/animation_events.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/platform_types.h"
+#include "utils/utils_types.h"
+
+namespace em {
+namespace {
+
+struct Counter {
+    int calls = 0;
+    void Hit() { ++calls; }
+    VoidHandler Handler() { return VoidHandler::Method<&Counter::Hit>(*this); }
+};
+
+class AnimationEventsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterPlatformTypes();
+        RegisterUtilsTypes();
+        events = GameObject::Create("Hero")->AddComponent<AnimationEvents>();
+        events->onEventPlayed.AddListener([this](std::string name) { played.push_back(name); });
+    }
+    Engine engine;
+    AnimationEvents* events = nullptr;
+    std::vector<std::string> played;
+};
+
+TEST_F(AnimationEventsTest, PlayEventLogsTellsTheListThenTheNamesCallbacksOnce) {
+    LogCapture log;
+    events->debug = true;
+    events->PlayEvent("Nobody");
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Animation Event Nobody played on Hero"));
+    EXPECT_EQ(played, std::vector<std::string>{"Nobody"}) << "told even without listeners";
+
+    Counter a, b;
+    events->AddListener("Hit", a.Handler());
+    events->AddListener("Hit", a.Handler());
+    events->AddListener("Hit", b.Handler());
+    events->PlayEvent("Hit");
+    EXPECT_EQ(a.calls, 1) << "an equal callback is registered once";
+    EXPECT_EQ(b.calls, 1);
+    events->RemoveListener("Hit", a.Handler());
+    events->RemoveListener("Missing", a.Handler());
+    events->PlayEvent("Hit");
+    EXPECT_EQ(a.calls, 1);
+    EXPECT_EQ(b.calls, 2);
+}
+
+TEST_F(AnimationEventsTest, WaitingEndsOnTheEventOrARealTimeTimeoutAndUnregisters) {
+    struct Case {
+        float timeout;
+        bool fire;
+        int framesToEnd;  // -1: never ends
+    };
+    const Case cases[] = {{0.0f, true, 1}, {0.5f, false, 30}, {0.0f, false, -1}};
+    LogCapture quiet;  // no animator here: the trigger is only warned about
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "timeout " << c.timeout << " fire " << c.fire);
+        Time::SetTimeScale(0.0f);  // the time-out counts real time
+        bool ended = false;
+        struct Runner : Component {};
+        auto* runner = GameObject::Create("Runner")->AddComponent<Runner>();
+        auto wait = [](AnimationEvents* e, float timeout, bool* done) -> Sequence {
+            co_await e->SetTriggerAndWaitEvent("Swing", "Hit", timeout);
+            *done = true;
+        };
+        runner->StartSequence(wait(events, c.timeout, &ended));
+        EXPECT_EQ(events->_actions["Hit"].size(), 1u);
+        if (c.fire) events->PlayEvent("Hit");
+        int frames = 0;
+        while (!ended && frames < 100) {
+            engine.RunFrame(1.0 / 60.0);
+            ++frames;
+        }
+        if (c.framesToEnd < 0) {
+            EXPECT_FALSE(ended);
+            Destroy(&runner->GetGameObject());
+            engine.RunFrame(1.0 / 60.0);
+        } else {
+            EXPECT_TRUE(ended);
+            EXPECT_NEAR(frames, c.framesToEnd, 1);
+        }
+        ASSERT_TRUE(events->_actions.count("Hit")) << "the list stays, even empty";
+        EXPECT_TRUE(events->_actions["Hit"].empty()) << "its callback is gone however it ended";
+        events->PlayEvent("Hit");  // a stopped wait left nothing dangling behind
+    }
+}
+
+}  // namespace
+}  // namespace em
