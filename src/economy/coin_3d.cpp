@@ -9,13 +9,13 @@
 
 #include "economy/coins_pool.h"
 #include "economy/item_ui_setter.h"
+#include "feedback/hit_fx_canvas.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
-#include "platform/services/haptics.h"
 
 namespace em {
 
@@ -123,7 +123,8 @@ void Coin3D::Land() {
     if (MoneyData* money = paysInto_.Get())
         money->SetVisualValue(money->VisualValue() + static_cast<float>(moneyAmount));
     if (Trace::Enabled()) Trace::Write("coin_landed", {{"amount", moneyAmount}});
-    Haptics::Light();
+    // A coin torn down with its scene lands without a pulse: nothing new is made then.
+    if (!GetGameObject().IsDestroying()) HapticHandler::Instance()->Light();
     if (CoinsPool* pool = pool_.Get()) pool->EnqueueCoin(this);
 }
 

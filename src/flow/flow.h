@@ -1,6 +1,7 @@
 #pragma once
 // The game's flow: in-level phases and outcomes, the four top-level states, the level
-// catalogue with its persisted progress, and per-level balancing. Main thread only.
+// catalogue with its persisted progress, per-level balancing, full-screen transitions and the
+// progress reset, tutorial prompts. Main thread only.
 //
 //   game_controller.h           GameController (Instance, SetMining, StartEOl, Win, Lose,
 //                               AddMoney)
@@ -12,6 +13,11 @@
 //   level_loader.h              LevelLoader (SetLevel, NextLevel, PreviousLevel, LoadLevel,
 //                               the "Level " labels)
 //   levels_balancing.h          LevelsBalancing: GetLife, GetCoinsGain
+//   transition_screen_manager.h TransitionScreen (the cover's in / out clips),
+//                               TransitionScreenManager (TriggerTransition: in, action, out)
+//   reset.h                     Reset: RESET_PLAYER_PREFS, RELOAD, RELOAD_TRANSITION
+//   tutorial_manager.h          TutorialManager (gesture prompts, messages),
+//                               TutorialTriggerExample
 //   flow_types.h                RegisterFlowTypes()
 
 #include "flow/event_handler.h"
@@ -21,4 +27,7 @@
 #include "flow/level_loader.h"
 #include "flow/levels_balancing.h"
 #include "flow/levels_bank.h"
+#include "flow/reset.h"
 #include "flow/state_transition_manager.h"
+#include "flow/transition_screen_manager.h"
+#include "flow/tutorial_manager.h"

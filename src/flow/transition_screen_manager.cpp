@@ -135,7 +135,10 @@ void TransitionScreenManager::HideCover() {
 Sequence TransitionScreenManager::WakeOut() {
     const float out = transitionScreen ? transitionScreen->StartOut() : 0.0f;
     if (out > 0.0f) co_await WaitSeconds(out);
-    if (--running_ == 0) HideCover();
+    if (--running_ == 0) {
+        HideCover();
+        Trace::Write("transition_done");
+    }
 }
 
 Sequence TransitionScreenManager::Transition(std::function<void()> action) {

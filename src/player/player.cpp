@@ -38,7 +38,8 @@ void Player::Reflect(TypeBuilder<Player>& t) {
 }
 
 void Player::OnWake() {
-    if (GameObject* v = visual_parentGO.Get()) visualAnimator = v->GetComponent<Animator>();
+    // The state machine sits on the visual or above it (the clones go into the hand).
+    if (GameObject* v = visual_parentGO.Get()) visualAnimator = v->GetComponentInParent<Animator>();
     if (objectDataBankRef) objectDataBankRef->ManualAwake();
     currentObjectIndex = -1;
     oldObjectIndex = 0;

@@ -9,6 +9,7 @@
 #include "player/player.h"
 #include "player/player_controller.h"
 #include "player/ragdoll.h"
+#include "player/runner_demo.h"
 #include "player/skin_color.h"
 #include "player/transform_velocity.h"
 
@@ -22,6 +23,7 @@ void RegisterPlayerTypes() {
     RegisterComponent<Player>("Player");
     RegisterSkinColorTypes();
     RegisterJoystickTypes();
+    RegisterRunnerDemoTypes();
     RegisterEnum<Characters::VelocityMode>("VelocityMode",
                                            {{"Transform", Characters::VelocityMode::Transform},
                                             {"Rigidbody", Characters::VelocityMode::Rigidbody},

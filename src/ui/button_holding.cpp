@@ -3,6 +3,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/tween/transform_tweens.h"
@@ -68,7 +69,13 @@ void ButtonHolding::OnPointerExit(PointerEventData& /*eventData*/) {
 }
 
 void ButtonHolding::OnPointerClick(PointerEventData& /*eventData*/) {
+    TraceEvent("click");
     onClickEvent.Invoke();
+}
+
+void ButtonHolding::TraceEvent(const char* what) const {
+    if (Trace::Enabled())
+        Trace::Write("button", {{"object", std::string(GetGameObject().Name())}, {"what", what}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -76,6 +83,7 @@ void ButtonHolding::OnPointerClick(PointerEventData& /*eventData*/) {
 // ---------------------------------------------------------------------------------------------
 
 void ButtonHolding::Down() {
+    TraceEvent("down");
     onDownEvent.Invoke();
     if (onScrollRect) {
         SetTouchable(true);
@@ -97,6 +105,7 @@ void ButtonHolding::Down() {
 }
 
 void ButtonHolding::Up() {
+    TraceEvent("up");
     onUpEvent.Invoke();
     if (blockRaycastingAfterClick) StartSequence(BlockRaycastingAfterClick());
     if (data && data->inputAnim && target) {

@@ -75,6 +75,8 @@ class ButtonHolding : public Component,
     void StartLoopingAnim();
     void SetScale(const glm::vec3& scale);
     void SetTouchable(bool on);
+    /// A "button" trace line: which button, and down, up or click.
+    void TraceEvent(const char* what) const;
     Sequence DragUpdate();
     Sequence BlockRaycastingAfterClick();
 

@@ -9,6 +9,7 @@
 #include "ui/text_links.h"
 #include "ui/touch_visuals.h"
 #include "ui/ui_behaviour.h"
+#include "ui/ui_demo.h"
 #include "ui/ui_move_tween.h"
 #include "ui/ui_to_world.h"
 
@@ -66,6 +67,7 @@ void RegisterGameUiTypes() {
     RegisterComponent<CursorFollow>("CursorFollow");
     RegisterComponent<LocalTrail>("LocalTrail");
     RegisterComponent<MouseTrailController>("MouseTrailController");
+    RegisterComponent<UiDemo>("UiDemo");
 }
 
 }  // namespace em

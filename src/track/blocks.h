@@ -1,0 +1,68 @@
+#pragma once
+// A breakable block group: meshes with one crack blend shape and a set of gem sockets. Behind
+// a mining gate it cracks in three stages, releasing a third of its gems per impact (each gem
+// jumps out, flies to the money counter and pays on arrival), and shatters on the fourth. In
+// the end shaft it only shatters, its gems scattering for nothing.
+//
+//   {"type": "Blocks", "_fxPivot": {"ref": "Fx"}, "_Hit": {"asset": "PlayerHit"},
+//    "_gems": [{"ref": "Sockets/A"}, {"ref": "Sockets/B"}, {"ref": "Sockets/C"}]}
+
+#include <vector>
+
+#include "foundations/scriptable_event.h"
+#include "platform/core/component.h"
+#include "platform/render/renderers.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+class Blocks : public Component {
+  public:
+    static void Reflect(TypeBuilder<Blocks>& t);
+
+    /// Damage stages before the group shatters on the next impact.
+    static constexpr int _numOfHits = 3;
+
+    /// Where the group's own effects appear; editor-set (none: the group's position).
+    Ref<Transform> _fxPivot;
+    /// The shared hit event; editor-set.
+    ScriptableEvent<>* _Hit = nullptr;
+    /// Gem sockets; one gem is cloned under each. Released sockets fly away from the group.
+    std::vector<Ref<Transform>> _gems;
+    /// Every skinned mesh on the group and its active descendants, filled by SetUp.
+    std::vector<Ref<SkinnedMeshRenderer>> _blocks;
+    /// Impacts taken so far.
+    int _curHit = 0;
+    /// The gem level: the gate's object index, or from the group's height in the shaft.
+    int lvl = 0;
+
+    /// Chooses the level and clones the gems.
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+
+    /// Collects the meshes and starts listening to the hit event (once).
+    void SetUp();
+    /// One impact: crack and release gems, or shatter on the fourth.
+    void Hit();
+    /// Bursts the group; goInGame returns the game to running, otherwise the still attached
+    /// gems scatter and vanish without paying.
+    void Shatter(bool goInGame);
+
+    /// The gem level of a group at world height y: floor(|trunc(y) + 2| / 3).
+    static int LevelFromHeight(float y);
+    /// Gems released per impact: ceil(sockets / 3).
+    static int GemsPerHit(int sockets);
+
+  private:
+    void Release(Transform& socket);
+    void Scatter(Transform& socket);
+    Transform* FlightParent() const;
+    void StopListening();
+    // Checked: the event asset may go before the scene at shut-down.
+    Ref<ScriptableEvent<>> subscribedTo_;
+    bool shattered_ = false;
+};
+
+}  // namespace em

@@ -1,0 +1,125 @@
+#include "track/ending_manager.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "flow/game_controller.h"
+#include "platform/content/instantiate.h"
+#include "platform/content/reflection.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/tween/transform_tweens.h"
+#include "player/evolution_unit_manager.h"
+#include "player/object_data.h"
+#include "player/player.h"
+#include "player/player_controller.h"
+#include "track/tool_instance.h"
+#include "track/track_time.h"
+
+namespace em {
+
+void EndingManager::Reflect(TypeBuilder<EndingManager>& t) {
+    t.Field("_minePivot", &EndingManager::_minePivot)
+        .Field("_blocks", &EndingManager::_blocks)
+        .Field("playerEvolutionUnitData", &EndingManager::playerEvolutionUnitData)
+        .Field("losePerMine", &EndingManager::losePerMine)
+        .Field("onStartEnding", &EndingManager::onStartEnding)
+        .Operation("EndingTrigger", &EndingManager::EndingTrigger);
+}
+
+int EndingManager::StepCost(int i, int lose) {
+    const float grow = std::log(static_cast<float>(i) + 1.0f) + 1.0f;
+    return static_cast<int>(std::floor(grow * static_cast<float>(-lose)));
+}
+
+void EndingManager::EndingTrigger() {
+    if (started_) return;  // the shaft is mined once
+    started_ = true;
+    if (Trace::Enabled()) Trace::Write("ending_start", {{"groups", _blocks.size()}});
+    if (GameController* gc = GameController::Instance()) gc->StartEOl();
+    PlayerController* pc = PlayerController::Instance();
+    if (pc) {
+        Transform& body = pc->GetTransform();
+        const glm::vec3 at = body.Position();
+        pc->Ending_Move();
+        body.SetPosition(at);
+    }
+    if (Player* player = Player::Instance()) player->EndRace();
+    if (pc && _minePivot) {
+        Tweens::Move(pc->GetTransform(), _minePivot->Position(), kToPivot)
+            .SetEase(Ease::Linear)
+            .OnComplete([this] { StartSequence(EOlLoop()); });
+    } else {
+        Log::Error(pc ? "EndingManager: no _minePivot; mining the shaft where the player stands"
+                      : "EndingManager: no PlayerController; the level is won at once",
+                   this);
+        StartSequence(EOlLoop());
+    }
+    onStartEnding.Invoke();
+}
+
+Sequence EndingManager::Finish(const char* why) {
+    if (Trace::Enabled()) Trace::Write("ending_win", {{"steps", CurI}, {"why", why}});
+    if (GameController* gc = GameController::Instance()) gc->Win();
+    co_return;
+}
+
+Sequence EndingManager::EOlLoop() {
+    // Each step is timed from the arrival on the pivot, so the steps keep their 0.6 s rhythm.
+    const double arrival = Time::Now();
+    PlayerController* pc = PlayerController::Instance();
+    for (int step = 0;; ++step) {
+        const double begin = arrival + kBeforeStep + step * (kSwingToImpact + kAfterDrop);
+        co_await WaitUntilTime(begin);
+        const int units = playerEvolutionUnitData ? playerEvolutionUnitData->Value() : 0;
+        if (units <= 0) {
+            co_await Finish("no units left");
+            co_return;
+        }
+        if (CurI >= static_cast<int>(_blocks.size())) {
+            co_await Finish("shaft mined out");
+            co_return;
+        }
+        Blocks* group = _blocks[static_cast<size_t>(CurI)].Get();
+        ToolInstance* tool =
+            pc ? pc->GetGameObject().GetComponentInChildren<ToolInstance>() : nullptr;
+        if (!tool || !group) {
+            Log::Error(fmt::format("EndingManager: {} at step {}; the level is won here",
+                                   !tool ? "the player carries no tool" : "no block group", CurI),
+                       this);
+            co_await Finish(!tool ? "no tool" : "no block group");
+            co_return;
+        }
+        tool->EolMine();
+        co_await WaitUntilTime(begin + kSwingToImpact);
+        const int amount = StepCost(CurI, losePerMine);
+        if (Trace::Enabled())
+            Trace::Write(
+                "shaft_step",
+                {{"step", CurI}, {"units", units}, {"cost", -amount}, {"money", -5 * amount}});
+        EvolutionUnitManager::Instance()->UpdateEvolutionUnit(amount);
+        if (Player* player = Player::Instance()) player->SetObject(true);
+        if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) g->Shatter(false);
+        if (pc) {
+            Transform& body = pc->GetTransform();
+            Tweens::Move(body, body.Position() - glm::vec3(0.0f, kDrop, 0.0f), kDropTime)
+                .SetEase(Ease::Linear);
+        }
+        co_await WaitUntilTime(begin + kSwingToImpact + kAfterDrop);  // the drop runs meanwhile
+        CurI += 1;
+    }
+}
+
+void EndingObjectVisualizer::Toggle() {
+    const Player* player = Player::Instance();
+    const ObjectData* data = player ? player->GetCurrentObjectData() : nullptr;
+    if (!data || !data->prefab) {
+        Log::Warning("EndingObjectVisualizer: the player carries no object to show", this);
+        return;
+    }
+    Instantiate(data->prefab, &GetTransform());
+}
+
+}  // namespace em

@@ -1,0 +1,67 @@
+#pragma once
+// The end of a level: the character is pulled onto the top of the shaft and mines down one
+// block group every 0.6 s, each step costing more units and paying 5 money per unit, until the
+// units run out or the groups do; then the level is won. It never loses.
+//
+//   {"type": "EndingManager", "_minePivot": {"ref": "Shaft/Top"},
+//    "_blocks": [{"ref": "Shaft/B0"}, {"ref": "Shaft/B1"}],
+//    "playerEvolutionUnitData": {"asset": "PlayerUnits"}, "losePerMine": 5}
+// with the end of the track calling EndingTrigger.
+
+#include <vector>
+
+#include "foundations/typed_data.h"
+#include "platform/content/callback_list.h"
+#include "track/blocks.h"
+#include "utils/singleton.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+class EndingManager : public Singleton<EndingManager> {
+  public:
+    static void Reflect(TypeBuilder<EndingManager>& t);
+
+    // Timing of a step, seconds of game time.
+    static constexpr float kToPivot = 0.35f;  // the pull onto the shaft
+    static constexpr float kBeforeStep = 0.35f;
+    static constexpr float kSwingToImpact = 0.35f;
+    static constexpr float kDrop = 1.5f, kDropTime = 0.15f;  // the fall into the next group
+    static constexpr float kAfterDrop = 0.25f;  // from the impact to the next step: 0.6 s a step
+
+    /// The top of the shaft, where the character is placed; editor-set.
+    Ref<Transform> _minePivot;
+    /// The shaft's groups, top first; editor-set.
+    std::vector<Ref<Blocks>> _blocks;
+    /// The player's units (the asset the player and the unit manager change); editor-set.
+    IntScriptableData* playerEvolutionUnitData = nullptr;
+    /// The group being mined; only grows.
+    int CurI = 0;
+    /// Base cost in units of one step.
+    int losePerMine = 5;
+    /// Invoked as the sequence starts.
+    CallbackList<> onStartEnding;
+
+    /// Starts the end of the level, once; a repeated call does nothing.
+    void EndingTrigger();
+    /// Units a step at index `i` costs (as the negative change): floor((ln(i + 1) + 1) × −lose).
+    static int StepCost(int i, int lose);
+    /// True once EndingTrigger has run.
+    bool Started() const { return started_; }
+
+  private:
+    Sequence EOlLoop();
+    Sequence Finish(const char* why);
+    bool started_ = false;
+};
+
+/// Shows the player's final evolution object on the end screen.
+class EndingObjectVisualizer : public Singleton<EndingObjectVisualizer> {
+  public:
+    /// Clones the current object's template under this object.
+    void Toggle();
+};
+
+}  // namespace em

@@ -1,0 +1,129 @@
+#include "track/mining_gate.h"
+
+#include <cmath>
+
+#include "feedback/vfx_controller.h"
+#include "flow/game_controller.h"
+#include "platform/content/reflection.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/trace.h"
+#include "platform/physics/collider.h"
+#include "platform/tween/transform_tweens.h"
+#include "player/evolution_unit_manager.h"
+#include "player/player.h"
+#include "player/player_controller.h"
+
+namespace em {
+
+// StaticEvent ----------------------------------------------------------------------------------
+
+void StaticEvent::Subscribe(const Component& owner, std::function<void()> callback) {
+    std::vector<Entry> next;
+    next.reserve(entries_.size() + 1);
+    for (const Entry& e : entries_)
+        if (e.owner && e.owner.Get() != &owner) next.push_back(e);
+    next.push_back({const_cast<Component*>(&owner), std::move(callback)});
+    entries_ = std::move(next);
+}
+
+void StaticEvent::Unsubscribe(const Component& owner) {
+    std::vector<Entry> next;
+    next.reserve(entries_.size());
+    for (const Entry& e : entries_)
+        if (e.owner && e.owner.Get() != &owner) next.push_back(e);
+    entries_ = std::move(next);
+}
+
+void StaticEvent::Raise() {
+    const std::vector<Entry> snapshot = entries_;
+    for (const Entry& e : snapshot)
+        if (e.owner && e.callback) e.callback();
+}
+
+// MiningGate -----------------------------------------------------------------------------------
+
+StaticEvent& MiningGate::failedGate() {
+    static StaticEvent event;
+    return event;
+}
+
+void MiningGate::Reflect(TypeBuilder<MiningGate>& t) {
+    t.Field("_blocks", &MiningGate::_blocks)
+        .Field("_text", &MiningGate::_text)
+        .Field("_pickLvl", &MiningGate::_pickLvl)
+        .Field("takeIfFailed", &MiningGate::takeIfFailed)
+        .Operation("UpdateVal", &MiningGate::UpdateVal);
+}
+
+void MiningGate::OnFirstFrame() {
+    const Player* player = Player::Instance();
+    trueVal = player ? player->GetValByLvl(_pickLvl) : 0;
+    if (!player) Log::Error("MiningGate: no Player in the scene; the gate demands 0 units", this);
+    if (TextLabel* label = _text.Get()) {
+        label->SetText(std::to_string(trueVal));
+        _textScale = label->GetTransform().LocalScale();
+    }
+}
+
+void MiningGate::OnTriggerEnter(Collider& other) {
+    // Only the player, and only once: a second collider of the player, or coming back to a
+    // gate whose group is gone, starts nothing.
+    if (!other.GetGameObject().CompareTag("Player") || reacted_) return;
+    reacted_ = true;
+    const Player* player = Player::Instance();
+    const int units = player ? player->CurrentLvl() : 0;
+    const bool pass = units >= trueVal;
+    if (Trace::Enabled())
+        Trace::Write("mining_gate", {{"gate", std::string(GetGameObject().Name())},
+                                     {"units", units},
+                                     {"required", trueVal},
+                                     {"pass", pass}});
+    if (!pass) {
+        failedGate().Raise();
+        StartSequence(Failed());
+        return;
+    }
+    StartSequence(Wait());
+    if (Blocks* b = _blocks.Get()) {
+        b->SetUp();
+    } else {
+        Log::Error("MiningGate: no _blocks group to mine", this);
+    }
+    if (Collider* own = GetGameObject().GetComponent<Collider>()) own->SetEnabled(false);
+    _curGate = this;
+}
+
+Sequence MiningGate::Wait() {
+    co_await NextFrame();
+    if (GameController* gc = GameController::Instance()) gc->SetMining(true);
+}
+
+Sequence MiningGate::Failed() {
+    co_await NextFrame();
+    Blocks* blocks = _blocks.Get();
+    const Transform* pivot = blocks ? blocks->_fxPivot.Get() : nullptr;
+    const glm::vec3 at = pivot ? pivot->Position() : GetTransform().Position();
+    if (blocks) blocks->Shatter(false);
+    if (PlayerController* pc = PlayerController::Instance()) pc->HitWall();
+    EvolutionUnitManager::Instance()->UpdateEvolutionUnit(-takeIfFailed, kFailColor);
+    if (VFXController* vfx = VFXController::Instance())
+        vfx->SpawnFX(VFXController::FXs::Explosion, at, nullptr, 0.0f);
+}
+
+void MiningGate::UpdateVal() {
+    if (_curGate.Get() != this) return;
+    cur += 1;
+    const float left =
+        std::floor((1.0f - 0.25f * static_cast<float>(cur)) * static_cast<float>(trueVal));
+    TextLabel* label = _text.Get();
+    if (!label) return;
+    label->SetText(std::to_string(static_cast<int>(left)));
+    Transform& t = label->GetTransform();
+    Tweens::Kill(t);
+    t.SetLocalScale(_textScale);
+    Tweens::Scale(t, _textScale * 1.2f, 0.15f).SetEase(Ease::InOutSine).SetLoops(2, LoopType::Yoyo);
+    if (cur == 4) label->GetGameObject().SetActive(false);
+}
+
+}  // namespace em

@@ -1,0 +1,87 @@
+#pragma once
+// A mining gate across the track in front of a block group. It demands the units of one
+// evolution object of the timeline. With enough units (equal is enough) the run stops for
+// the tool's four swings and the gate's number counts down to 0 with each impact; with too
+// few the blocks burst, the player is thrown back and loses units. A gate reacts to the player
+// once: a second collider, or a later entry, does nothing.
+//
+//   {"type": "MiningGate", "_blocks": {"ref": "Blocks"}, "_text": {"ref": "Label"},
+//    "_pickLvl": 2, "takeIfFailed": 5}
+// with a ScriptableEventListener on the shared hit event calling UpdateVal.
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/render/renderers.h"
+#include "track/blocks.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+/// A parameterless event that lives for the whole process. Subscribing and unsubscribing
+/// replace the list; a raise walks the list as it was when the raise began, so a change made
+/// by a callback takes effect from the next raise. Main thread only.
+class StaticEvent {
+  public:
+    /// Calls `callback` on each raise until `owner` unsubscribes or is destroyed.
+    void Subscribe(const Component& owner, std::function<void()> callback);
+    void Unsubscribe(const Component& owner);
+    void Raise();
+    size_t Count() const { return entries_.size(); }
+
+  private:
+    struct Entry {
+        Ref<Component> owner;
+        std::function<void()> callback;
+    };
+    std::vector<Entry> entries_;
+};
+
+class MiningGate : public Component {
+  public:
+    static void Reflect(TypeBuilder<MiningGate>& t);
+
+    /// Red, the flash of a failed gate.
+    static constexpr Color kFailColor{1, 0, 0, 1};
+
+    /// The block group behind the gate; editor-set.
+    Ref<Blocks> _blocks;
+    /// Shows the required units; editor-set.
+    Ref<TextLabel> _text;
+    /// The timeline index of the object the gate demands.
+    int _pickLvl = 1;
+    /// Units taken when the player fails the gate.
+    int takeIfFailed = 5;
+    /// The label's scale at the first frame.
+    glm::vec3 _textScale{1.0f};
+    /// The required units, from the timeline at the first frame.
+    int trueVal = 0;
+    /// This gate once the player passed it; only then do hits count it down.
+    Ref<MiningGate> _curGate;
+    /// Hits counted so far.
+    int cur = 0;
+
+    /// Raised whenever any mining gate is failed (every enabled tool reacts).
+    static StaticEvent& failedGate();
+
+    int PickLvl() const { return _pickLvl; }
+
+    void OnFirstFrame() override;
+    void OnTriggerEnter(Collider& other) override;
+    /// One impact on the counter: shows floor((1 − 0.25 × cur) × trueVal) and pulses; hides the
+    /// label at the fourth.
+    void UpdateVal();
+    /// Whether the player has reached the gate (passed or failed).
+    bool Reacted() const { return reacted_; }
+
+  private:
+    Sequence Wait();
+    Sequence Failed();
+    bool reacted_ = false;
+};
+
+}  // namespace em

@@ -1,0 +1,134 @@
+#include "track/tool_instance.h"
+
+#include "feedback/vfx_controller.h"
+#include "platform/content/reflection.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+#include "platform/services/haptics.h"
+#include "platform/tween/transform_tweens.h"
+#include "player/player.h"
+#include "track/mining_gate.h"
+#include "track/track_time.h"
+
+namespace em {
+
+const int ToolInstance::_mineHash = Animator::StringToHash("Mine");
+const int ToolInstance::_eolMine = Animator::StringToHash("EolMine");
+const int ToolInstance::_speed = Animator::StringToHash("Velocity");
+const int ToolInstance::_upgrade = Animator::StringToHash("Upgrade");
+const int ToolInstance::_upgradeE = Animator::StringToHash("UpgradeE");
+const int ToolInstance::_getGit = Animator::StringToHash("GetHit");
+
+void ToolInstance::Reflect(TypeBuilder<ToolInstance>& t) {
+    t.Field("_animator", &ToolInstance::_animator)
+        .Field("_tool", &ToolInstance::_tool)
+        .Field("_holdHigh", &ToolInstance::_holdHigh)
+        .Field("_holdMine", &ToolInstance::_holdMine)
+        .Field("_ps", &ToolInstance::_ps)
+        .Field("_hitFx", &ToolInstance::_hitFx)
+        .Field("_OnPlayerHit", &ToolInstance::_OnPlayerHit)
+        .Operation("FailedGate", &ToolInstance::FailedGate)
+        .Operation("GameStarted", &ToolInstance::GameStarted)
+        .Operation("StartMining", &ToolInstance::StartMining)
+        .Operation("StopMinig", &ToolInstance::StopMinig)
+        .Operation("EolMine", &ToolInstance::EolMine)
+        .Operation("UpdatedLvl", &ToolInstance::UpdatedLvl)
+        .Operation("Upgrade", &ToolInstance::Upgrade);
+}
+
+void ToolInstance::OnFirstFrame() {
+    Scale = glm::vec3(1.0f);
+}
+
+void ToolInstance::OnEnable() {
+    if (const Player* p = Player::Instance(); p && p->gameStarted) GameStarted();
+    if (!listening_) {
+        MiningGate::failedGate().Subscribe(*this, [this] { FailedGate(); });
+        listening_ = true;
+    }
+}
+
+void ToolInstance::OnDisable() {
+    if (listening_) {
+        MiningGate::failedGate().Unsubscribe(*this);
+        listening_ = false;
+    }
+}
+
+void ToolInstance::FailedGate() {
+    if (Animator* a = _animator.Get()) a->SetTrigger(_getGit);
+}
+
+void ToolInstance::GameStarted() {
+    if (Animator* a = _animator.Get()) a->SetFloat(_speed, 1.0f);
+}
+
+void ToolInstance::StartMining() {
+    if (Animator* a = _animator.Get()) a->SetFloat(_speed, 0.0f);
+    StartSequence(InputUpdate());
+}
+
+void ToolInstance::StopMinig() {
+    StopAllSequences();
+}
+
+void ToolInstance::EolMine() {
+    if (Animator* a = _animator.Get()) a->SetFloat(_speed, 0.0f);
+    StartSequence(EOlMine());
+}
+
+void ToolInstance::Impact() {
+    if (Trace::Enabled())
+        Trace::Write("tool_impact", {{"tool", std::string(GetGameObject().Name())}});
+    if (_OnPlayerHit) _OnPlayerHit->Invoke();
+    Haptics::Heavy();
+}
+
+Sequence ToolInstance::InputUpdate() {
+    const double start = Time::Now();
+    co_await WaitUntilTime(start + kLeadIn);
+    for (int i = 0; i < kSwings; ++i) {
+        const double swing = start + kLeadIn + i * (kToImpact + kAfterImpact);
+        if (Animator* a = _animator.Get()) a->SetTrigger(_mineHash);
+        co_await WaitUntilTime(swing + kToImpact);
+        Impact();
+        if (VFXController* vfx = VFXController::Instance()) {
+            const glm::vec3 at =
+                _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position();
+            vfx->SpawnFX(VFXController::FXs::PickHit, at, nullptr, 0.0f);
+        }
+        co_await WaitUntilTime(swing + kToImpact + kAfterImpact);
+    }
+}
+
+Sequence ToolInstance::EOlMine() {
+    const double start = Time::Now();
+    if (Animator* a = _animator.Get()) a->SetTrigger(_eolMine);
+    co_await WaitUntilTime(start + kToImpact);
+    Impact();
+    if (ParticleSystem* fx = _hitFx.Get()) fx->Play();
+    co_await WaitUntilTime(start + kToImpact + kAfterImpact);
+}
+
+void ToolInstance::UpdatedLvl() {
+    GameObject* tool = _tool.Get();
+    if (!tool || !tool->ActiveInHierarchy()) return;
+    Player* player = Player::Instance();
+    if (!player) return;
+    const float f = player->GetFill();
+    if (f >= 1.0f) player->SetObject(true);
+    Tweens::Scale(tool->GetTransform(), Scale + glm::vec3(0.4f * f), 0.1f).SetEase(Ease::Linear);
+    if (ParticleSystem* ps = _ps.Get()) ps->Play();
+}
+
+void ToolInstance::Upgrade(bool start) {
+    if (Animator* a = _animator.Get()) a->SetTrigger(start ? _upgrade : _upgradeE);
+    GameObject* tool = _tool.Get();
+    const Transform* pose = start ? _holdHigh.Get() : _holdMine.Get();
+    if (!tool || !pose) return;
+    Tweens::LocalRotate(tool->GetTransform(), pose->LocalRotation(), 0.25f);
+    Tweens::LocalMove(tool->GetTransform(), pose->LocalPosition(), 0.25f);
+}
+
+}  // namespace em

@@ -1,0 +1,81 @@
+#pragma once
+// The tool an evolution object carries. It drives the carrier's animator: the four mining
+// swings of a passed mining gate (StartMining), the single swings of the end shaft (EolMine),
+// the hit reaction to a failed gate, the growth as the units fill the current level and the
+// raised pose after an evolution. Every impact fires the shared hit event that cracks the
+// block group and counts the gate down.
+//
+//   {"type": "ToolInstance", "_animator": {"ref": "/Player/Visual"}, "_tool": {"ref": "Pick"},
+//    "_holdHigh": {"ref": "HoldHigh"}, "_holdMine": {"ref": "HoldMine"},
+//    "_hitFx": {"ref": "Pick/Tip"}, "_OnPlayerHit": {"asset": "PlayerHit"}}
+
+#include <glm/glm.hpp>
+
+#include "foundations/scriptable_event.h"
+#include "platform/anim/animator.h"
+#include "platform/core/component.h"
+#include "platform/particles/particle_system.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+
+class ToolInstance : public Component {
+  public:
+    static void Reflect(TypeBuilder<ToolInstance>& t);
+
+    // Swing timing, seconds of game time.
+    static constexpr float kLeadIn = 0.25f;    // before the first swing of a mining run
+    static constexpr float kToImpact = 0.35f;  // from the swing's start to its impact
+    static constexpr float kAfterImpact = 0.15f;
+    static constexpr int kSwings = 4;
+
+    /// The carrier's animator; editor-set.
+    Ref<Animator> _animator;
+    /// The tool itself: scaled as it grows and re-posed.
+    Ref<GameObject> _tool;
+    /// Raised pose (after an evolution) and mining pose.
+    Ref<Transform> _holdHigh, _holdMine;
+    /// Played as the tool grows.
+    Ref<ParticleSystem> _ps;
+    /// At the point of impact: the pooled PickHit effect appears there on mining swings, and
+    /// it plays itself on end-shaft swings.
+    Ref<ParticleSystem> _hitFx;
+    /// Fired on every impact; the block groups and the gate counters listen to the same event.
+    ScriptableEvent<>* _OnPlayerHit = nullptr;
+    /// The tool's base scale.
+    glm::vec3 Scale{1.0f};
+
+    static const int _mineHash, _eolMine, _speed, _upgrade, _upgradeE, _getGit;
+
+    GameObject* Tool() const { return _tool.Get(); }
+
+    void OnFirstFrame() override;
+    /// Runs when the race has started; listens to failed mining gates while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    /// A failed mining gate: the hit reaction.
+    void FailedGate();
+    /// The race began: run.
+    void GameStarted();
+    /// Stop running and swing four times (2.25 s in all).
+    void StartMining();
+    /// Ends any swing sequence at once.
+    void StopMinig();
+    /// One end-shaft swing (0.5 s; the impact after 0.35 s).
+    void EolMine();
+    /// Grows with the player's progress toward the next object (evolving when full).
+    void UpdatedLvl();
+    /// The raised pose after an evolution (true) or the mining pose (false), over 0.25 s.
+    void Upgrade(bool start);
+
+  private:
+    Sequence InputUpdate();
+    Sequence EOlMine();
+    void Impact();
+    bool listening_ = false;
+};
+
+}  // namespace em
