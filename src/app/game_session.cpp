@@ -3,7 +3,9 @@
 #include "app/game_app.h"
 #include "foundations/blackboard.h"
 #include "foundations/save_data.h"
+#include "platform/input/input.h"
 #include "platform/services/analytics.h"
+#include "platform/ui/event_system.h"
 
 namespace em::app {
 
@@ -54,6 +56,13 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
         return nullptr;
     }
     SaveData::OnGameLoad();
+    // UI events are handled right after the first-frame hooks, before the physics steps: a
+    // touch that starts the run on the menu is then the press the runner's steering measures
+    // from in the same frame, instead of a jump to wherever the finger came down.
+    s->engine_->phaseObserver = [](FramePhase phase, bool begin) {
+        if (phase != FramePhase::FirstFrame || begin) return;
+        if (EventSystem* events = EventSystem::Current()) events->Process(Input::State());
+    };
     return s;
 }
 

@@ -8,13 +8,17 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/tween/color_tweens.h"
+#include "platform/tween/easing.h"
 #include "platform/tween/transform_tweens.h"
+#include "track/tool_instance.h"
 
 namespace em {
 
 namespace {
 constexpr const char* kBaseColor = "_BaseColor";
 constexpr float kSkinBlendSeconds = 0.11f;
+constexpr float kPopScale = 1.4f;
+constexpr float kPopSeconds = 0.35f;
 }  // namespace
 
 void Player::Reflect(TypeBuilder<Player>& t) {
@@ -170,8 +174,19 @@ void Player::SetObject(bool /*withFX*/) {
         clone->SetActive(true);
         clone->GetTransform().SetLocalScale(glm::vec3(1.0f));
     }
-    if (gameStarted)
+    ToolInstance* tool = clone ? clone->GetComponent<ToolInstance>() : nullptr;
+    if (GameObject* t = tool ? tool->Tool() : nullptr) {
+        // A small pop: 1.4 times its size, back to 1 over 0.35 s. An earlier pop of the same
+        // tool (a quick double evolution) ends where it is.
+        Transform& tt = t->GetTransform();
+        Tweens::Kill(tt);
+        tt.SetLocalScale(glm::vec3(kPopScale));
+        Tweens::Scale(tt, 1.0f, kPopSeconds).SetEase(Ease::Linear);
+    }
+    if (gameStarted) {
+        if (tool) tool->Upgrade(true);
         if (ParticleSystem* fx = _levelUpFx.Get()) fx->Play();
+    }
     onEvolve.Invoke();
     currentObjectItem = clone ? clone->GetComponent<ObjectItem>() : nullptr;
 }

@@ -155,6 +155,13 @@ void PlayerController::OnLevelLoaded() {
 
 void PlayerController::OnGameEnter() {
     _input = {};
+    // The drag is measured from where the finger is when the run starts: the touch that
+    // started it may have come down in a frame without a physics step, and a trail left at 0
+    // would throw the runner to the right edge at once.
+    const glm::vec2 p = NormalisedPointer();
+    _lastX = p.x;
+    currentMousePos = {p.x, p.y, 0.0f};
+    deltaX = deltaXLerp = 0.0f;
     SetEnabled(true);
     if (PathFollower* f = _splineFollowerRoot.Get()) f->SetEnabled(true);
     SetFollowSpeed(ForwardSpeed());

@@ -80,6 +80,36 @@ class GameDriver {
         return true;
     }
     TestFinger& Finger() { return finger_; }
+    /// The finger at a point given in fractions of the screen (0..1 from the bottom-left).
+    glm::vec2 At(float fx, float fy = 0.5f) { return ScreenSize() * glm::vec2(fx, fy); }
+    void Press(float fx, float fy = 0.5f) { finger_.Push(PointerEvent::Kind::Down, At(fx, fy)); }
+    void MoveTo(float fx, float fy = 0.5f) { finger_.Push(PointerEvent::Kind::Move, At(fx, fy)); }
+    void Release(float fx, float fy = 0.5f) { finger_.Push(PointerEvent::Kind::Up, At(fx, fy)); }
+
+    /// A finger script: at `t` seconds after Play starts, the finger goes down, moves or lifts
+    /// at (x, 0.5) in screen fractions.
+    struct Step {
+        double t;
+        PointerEvent::Kind kind;
+        float x;
+    };
+    /// Plays `steps` frame by frame, then keeps running until `done` holds or `limit` seconds
+    /// have passed; whether it held.
+    template <class F>
+    bool Play(const std::vector<Step>& steps, F done, double limit) {
+        size_t next = 0;
+        const int frames = static_cast<int>(limit * 60.0);
+        for (int i = 0; i < frames; ++i) {
+            const double t = i / 60.0;
+            while (next < steps.size() && steps[next].t <= t) {
+                finger_.Push(steps[next].kind, At(steps[next].x));
+                ++next;
+            }
+            session_->Frame();
+            if (next >= steps.size() && done()) return true;
+        }
+        return done();
+    }
 
     /// The current state of the game's state machine ("none" before its first frame).
     std::string State() {

@@ -1,7 +1,8 @@
 #pragma once
 // A player as a scene wires it, for the player and level-loading tests: a four-tool timeline
-// (thresholds 0, 100, 500, 1500) whose templates are live prototype trees, the runner with its
-// two followers and visual, a straight track, and the data assets, each under a key of its own.
+// (thresholds 0, 100, 500, 1500) whose templates are live prototype trees carrying a tool, the
+// runner with its two followers and visual, a straight track, and the data assets, each under a key
+// of its own.
 
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "player/evolution_unit_manager.h"
 #include "player/player.h"
 #include "player/player_controller.h"
+#include "track/tool_instance.h"
 
 namespace em::test {
 
@@ -44,7 +46,19 @@ class PlayerRig {
         speedMax = MakeAsset<FloatScriptableData>(UniqueKey("SpeedMax"));
         forward = MakeAsset<FloatScriptableData>(UniqueKey("Forward"));
         bank = MakeAsset<ObjectDataBank>(UniqueKey("Timeline"));
+        toolStates.parameters = {{"Upgrade", AnimatorParameterKind::Trigger},
+                                 {"UpgradeE", AnimatorParameterKind::Trigger},
+                                 {"GetHit", AnimatorParameterKind::Trigger},
+                                 {"Mine", AnimatorParameterKind::Trigger},
+                                 {"EolMine", AnimatorParameterKind::Trigger},
+                                 {"Velocity", AnimatorParameterKind::Float}};
+        toolStates.states.emplace_back();
+        toolStates.states.back().name = "Idle";
+        toolStates.Link();
         engine = std::make_unique<Engine>();
+        GameObject* carrier = GameObject::Create("Carrier");
+        carrierAnimator = carrier->AddComponent<Animator>();
+        carrierAnimator->controller = &toolStates;
         forward->SetValue(6.0f);
 
         // Prototypes live under an inactive holder: they never run, their copies do.
@@ -56,7 +70,11 @@ class PlayerRig {
             GameObject* proto =
                 GameObject::Create("Tool" + std::to_string(i), &holder->GetTransform());
             proto->AddComponent<ObjectItem>();
-            GameObject::Create("Mesh", &proto->GetTransform())->AddComponent<MeshRenderer>();
+            GameObject* mesh = GameObject::Create("Mesh", &proto->GetTransform());
+            mesh->AddComponent<MeshRenderer>();
+            auto* tool = proto->AddComponent<ToolInstance>();
+            tool->_tool = mesh;
+            tool->_animator = carrierAnimator;
             d->prefab = TemplateRef(proto, "tools/tool" + std::to_string(i) + ".json");
             bank->objectDatasList.push_back(d.get());
             entries.push_back(std::move(d));
@@ -122,7 +140,9 @@ class PlayerRig {
     std::unique_ptr<FloatScriptableData> speedMax, forward;
     std::vector<std::unique_ptr<ObjectData>> entries;
     std::unique_ptr<ObjectDataBank> bank;
+    AnimatorController toolStates;
     std::unique_ptr<Engine> engine;
+    Animator* carrierAnimator = nullptr;
 
     GameObject* holder = nullptr;
     GameObject* root = nullptr;

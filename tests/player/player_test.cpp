@@ -76,11 +76,14 @@ TEST_F(PlayerTest, EvolvingShowsOneCloneAndPlaysTheLevelUpOnlyDuringTheRace) {
     EXPECT_EQ(rig.player->oldObjectIndex, 0);
     EXPECT_FALSE(fx->IsPlaying()) << "withFX has no say: the race has not started";
 
+    EXPECT_FALSE(rig.carrierAnimator->GetBool("Upgrade")) << "no raised pose before the race";
+
     rig.player->StartRace();
     rig.units->SetValue(600);
     rig.player->SetObject(false);
     EXPECT_EQ(rig.ShownClone(), 2);
     EXPECT_TRUE(fx->IsPlaying());
+    EXPECT_TRUE(rig.carrierAnimator->GetBool("Upgrade")) << "the new tool is raised";
     EXPECT_EQ(levels.values, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(evolutions, 3);
 
@@ -90,6 +93,21 @@ TEST_F(PlayerTest, EvolvingShowsOneCloneAndPlaysTheLevelUpOnlyDuringTheRace) {
     rig.player->SetObject(true);
     EXPECT_EQ(rig.ShownClone(), 0);
     EXPECT_FALSE(fx->IsPlaying()) << "the end-of-level swaps quietly";
+}
+
+TEST_F(PlayerTest, ANewToolPopsFromOnePointFourToOneOverAThirdOfASecond) {
+    Init(0);
+    rig.units->SetValue(100);
+    rig.player->SetObject(true);
+    Transform& tool = *rig.player->objectPrefabList[1]->GetTransform().Find("Mesh");
+    EXPECT_FLOAT_EQ(tool.LocalScale().x, 1.4f);
+    for (int i = 0; i < 10; ++i)  // 1/6 s of 0.35 s, linear
+        rig.Frame();
+    EXPECT_NEAR(tool.LocalScale().y, 1.4f - 0.4f * (10.0f / 60.0f) / 0.35f, 1e-3f);
+    for (int i = 0; i < 12; ++i)
+        rig.Frame();
+    EXPECT_EQ(tool.LocalScale(), glm::vec3(1.0f));
+    EXPECT_EQ(rig.player->objectPrefabList[1]->GetTransform().LocalScale(), glm::vec3(1.0f));
 }
 
 TEST_F(PlayerTest, TheRacePublishesTheSpeedAndGrantsSteering) {

@@ -1,0 +1,128 @@
+// The whole game, headless, as a player plays it: level 1 run to the end with a scripted
+// finger, the win stored, a relaunch continuing at level 2; steering into the removing gates
+// loses the level.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/game_driver.h"
+#include "economy/money_manager.h"
+#include "foundations/typed_data.h"
+#include "platform/content/data_asset.h"
+#include "platform/core/prefs.h"
+#include "platform/core/trace.h"
+#include "platform/ui/text.h"
+
+namespace em {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = PointerEvent::Kind;
+using Script = std::vector<test::GameDriver::Step>;
+
+// Level 1 has three gate pairs; a tenth of the screen's width steers from the middle of the
+// track into one gate.
+// The winning line takes the adding gate of each pair: left (+20), right (+30), left (+40).
+const Script kWinningLine = {
+    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
+    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
+};
+// The losing line takes the removing gates: right (-5 of the starting 10), then left (-15).
+const Script kLosingLine = {
+    {0.0, Kind::Down, 0.5f},
+    {0.2, Kind::Move, 0.60f},
+    {3.5, Kind::Move, 0.40f},
+    {8.0, Kind::Up, 0.40f},
+};
+
+std::string TextOf(test::GameDriver& game, const std::string& path) {
+    GameObject* o = game.Find(path);
+    Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "<no text at " + path + ">";
+}
+
+// "Left ADD" for each gate the runner went through, in order.
+std::vector<std::string> GateHits(const std::vector<std::string>& trace) {
+    std::vector<std::string> hits;
+    for (const std::string& line : trace) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.value("event", "") == "gate_hit")
+            hits.push_back(j["gate"].get<std::string>() + " " + j["action"].get<std::string>());
+    }
+    return hits;
+}
+
+int Units() {
+    return AssetRegistry::Find<IntScriptableData>("PlayerUnits")->Value();
+}
+
+TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
+    const fs::path save = test::FreshFolder("em_whole_game_win");
+    int moneyShown = 0;
+    {
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        game.Frames(2);
+        ASSERT_EQ(game.State(), "Menu");
+        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1");
+
+        Trace::BeginCapture();
+        const bool won = game.Play(
+            kWinningLine, [&] { return game.State() == "Win"; }, 40.0);
+        const std::vector<std::string> trace = Trace::EndCapture();
+        ASSERT_TRUE(won) << "the run reaches the end of the track; state " << game.State();
+        EXPECT_EQ(GateHits(trace), (std::vector<std::string>{"Left ADD", "Right ADD", "Left ADD"}))
+            << "one gate of each pair, the adding one";
+        EXPECT_GT(Units(), 10 + 20 + 30) << "the adding gates paid (about their values)";
+        EXPECT_TRUE(game.Visible("/WinCanvas/Next"));
+
+        ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
+        game.Frames(2);
+        EXPECT_EQ(game.State(), "Menu");
+        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 1) << "the next level is stored";
+        moneyShown = AssetRegistry::Find<IntScriptableData>("Money")->Value();
+        EXPECT_EQ(MoneyManager::StoredMoney(), moneyShown) << "the level's earnings are stored";
+    }
+    {
+        test::GameDriver game(save);  // a relaunch over the same save folder
+        ASSERT_TRUE(game.Ok());
+        game.Frames(2);
+        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
+        EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("LevelNumber")->Value(), 1);
+        EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), moneyShown);
+    }
+    fs::remove_all(save);
+}
+
+TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
+    const fs::path save = test::FreshFolder("em_whole_game_lose");
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    game.Frames(2);
+    Trace::BeginCapture();
+    const bool lost = game.Play(
+        kLosingLine, [&] { return game.State() == "Fail"; }, 40.0);
+    const std::vector<std::string> trace = Trace::EndCapture();
+    ASSERT_TRUE(lost) << "state " << game.State();
+    EXPECT_EQ(GateHits(trace), (std::vector<std::string>{"Right REMOVE", "Left REMOVE"}));
+    EXPECT_TRUE(game.Visible("/FailCanvas/TryAgain"));
+    EXPECT_FALSE(game.Visible("/HudCanvas"));
+    EXPECT_GE(Units(), 0) << "units never show below zero";
+
+    ASSERT_TRUE(game.Tap("/FailCanvas/TryAgain"));
+    game.Frames(2);
+    EXPECT_EQ(game.State(), "Menu");
+    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1") << "the same level again";
+    EXPECT_EQ(Units(), 10) << "from its starting year";
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 0);
+    fs::remove_all(save);
+}
+
+}  // namespace
+}  // namespace em
