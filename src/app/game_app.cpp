@@ -21,6 +21,7 @@
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
+#include "platform/audio/audio_device.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -341,6 +342,17 @@ int RunGame(const RunOptions& options) {
         }
     }
     if (window) session->Images().Upload(window->Backend());
+    // Only a run someone watches makes sound; headless and screenshot runs open no device.
+    std::unique_ptr<AudioDevice> audioDevice;
+    if (window && !options.Unattended()) {
+        std::string error;
+        audioDevice = OpenAudioDevice(session->Audio().GetMixer(), &error);
+        if (audioDevice) {
+            session->Audio().SetOutputOpen(true);
+        } else {
+            Log::Info("no sound: " + error);
+        }
+    }
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -351,6 +363,8 @@ int RunGame(const RunOptions& options) {
 
     int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
     session->Images().Release();  // while the window's backend still exists
+    session->Audio().SetOutputOpen(false);
+    audioDevice.reset();  // its thread stops reading the mixer before the session goes
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",

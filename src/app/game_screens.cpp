@@ -1,5 +1,6 @@
 #include "app/game_screens.h"
 
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -73,6 +74,7 @@ void GameSettings::Apply() {
     Haptics::SetEnabled(HapticsOn());
     if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
     ShowSwitch(soundLabel, "Sound", SoundOn());
+    Sound::SetMuted(!SoundOn());
     ShowSwitch(hapticsLabel, "Haptics", HapticsOn());
     ShowSwitch(flashingLabel, "Reduced flashing", ReducedFlashing());
     if (Trace::Enabled())

@@ -34,6 +34,18 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
         return nullptr;
     }
     ImageLibrary::SetCurrent(s->images_.get());
+    // Sounds are made by code; content/sounds/<name>.wav replaces one. A broken file stops the
+    // start like any other broken content.
+    s->audio_ = std::make_unique<AudioSystem>();
+    if (const std::vector<std::string> broken = s->audio_->LoadOverrides(contentDir / "sounds");
+        !broken.empty()) {
+        *error = "broken sounds in " + (contentDir / "sounds").string() + "; not starting:";
+        for (const std::string& e : broken)
+            *error += "\n  " + e;
+        return nullptr;
+    }
+    s->audio_->LoadSettings();
+    if (options.mute) s->audio_->MuteThisRun();
     // The data bank starts before any scene component wakes; save registrations made while the
     // first scene wakes are forgotten once it has (their subscriptions stay).
     InitialiseDataBank();
@@ -71,6 +83,7 @@ GameSession::~GameSession() {
     scenes_.reset();
     content_ = LoadResult{};
     images_.reset();
+    audio_.reset();
     engine_.reset();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/run_options.h"
+#include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
 #include "platform/render/image_library.h"
@@ -34,6 +35,9 @@ class GameSession {
     /// The pictures of content/images (current while the session lives); a window run
     /// uploads them to its backend and releases them before the window goes.
     ImageLibrary& Images() { return *images_; }
+    /// The sounds and the mixer (current while the session lives); headless runs open no
+    /// device, so their sounds are only traced.
+    AudioSystem& Audio() { return *audio_; }
     /// One frame of `seconds` (headless runs: 1/60).
     void Frame(double seconds = 1.0 / 60.0) { engine_->RunFrame(seconds); }
 
@@ -42,6 +46,7 @@ class GameSession {
     std::unique_ptr<Engine> engine_;
     LoadResult content_;
     std::unique_ptr<ImageLibrary> images_;
+    std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneManager> scenes_;
 };
 

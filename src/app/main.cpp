@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot,
                    "Write the last frame to FILE.png and exit (its folder must exist)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    cli.add_flag("--mute", o.mute, "No sound for this run (the stored sound setting is kept)");
     std::string footer = "Scenes";
     const std::vector<std::string> scenes = em::app::ListSceneNames(contentDefault);
     if (scenes.empty()) {

@@ -24,6 +24,7 @@ struct RunOptions {
     std::filesystem::path inputScript;  // scripted pointer input (headless runs, bots)
     std::filesystem::path screenshot;   // PNG written after the last frame
     bool fullscreen = false;
+    bool mute = false;  // silent for this run; the stored mute switch is left as it is
 
     /// Headless and screenshot runs: fixed frame time, no pacing, no player save.
     bool Unattended() const { return headless || !screenshot.empty(); }

@@ -2,6 +2,7 @@
 
 #include "platform/anim/animation_codecs.h"
 #include "platform/anim/animation_types.h"
+#include "platform/audio/audio_types.h"
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
@@ -23,6 +24,7 @@ void RegisterPlatformTypes() {
     RegisterAnimationTypes();
     RegisterParticleTypes();
     RegisterUiTypes();
+    RegisterAudioTypes();
     RegisterEnum<Primitive>("Primitive", {{"Box", Primitive::Box},
                                           {"Sphere", Primitive::Sphere},
                                           {"Cylinder", Primitive::Cylinder},
