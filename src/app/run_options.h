@@ -24,6 +24,13 @@ struct RunOptions {
     std::filesystem::path inputScript;  // scripted pointer input (headless runs, bots)
     std::filesystem::path screenshot;   // PNG written after the last frame
     bool fullscreen = false;
+    /// --size WxH: the window's (or offscreen frame's) size for this run; 0 keeps the project's.
+    int width = 0;
+    int height = 0;
+    /// --msaa N: anti-aliasing samples for this run; unset keeps the project's.
+    std::optional<int> msaa;
+    /// --no-shadows: the sun casts no shadows this run.
+    bool noShadows = false;
     bool mute = false;  // silent for this run; the stored mute switch is left as it is
 
     /// Headless and screenshot runs: fixed frame time, no pacing, no player save.
