@@ -10,7 +10,10 @@
 #include "platform/content/reflection.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/core/transform.h"
+#include "platform/pool/object_pool.h"
 #include "platform/ui/canvas_group.h"
+#include "utils/gameobject_pool_ref.h"
 
 namespace em {
 
@@ -21,7 +24,18 @@ void FeedbackDemo::Reflect(TypeBuilder<FeedbackDemo>& t) {
         .Field("lifeBar", &FeedbackDemo::lifeBar)
         .Field("texts", &FeedbackDemo::texts)
         .Field("haptics", &FeedbackDemo::haptics)
-        .Field("loop", &FeedbackDemo::loop);
+        .Field("loop", &FeedbackDemo::loop)
+        .Field("damageLabel", &FeedbackDemo::damageLabel)
+        .Field("damagePool", &FeedbackDemo::damagePool);
+}
+
+FeedbackDemo::FeedbackDemo() = default;
+FeedbackDemo::~FeedbackDemo() = default;
+
+void FeedbackDemo::OnWake() {
+    if (!damageLabel || !damagePool) return;
+    labels_ = std::make_unique<ObjectPool>(damageLabel, &GetTransform(), 4);
+    damagePool->SetPool(labels_.get(), *this);
 }
 
 void FeedbackDemo::OnFirstFrame() {
@@ -36,7 +50,11 @@ void FeedbackDemo::Step(const char* step) {
     fields["fixedDeltaTime"] = Time::FixedDeltaTime();
     if (vfx) fields["effects"] = vfx->InstanceCount() - static_cast<int>(vfx->Pool().size());
     if (flash && flash->myCanvasGroup) fields["flashAlpha"] = flash->myCanvasGroup->alpha;
-    if (lifeBar) fields["life"] = lifeBar->LastCurrentLife();
+    if (lifeBar) {
+        fields["life"] = lifeBar->LastCurrentLife();
+        if (Transform* point = lifeBar->damageFeedbackPoint.Get())
+            fields["damageLabels"] = point->ChildCount();
+    }
     if (texts) fields["texts"] = texts->ShowingCount();
     Trace::Write("feedback_demo", fields);
 }

@@ -7,6 +7,7 @@
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/pool/pool_component.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_assets.h"
 #include "platform/render/renderers.h"
@@ -59,6 +60,11 @@ void RegisterPlatformTypes() {
             .Field("angularDrag", &Rigidbody::angularDrag)
             .Operation("SetKinematic", &Rigidbody::SetKinematic);
     });
+
+    // Pools ------------------------------------------------------------------------------
+    RegisterEnum<PoolWhenFull>("PoolWhenFull",
+                               {{"Grow", PoolWhenFull::Grow}, {"Refuse", PoolWhenFull::Refuse}});
+    RegisterComponent<ObjectPoolComponent>("ObjectPoolComponent");
 
     // Rendering --------------------------------------------------------------------------
     RegisterStruct<Material>("Material", [](TypeBuilder<Material>& t) {

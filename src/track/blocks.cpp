@@ -30,6 +30,7 @@ void Blocks::Reflect(TypeBuilder<Blocks>& t) {
     t.Field("_fxPivot", &Blocks::_fxPivot)
         .Field("_Hit", &Blocks::_Hit)
         .Field("_gems", &Blocks::_gems)
+        .Field("gemValuePercent", &Blocks::gemValuePercent)
         .Operation("SetUp", &Blocks::SetUp)
         .Operation("Hit", &Blocks::Hit)
         .Operation("Shatter", &Blocks::Shatter);
@@ -126,18 +127,22 @@ void Blocks::Release(Transform& socket) {
     const glm::vec3 to{p.x + c.x * r, p.y, p.z + c.y * r - 4.5f};
     const float height = Random::Range(0.5f, 1.0f);
     const int level = lvl;
+    const FloatScriptableData* percent = gemValuePercent;
     Transform* s = &socket;
-    Tweens::Jump(socket, to, height, 1, 0.35f).SetEase(Ease::OutSine).OnComplete([s, level] {
-        const UIToWorld* ui = UIToWorld::Instance();
-        const glm::vec3 counter = ui ? ui->GetPos() : s->Position();
-        Tweens::Scale(*s, 0.0f, 0.25f).SetEase(Ease::Linear);
-        Tweens::Move(*s, counter, 0.25f).SetEase(Ease::Linear).OnComplete([s, level] {
-            const int pay = level * Random::Range(5, 10);
-            if (Trace::Enabled()) Trace::Write("gem_paid", {{"money", pay}});
-            if (GameController* gc = GameController::Instance()) gc->AddMoney(pay);
-            Destroy(&s->GetGameObject());  // its flight is over
+    Tweens::Jump(socket, to, height, 1, 0.35f)
+        .SetEase(Ease::OutSine)
+        .OnComplete([s, level, percent] {
+            const UIToWorld* ui = UIToWorld::Instance();
+            const glm::vec3 counter = ui ? ui->GetPos() : s->Position();
+            Tweens::Scale(*s, 0.0f, 0.25f).SetEase(Ease::Linear);
+            Tweens::Move(*s, counter, 0.25f).SetEase(Ease::Linear).OnComplete([s, level, percent] {
+                // k is drawn as the gem lands.
+                const int pay = GemPay(level, Random::Range(5, 10), percent);
+                if (Trace::Enabled()) Trace::Write("gem_paid", {{"money", pay}});
+                if (GameController* gc = GameController::Instance()) gc->AddMoney(pay);
+                Destroy(&s->GetGameObject());  // its flight is over
+            });
         });
-    });
     SpawnHitBlock(p);
 }
 
@@ -154,6 +159,12 @@ void Blocks::Scatter(Transform& socket) {
         Destroy(&s->GetGameObject());
     });
     SpawnHitBlock(p);
+}
+
+int Blocks::GemPay(int level, int k, const FloatScriptableData* percent) {
+    const int base = level * k;
+    if (!percent) return base;
+    return static_cast<int>(std::lround(static_cast<double>(base) * percent->Value() / 100.0));
 }
 
 void Blocks::Shatter(bool goInGame) {

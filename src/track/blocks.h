@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundations/scriptable_event.h"
+#include "foundations/typed_data.h"
 #include "platform/core/component.h"
 #include "platform/render/renderers.h"
 
@@ -37,6 +38,9 @@ class Blocks : public Component {
     int _curHit = 0;
     /// The gem level: the gate's object index, or from the group's height in the shaft.
     int lvl = 0;
+    /// Optional: a percentage every gem's pay is scaled by (an upgrade's value; 100 pays as
+    /// is), rounded to the nearest whole money. Unset: gems pay lvl × k.
+    FloatScriptableData* gemValuePercent = nullptr;
 
     /// Chooses the level and clones the gems.
     void OnFirstFrame() override;
@@ -54,6 +58,10 @@ class Blocks : public Component {
     static int LevelFromHeight(float y);
     /// Gems released per impact: ceil(sockets / 3).
     static int GemsPerHit(int sockets);
+
+    /// What one gem of `level` pays for a draw of k in 5..9: level × k, scaled by `percent`
+    /// when one is given.
+    static int GemPay(int level, int k, const FloatScriptableData* percent);
 
   private:
     void Release(Transform& socket);

@@ -59,6 +59,9 @@ TEST(FeedbackDemoRun, TheTraceShowsEveryStepInOrder) {
         EXPECT_EQ(steps[i]["step"], expected[i]);
     EXPECT_EQ(step("floating texts")["texts"], 2);
     EXPECT_EQ(step("Explosion effect")["life"], 70);
+    EXPECT_EQ(step("Explosion effect")["damageLabels"], 1) << "the 30 floats";
+    EXPECT_EQ(step("heal: life 90, no damage number")["damageLabels"], 0)
+        << "the 30 went back to its pool when it had faded, and a heal floats nothing";
     EXPECT_GT(step("Explosion effect")["flashAlpha"].get<double>(), 0.0) << "the flash shows";
     EXPECT_GE(step("Explosion effect")["effects"].get<int>(), 1);
     EXPECT_NEAR(step("slow motion holds")["timeScale"].get<double>(), 0.25, 1e-6);
@@ -68,6 +71,7 @@ TEST(FeedbackDemoRun, TheTraceShowsEveryStepInOrder) {
     EXPECT_EQ(step("freeze frame over")["timeScale"], 1.0);
     EXPECT_EQ(step("freeze frame over")["fixedDeltaTime"], 0.02);
     EXPECT_EQ(step("flash and hit: life 40, damage 50")["life"], 40);
+    EXPECT_EQ(step("flash and hit: life 40, damage 50")["damageLabels"], 1);
     fs::remove_all(dir);
 }
 

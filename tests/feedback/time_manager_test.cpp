@@ -5,6 +5,7 @@
 #include "feedback/feedback_types.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/particles/particle_system.h"
 #include "platform/platform_types.h"
 
 namespace em {
@@ -141,6 +142,23 @@ TEST_F(MyTimeManagerTest, AManagerDestroyedMidEffectRestoresTime) {
     const uint64_t steps = Time::State().physicsStepCount;
     Frames(3);
     EXPECT_GT(Time::State().physicsStepCount, steps) << "physics runs on";
+}
+
+TEST_F(MyTimeManagerTest, MatrixToggleStopsAfterAFifthOfASecondOfGameTime) {
+    GameObject* o = GameObject::Create("Matrix");
+    o->SetActive(false);
+    auto* ps = o->AddComponent<ParticleSystem>();
+    auto* matrix = o->AddComponent<MatrixManager>();
+    matrix->matrixParticle = ps;
+    o->SetActive(true);
+    EXPECT_FALSE(ps->IsPlaying()) << "stopped when it wakes";
+    matrix->Toggle();
+    EXPECT_TRUE(ps->IsPlaying());
+    Time::SetTimeScale(0.5f);  // 0.2 s of game time = 24 frames of real time
+    Frames(23);
+    EXPECT_TRUE(ps->IsPlaying());
+    Frames(2);
+    EXPECT_FALSE(ps->IsPlaying());
 }
 
 }  // namespace

@@ -57,6 +57,22 @@ TEST(BlocksLevelTest, TheGemLevelOfAShaftGroupComesFromItsHeight) {
     }
 }
 
+TEST(BlocksPayTest, AGemPaysLevelTimesKScaledByTheGemValuePercent) {
+    auto percent = test::MakeAsset<FloatScriptableData>(test::UniqueKey("GemValue"));
+    percent->OnAssetEnable();
+    struct Case {
+        int level, k;
+        float percent;  // 0: no asset
+        int pay;
+    };
+    for (const Case& c : {Case{2, 5, 0, 10}, Case{2, 9, 0, 18}, Case{0, 9, 0, 0},
+                          Case{2, 5, 100, 10}, Case{2, 5, 150, 15}, Case{1, 7, 150, 11}}) {
+        SCOPED_TRACE(c.percent);
+        percent->SetValue(c.percent);
+        EXPECT_EQ(Blocks::GemPay(c.level, c.k, c.percent > 0 ? percent.get() : nullptr), c.pay);
+    }
+}
+
 TEST_F(BlocksTest, EachHitCracksAStageAndReleasesAThirdOfTheGemsTheFourthShatters) {
     struct Case {
         int sockets;

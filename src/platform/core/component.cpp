@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 
 namespace em {
@@ -28,10 +29,35 @@ void Component::SetEnabled(bool enabled) {
     if (!enabled && running_) StopRunning();
 }
 
+void Component::Wake() {
+    awake_ = true;
+    waking_ = true;
+    OnWake();
+    waking_ = false;
+}
+
 void Component::StartRunning() {
     running_ = true;
     owner_->GetScene().ComponentStartsRunning(*this);
     OnEnable();
+    if (held_.empty() || !running_) return;
+    std::vector<SequenceHandle> held;
+    held.swap(held_);
+    SequenceScheduler& scheduler = Engine::Current().Sequences();
+    for (SequenceHandle h : held)
+        if (running_) scheduler.Begin(h);
+}
+
+void Component::DropHeldSequences() {
+    if (held_.empty() || running_) return;
+    Log::Warning(
+        "Sequences started in OnWake are dropped: the component did not start running "
+        "(disabled or destroyed during its wake)",
+        this);
+    SequenceScheduler& scheduler = Engine::Current().Sequences();
+    for (SequenceHandle h : held_)
+        scheduler.Stop(h);
+    held_.clear();
 }
 
 void Component::StopRunning() {
@@ -42,8 +68,17 @@ void Component::StopRunning() {
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
-    if (!running_) return {};
-    return Engine::Current().Sequences().Start(*this, std::move(sequence));
+    if (running_) return Engine::Current().Sequences().Start(*this, std::move(sequence));
+    if (waking_ && enabled_ && owner_->ActiveInHierarchy() && !IsDestroying()) {
+        const SequenceHandle h = Engine::Current().Sequences().Hold(*this, std::move(sequence));
+        held_.push_back(h);
+        return h;
+    }
+    Log::Warning(
+        "StartSequence on a component that is not running (disabled, on an inactive "
+        "object, or being destroyed): the sequence does not run",
+        this);
+    return {};
 }
 
 void Component::StopSequence(SequenceHandle handle) {

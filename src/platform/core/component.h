@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
@@ -71,7 +72,10 @@ class Component : public Object {
 
     // Timed sequences -----------------------------------------------------------------------
     /// Runs the sequence at once up to its first wait; it ends when this component stops
-    /// running or is destroyed. Starting on a component that is not running does nothing.
+    /// running or is destroyed. Started from OnWake (the component does not run yet), it is
+    /// held and begins when the component starts running, right after OnEnable, in the same
+    /// frame. Starting one on a component that will not run (disabled, inactive object, being
+    /// destroyed) logs a warning and returns an empty handle.
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle handle);
     void StopAllSequences();
@@ -79,8 +83,11 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    void Wake();
     void StartRunning();
     void StopRunning();
+    /// After the wake: sequences held for a start that did not come are dropped (logged).
+    void DropHeldSequences();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;
@@ -88,8 +95,10 @@ class Component : public Object {
     bool running_ = false;
     bool destroyQueued_ = false;
     bool destroyRequested_ = false;     // Destroy asked for this component alone
+    bool waking_ = false;               // inside OnWake
     uint8_t hooks_ = kHookAll;          // set from the concrete class when it is made (HookMaskOf)
     uint32_t runIndex_[3] = {0, 0, 0};  // place in each phase list while running
+    std::vector<SequenceHandle> held_;  // started in OnWake, begun when it starts running
 
   public:
     /// Marks which hooks the class overrides; set by AddComponent and the content factory.

@@ -26,10 +26,10 @@ Component* GameObject::Attach(std::unique_ptr<Component> component, bool wake) {
     c->owner_ = this;
     components_.push_back(std::move(component));
     if (wake && activeInHierarchy_ && !c->awake_) {
-        c->awake_ = true;
-        c->OnWake();
+        c->Wake();
         if (c->enabled_ && activeInHierarchy_ && !c->running_ && !c->destroyQueued_)
             c->StartRunning();
+        c->DropHeldSequences();
     }
     return c;
 }
@@ -61,11 +61,10 @@ void GameObject::RefreshActive(bool parentActive) {
         Component* c = components_[i].get();
         if (c->destroyQueued_) continue;
         if (active) {
-            if (!c->awake_) {
-                c->awake_ = true;
-                c->OnWake();
-            }
+            const bool waking = !c->awake_;
+            if (waking) c->Wake();
             if (c->enabled_ && activeInHierarchy_ && !c->running_) c->StartRunning();
+            if (waking) c->DropHeldSequences();
         } else if (c->running_) {
             c->StopRunning();
         }

@@ -99,6 +99,20 @@ void SequenceScheduler::SetWait(std::coroutine_handle<> leaf, WaitKind kind, dou
 }
 
 SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
+    const SequenceHandle handle = Hold(owner, std::move(sequence));
+    Begin(handle);
+    return handle;
+}
+
+void SequenceScheduler::Begin(SequenceHandle h) {
+    if (h.index >= tasks_.size()) return;
+    Task& t = tasks_[h.index];
+    if (!t.active || t.generation != h.generation || !t.held) return;
+    t.held = false;
+    Resume(h.index);
+}
+
+SequenceHandle SequenceScheduler::Hold(Component& owner, Sequence sequence) {
     if (!sequence.Valid()) return {};
     uint32_t index;
     if (!free_.empty()) {
@@ -116,10 +130,9 @@ SequenceHandle SequenceScheduler::Start(Component& owner, Sequence sequence) {
     t.wait = WaitKind::None;
     t.active = true;
     t.stopRequested = false;
+    t.held = true;
     ++activeCount_;
-    const SequenceHandle handle{index, t.generation};
-    Resume(index);
-    return handle;
+    return SequenceHandle{index, t.generation};
 }
 
 void SequenceScheduler::Resume(uint32_t index) {
@@ -152,6 +165,7 @@ void SequenceScheduler::Finish(uint32_t index) {
     t.ownerRaw = nullptr;
     t.condition = nullptr;
     t.active = false;
+    t.held = false;
     t.wait = WaitKind::None;
     ++t.generation;
     if (t.generation == 0) t.generation = 1;

@@ -26,6 +26,7 @@ struct Task {
     bool active = false;
     bool resuming = false;  // inside resume(): destruction is deferred
     bool stopRequested = false;
+    bool held = false;  // made but not begun yet (started in its owner's OnWake)
 };
 
 class SequenceScheduler {
@@ -35,6 +36,10 @@ class SequenceScheduler {
 
     /// Starts `sequence` for `owner`, running it at once up to its first wait.
     SequenceHandle Start(Component& owner, Sequence sequence);
+    /// Takes `sequence` for `owner` without running any of it; Begin runs it.
+    SequenceHandle Hold(Component& owner, Sequence sequence);
+    /// Runs a held sequence up to its first wait; others are left alone.
+    void Begin(SequenceHandle handle);
     void Stop(SequenceHandle handle);
     void StopAll(const Component& owner);
     void StopEverything();

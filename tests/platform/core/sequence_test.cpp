@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 
 namespace em {
 namespace {
@@ -159,8 +160,61 @@ TEST(Sequences, NotStartedOnAComponentThatIsNotRunning) {
     Engine engine;
     Host* h = GameObject::Create("host")->AddComponent<Host>();
     h->SetEnabled(false);
+    LogCapture log;
     EXPECT_FALSE(engine.Sequences().IsRunning(h->StartSequence(Forever(*h, "x"))));
     EXPECT_TRUE(h->log.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "not running")) << "never silently";
+}
+
+// Starts a sequence from its wake hook; the sequence notes when each part ran.
+struct WakeStarter : Host {
+    WakeStarter() = default;
+    explicit WakeStarter(std::function<void(WakeStarter&)> f) : duringWake(std::move(f)) {}
+    std::function<void(WakeStarter&)> duringWake;
+    SequenceHandle handle;
+    void OnWake() override {
+        handle = StartSequence(Steps());
+        if (duringWake) duringWake(*this);
+    }
+    void OnEnable() override { Mark("enable"); }
+    Sequence Steps() {
+        Mark("begin");
+        co_await NextFrame();
+        Mark("next");
+    }
+};
+
+TEST(Sequences, StartedInOnWakeBeginWhenTheComponentStartsRunning) {
+    Engine engine;
+    engine.RunFrame(kFrame);  // frame 1
+    // Created active: wakes, enables, and the sequence begins, all before AddComponent returns.
+    WakeStarter* a = GameObject::Create("a")->AddComponent<WakeStarter>();
+    EXPECT_EQ(a->log, (std::vector<std::string>{"enable@1", "begin@1"}));
+    EXPECT_TRUE(engine.Sequences().IsRunning(a->handle));
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(a->log, (std::vector<std::string>{"enable@1", "begin@1", "next@2"}));
+
+    // Woken by activation (the path instantiated templates and scene loads take).
+    GameObject* o = GameObject::Create("b");
+    o->SetActive(false);
+    WakeStarter* b = o->AddComponent<WakeStarter>();
+    EXPECT_TRUE(b->log.empty());
+    o->SetActive(true);
+    EXPECT_EQ(b->log, (std::vector<std::string>{"enable@2", "begin@2"}));
+}
+
+TEST(Sequences, StartedInAWakeThatEndsNotRunningAreDroppedWithAWarning) {
+    Engine engine;
+    LogCapture log;
+    WakeStarter* a = GameObject::Create("a")->AddComponent<WakeStarter>(
+        [](WakeStarter& self) { self.SetEnabled(false); });
+    EXPECT_FALSE(engine.Sequences().IsRunning(a->handle));
+    EXPECT_EQ(engine.Sequences().ActiveCount(), 0u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "started in OnWake are dropped"));
+    a->SetEnabled(true);
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(a->log, (std::vector<std::string>{"enable@0"}))
+        << "a later enable does not revive it";
 }
 
 TEST(Sequences, MayStopThemselvesAndDisableTheirOwner) {
