@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/services/haptics.h"
 #include "platform/tween/color_tweens.h"
@@ -30,6 +31,10 @@ void HitFXCanvas::TemporaryHit(const Color& color, float time) {
     if (blurIMG) blurIMG->color = color;
     CanvasGroup* group = myCanvasGroup.Get();
     if (!group) return;
+    if (curve.Keys().empty()) {
+        Log::Warning("HitFXCanvas: the flash curve has no keys; no flash shown", this);
+        return;
+    }
     group->SetAlpha(0.0f);
     Tweens::Kill(*group, false);  // the earlier flash ends where it stands
     StopAllSequences();

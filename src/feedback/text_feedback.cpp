@@ -74,15 +74,14 @@ void TextFeedbackPool::SpawnTextFeedback(const glm::vec3& pos, std::string_view 
         inactiveTextFeedbackList.pop_back();
     }
     if (!feedback) {
-        // Every text is showing: take over the oldest one.
-        auto oldest = std::find_if(showing_.begin(), showing_.end(),
-                                   [](const Showing& s) { return static_cast<bool>(s.text); });
-        if (oldest == showing_.end()) {
-            Log::Warning("TextFeedbackPool: no floating text to show; nothing shown", this);
-            return;
-        }
-        feedback = oldest->text.Get();
-        showing_.erase(oldest);
+        // Every text is showing (or none was made): nothing to show it with. Said once until a
+        // text comes back, so a burst does not flood the log.
+        if (!warnedEmpty_)
+            Log::Warning("TextFeedbackPool: no free floating text; '" + std::string(text) +
+                             "' and any more until one comes back are not shown",
+                         this);
+        warnedEmpty_ = true;
+        return;
     }
     feedback->GetTransform().SetPosition(pos);
     feedback->Init(text);
@@ -94,6 +93,7 @@ void TextFeedbackPool::BackInPool(TextFeedback* textFeedback) {
     for (const Ref<TextFeedback>& t : inactiveTextFeedbackList)
         if (t.Get() == textFeedback) return;
     inactiveTextFeedbackList.emplace_back(textFeedback);
+    warnedEmpty_ = false;
 }
 
 void TextFeedbackPool::OnFrame() {

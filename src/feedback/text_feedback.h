@@ -63,9 +63,8 @@ class TextFeedbackPool : public Singleton<TextFeedbackPool> {
     /// Free texts; the last one is shown next.
     std::vector<Ref<TextFeedback>> inactiveTextFeedbackList;
 
-    /// Shows `text` at world point `pos` for kShowTime. With every text showing, the one that
-    /// has shown longest is taken over (restarted here), so a request is never lost and the
-    /// pool never grows.
+    /// Shows `text` at world point `pos` for kShowTime. With every text showing (an empty free
+    /// list) it logs a warning and shows nothing; the pool never grows.
     void SpawnTextFeedback(const glm::vec3& pos, std::string_view text);
     /// Puts `textFeedback` back on the free list (once: a text already there is not added again).
     void BackInPool(TextFeedback* textFeedback);
@@ -87,6 +86,7 @@ class TextFeedbackPool : public Singleton<TextFeedbackPool> {
         int64_t frame;   // shown in this frame; never ends in it
     };
     std::vector<Showing> showing_;  // the order they were shown
+    bool warnedEmpty_ = false;      // the empty free list was reported; cleared by a return
 };
 
 }  // namespace em

@@ -4,6 +4,7 @@
 
 #include "feedback/feedback_types.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
@@ -61,29 +62,28 @@ TEST_F(TextFeedbackPoolTest, MadeOnceHiddenAndShownFor035SecondsOfGameTime) {
     EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
 }
 
-TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndTakesOverTheOldestWhenAllShow) {
+TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndAnEmptyListLogsAndShowsNothing) {
+    LogCapture log;
     pool->SpawnTextFeedback({}, "a");
     Frames(1);
     pool->SpawnTextFeedback({}, "b");
     pool->SpawnTextFeedback({}, "c");
     EXPECT_TRUE(pool->inactiveTextFeedbackList.empty());
-    EXPECT_EQ(pool->ShowingCount(), 3);
     pool->SpawnTextFeedback({}, "d");
+    pool->SpawnTextFeedback({}, "e");
     EXPECT_EQ(pool->ShowingCount(), 3) << "the pool never grows";
-    int shownD = 0, shownA = 0;
+    EXPECT_EQ(pool->GetTransform().ChildCount(), 3u);
     for (Transform* child : pool->GetTransform().Children()) {
         const std::string s = Shown(child->GetGameObject().GetComponent<TextFeedback>());
-        shownD += s == "d";
-        shownA += s == "a";
+        EXPECT_TRUE(s == "a" || s == "b" || s == "c") << "'" << s << "' took over a showing text";
     }
-    EXPECT_EQ(shownD, 1);
-    EXPECT_EQ(shownA, 0) << "the oldest text was taken over";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once, not per request";
 
     Frames(30);
     ASSERT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
     TextFeedback* lastBack = pool->inactiveTextFeedbackList.back().Get();
-    pool->SpawnTextFeedback({}, "e");
-    EXPECT_EQ(Shown(lastBack), "e") << "the text returned last is shown first";
+    pool->SpawnTextFeedback({}, "f");
+    EXPECT_EQ(Shown(lastBack), "f") << "the text returned last is shown first";
 
     pool->BackInPool(pool->inactiveTextFeedbackList.front().Get());
     EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 2u) << "a free text is not listed twice";
