@@ -128,6 +128,18 @@ int main() {
         rig.engine.RunFrame(kFrame);
     }
     const int instancesWarm = rig.vfx->InstanceCount();
+    // The particle simulation of the live effects is the engine's; timed apart so the
+    // feedback's own share can be read off.
+    double particleUs = 0.0;
+    std::chrono::steady_clock::time_point particleStart;
+    rig.engine.phaseObserver = [&](FramePhase phase, bool begin) {
+        if (phase != FramePhase::Particles) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (begin)
+            particleStart = now;
+        else
+            particleUs += std::chrono::duration<double, std::micro>(now - particleStart).count();
+    };
     std::vector<double> frameUs;
     frameUs.reserve(kMeasuredFrames);
     const long long allocBefore = em::bench::Allocations();
@@ -149,13 +161,14 @@ int main() {
         sum += us;
     std::printf(
         "feedback_bench: effects_per_s=%.0f texts_per_s=%.0f game_seconds=%d measured_frames=%d\n"
-        "  us_per_frame mean=%.2f median=%.2f p99=%.2f (idle scene %.2f)\n"
+        "  us_per_frame mean=%.2f median=%.2f p99=%.2f (idle scene %.2f; particle simulation "
+        "%.2f of the mean)\n"
         "  allocations_per_frame=%.3f worst_frame=%lld\n"
         "  effect_instances=%d (after warm-up %d) pooled=%zu pending=%d texts_showing=%d\n",
         kEffectsPerSecond, kTextsPerSecond, (kWarmFrames + kMeasuredFrames) / 60, kMeasuredFrames,
         sum / kMeasuredFrames, sorted[sorted.size() / 2], sorted[sorted.size() * 99 / 100], idleUs,
-        static_cast<double>(allocs) / kMeasuredFrames, worstFrameAllocs, rig.vfx->InstanceCount(),
-        instancesWarm, rig.vfx->Pool().size(), rig.vfx->PendingReturnCount(),
-        rig.texts->ShowingCount());
+        particleUs / kMeasuredFrames, static_cast<double>(allocs) / kMeasuredFrames,
+        worstFrameAllocs, rig.vfx->InstanceCount(), instancesWarm, rig.vfx->Pool().size(),
+        rig.vfx->PendingReturnCount(), rig.texts->ShowingCount());
     return 0;
 }

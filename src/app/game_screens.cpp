@@ -1,5 +1,6 @@
 #include "app/game_screens.h"
 
+#include "flow/tutorial_manager.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/engine.h"
@@ -70,7 +71,16 @@ void GameSettings::OnWake() {
     Apply();
 }
 
+void GameSettings::OnDestroy() {
+    Prefs::SetInt(kSoundKey, sound_ ? 1 : 0);
+    Prefs::SetInt(kHapticsKey, haptics_ ? 1 : 0);
+    Prefs::SetInt(kReducedFlashingKey, reducedFlashing_ ? 1 : 0);
+}
+
 void GameSettings::Apply() {
+    sound_ = SoundOn();
+    haptics_ = HapticsOn();
+    reducedFlashing_ = ReducedFlashing();
     Haptics::SetEnabled(HapticsOn());
     if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
     ShowSwitch(soundLabel, "Sound", SoundOn());
@@ -169,7 +179,30 @@ PausePanel* PausePanel::Find() {
     return Engine::Current().ActiveScene().FindFirstObjectOfType<PausePanel>();
 }
 
+// ---------------------------------------------------------------------------------------------
+// GamePrompts
+// ---------------------------------------------------------------------------------------------
+
+void GamePrompts::Reflect(TypeBuilder<GamePrompts>& t) {
+    t.Field("caption", &GamePrompts::caption)
+        .Field("delay", &GamePrompts::delay)
+        .Field("fadeTime", &GamePrompts::fadeTime)
+        .Operation("ShowHoldAndDrag", &GamePrompts::ShowHoldAndDrag)
+        .Operation("Hide", &GamePrompts::Hide);
+}
+
+void GamePrompts::ShowHoldAndDrag() {
+    TutorialManager::Instance()->ToggleGestureTutorial(TutorialManager::TutorialPhases::HOLD, true,
+                                                       fadeTime, delay, caption);
+}
+
+void GamePrompts::Hide() {
+    TutorialManager::Instance()->ToggleGestureTutorial(TutorialManager::TutorialPhases::HOLD, false,
+                                                       0.15f, 0.0f, "");
+}
+
 void RegisterGameScreenTypes() {
+    RegisterComponent<GamePrompts>("GamePrompts");
     RegisterComponent<StartArea>("StartArea");
     RegisterComponent<GameSettings>("GameSettings");
     RegisterComponent<PausePanel>("PausePanel");

@@ -68,8 +68,13 @@ class GameSettings : public Component {
     /// multiplied by.
     static float FlashStrength();
 
+    /// A progress reset deletes every stored key; the settings are the player's, not progress,
+    /// so they are written back when the scene goes.
+    void OnDestroy() override;
+
   private:
     void Apply();
+    bool sound_ = true, haptics_ = true, reducedFlashing_ = false;
 };
 
 /// The pause: time stands still and the panel (resume, settings, quit) shows. Escape and the
@@ -103,6 +108,21 @@ class PausePanel : public Component {
   private:
     bool paused_ = false;
     float scaleBeforePause_ = 1.0f;
+};
+
+/// The menu's gesture prompt, "hold and drag", through the tutorial manager: shown on the menu
+/// after a short wait, hidden the moment the run starts.
+class GamePrompts : public Component {
+  public:
+    static void Reflect(TypeBuilder<GamePrompts>& t);
+    /// The caption under the moving hand.
+    std::string caption = "hold and drag";
+    /// Seconds on the menu before the prompt fades in, and its fade.
+    float delay = 0.6f;
+    float fadeTime = 0.3f;
+
+    void ShowHoldAndDrag();
+    void Hide();
 };
 
 void RegisterGameScreenTypes();

@@ -11,9 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/core/transform.h"
-#include "platform/pool/object_pool.h"
 #include "platform/ui/canvas_group.h"
-#include "utils/gameobject_pool_ref.h"
 
 namespace em {
 
@@ -24,18 +22,7 @@ void FeedbackDemo::Reflect(TypeBuilder<FeedbackDemo>& t) {
         .Field("lifeBar", &FeedbackDemo::lifeBar)
         .Field("texts", &FeedbackDemo::texts)
         .Field("haptics", &FeedbackDemo::haptics)
-        .Field("loop", &FeedbackDemo::loop)
-        .Field("damageLabel", &FeedbackDemo::damageLabel)
-        .Field("damagePool", &FeedbackDemo::damagePool);
-}
-
-FeedbackDemo::FeedbackDemo() = default;
-FeedbackDemo::~FeedbackDemo() = default;
-
-void FeedbackDemo::OnWake() {
-    if (!damageLabel || !damagePool) return;
-    labels_ = std::make_unique<ObjectPool>(damageLabel, &GetTransform(), 4);
-    damagePool->SetPool(labels_.get(), *this);
+        .Field("loop", &FeedbackDemo::loop);
 }
 
 void FeedbackDemo::OnFirstFrame() {

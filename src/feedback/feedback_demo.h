@@ -4,9 +4,6 @@
 // ("feedback_demo") per step with what it did and what it shows.
 
 #include <glm/vec3.hpp>
-#include <memory>
-
-#include "platform/content/template_ref.h"
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -21,8 +18,6 @@ class HitFXCanvas;
 class LifeFeedbackController;
 class TextFeedbackPool;
 class HapticHandler;
-class GameobjectPoolRef;
-class ObjectPool;
 
 class FeedbackDemo : public Component {
   public:
@@ -36,21 +31,11 @@ class FeedbackDemo : public Component {
     Ref<HapticHandler> haptics;
     /// Start over when the run ends (a window left open keeps showing it).
     bool loop = true;
-    /// The damage-label template and the asset the life bar takes labels through: the demo
-    /// keeps the pool itself and points the asset at it while it lives.
-    TemplateRef damageLabel;
-    GameobjectPoolRef* damagePool = nullptr;
-
-    FeedbackDemo();
-    ~FeedbackDemo() override;
-    void OnWake() override;
     void OnFirstFrame() override;
 
   private:
     Sequence Run();
     void Step(const char* step);
-
-    std::unique_ptr<ObjectPool> labels_;
 };
 
 }  // namespace em

@@ -74,14 +74,6 @@ void TransitionScreenManager::Reflect(TypeBuilder<TransitionScreenManager>& t) {
                        &TransitionScreenManager::TriggerTransition));
 }
 
-TransitionScreenManager* TransitionScreenManager::Instance() {
-    if (TransitionScreenManager* m = instance_.Get()) return m;
-    TransitionScreenManager* found =
-        Engine::Current().ActiveScene().FindFirstObjectOfType<TransitionScreenManager>();
-    instance_ = found;
-    return found;
-}
-
 void TransitionScreenManager::OnWake() {
     canvas = GetGameObject().GetComponent<Canvas>();
     if (Canvas* c = canvas.Get())

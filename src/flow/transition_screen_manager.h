@@ -18,6 +18,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/core/scene_singleton.h"
 #include "platform/core/sequence.h"
 
 namespace em {
@@ -53,12 +54,11 @@ class TransitionScreen : public Component {
     Ref<ClipPlayer> anim;
 };
 
-class TransitionScreenManager : public Component {
+class TransitionScreenManager : public SceneSingleton<TransitionScreenManager> {
   public:
     static void Reflect(TypeBuilder<TransitionScreenManager>& t);
 
-    /// The one in the active scene (first found, cached while it lives); nullptr when none.
-    static TransitionScreenManager* Instance();
+    // Instance(): the one in the active scene (SceneSingleton); nullptr when there is none.
 
     /// Machine the state form requests on.
     StateMachineDescription* stateMachine = nullptr;
@@ -95,7 +95,6 @@ class TransitionScreenManager : public Component {
     Ref<Canvas> canvas;
     int running_ = 0;          // requests (and the wake sequence) between show and hide
     bool wakeOutDue_ = false;  // the wake sequence starts with the first enable
-    static inline Ref<TransitionScreenManager> instance_;
 };
 
 }  // namespace em

@@ -1,28 +1,45 @@
 #include "utils/gameobject_pool_ref.h"
 
 #include "platform/content/reflection.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/pool/object_pool.h"
+#include "platform/pool/pool_component.h"
 
 namespace em {
 
-void GameobjectPoolRef::Reflect(TypeBuilder<GameobjectPoolRef>&) {}
+void GameobjectPoolRef::Reflect(TypeBuilder<GameobjectPoolRef>&) {
+    // The pool lives in a scene, which a data asset cannot name: the setter fills it at run time.
+}
 
 GameObject* GameobjectPoolRef::Take(const glm::vec3& position, const glm::quat& rotation,
                                     Transform* parent) {
-    ObjectPool* pool = Pool();
-    if (!pool) {
+    ObjectPoolComponent* p = pool.Get();
+    if (!p) {
         Log::Error("GameobjectPoolRef '" + std::string(Name()) +
-                   "': no pool is set; nothing taken");
+                   "': no pool in this scene (no GameobjectPoolRefSetter woke); nothing taken");
         return nullptr;
     }
-    return pool->Take(position, rotation, parent);
+    return p->Take(position, rotation, parent);
 }
 
 bool GameobjectPoolRef::Return(GameObject* object) {
-    ObjectPool* pool = Pool();
-    if (!pool || !object) return false;
-    return pool->Return(object);
+    ObjectPoolComponent* p = pool.Get();
+    if (!p || !object) return false;
+    return p->Return(object);
+}
+
+void GameobjectPoolRefSetter::Reflect(TypeBuilder<GameobjectPoolRefSetter>& t) {
+    t.Field("poolRef", &GameobjectPoolRefSetter::poolRef);
+}
+
+void GameobjectPoolRefSetter::OnWake() {
+    if (!poolRef) {
+        Log::Error("GameobjectPoolRefSetter: no poolRef is set", this);
+        return;
+    }
+    ObjectPoolComponent* found = GetGameObject().GetComponent<ObjectPoolComponent>();
+    if (!found) Log::Error("GameobjectPoolRefSetter: no ObjectPoolComponent on this object", this);
+    poolRef->pool = found;
 }
 
 }  // namespace em

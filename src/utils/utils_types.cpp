@@ -18,6 +18,7 @@ void RegisterUtilsTypes() {
     RegisterComponent<AutoOrbitCamera>("AutoOrbitCamera");
     RegisterComponent<RootMotionRedirect>("RootMotionRedirect");
     RegisterAsset<GameobjectPoolRef>("GameobjectPoolRef");
+    RegisterComponent<GameobjectPoolRefSetter>("GameobjectPoolRefSetter");
     RegisterComponent<InitializableAssetReference>("InitializableAssetReference");
 }
 

@@ -50,7 +50,7 @@ TEST(GameScene, ATouchOnTheMenuStartsTheRunAndEachOutcomeShowsItsScreen) {
     const fs::path save = test::FreshFolder("em_game_scene_flow");
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
-    game.Frames(2);
+    ASSERT_TRUE(game.Ready());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outcome);
         ASSERT_EQ(game.State(), "Menu");
@@ -70,8 +70,11 @@ TEST(GameScene, ATouchOnTheMenuStartsTheRunAndEachOutcomeShowsItsScreen) {
         EXPECT_FALSE(game.Visible("/HudCanvas"));
 
         ASSERT_TRUE(game.Tap(c.button));
-        game.Frames(1);
-        EXPECT_EQ(game.State(), "Menu") << "back on the menu for the next run";
+        // Behind the cover the scene is loaded afresh, on the menu.
+        EXPECT_TRUE(game.FramesUntil([&] { return game.Visible("/Transition/Cover"); }, 5));
+        EXPECT_TRUE(game.FramesUntil(
+            [&] { return game.State() == "Menu" && !game.Visible("/Transition/Cover"); }, 120))
+            << "back on the menu for the next run, uncovered";
         EXPECT_FALSE(game.Visible(c.screen));
     }
 }
@@ -84,7 +87,7 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
     {
         test::GameDriver game(save);
         ASSERT_TRUE(game.Ok());
-        game.Frames(2);
+        ASSERT_TRUE(game.Ready());
         EXPECT_TRUE(Haptics::Enabled());
         EXPECT_FLOAT_EQ(GameSettings::FlashStrength(), 1.0f);
         EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
@@ -108,7 +111,7 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
     {
         test::GameDriver game(save);  // a relaunch over the same save folder
         ASSERT_TRUE(game.Ok());
-        game.Frames(1);
+        ASSERT_TRUE(game.Ready());
         EXPECT_FALSE(Haptics::Enabled()) << "the stored switch is applied at start";
         EXPECT_EQ(TextOf(game, std::string(kHaptics) + "/Label"), "Haptics: Off");
         ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
@@ -122,7 +125,7 @@ TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitEndsTheRun) {
     const fs::path save = test::FreshFolder("em_game_scene_pause");
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
-    game.Frames(2);
+    ASSERT_TRUE(game.Ready());
     ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
     ASSERT_EQ(game.State(), "InGame");
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_screens.h"
 #include "common/game_driver.h"
 #include "economy/money_manager.h"
 #include "foundations/typed_data.h"
@@ -67,7 +68,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
     {
         test::GameDriver game(save);
         ASSERT_TRUE(game.Ok());
-        game.Frames(2);
+        ASSERT_TRUE(game.Ready());
         ASSERT_EQ(game.State(), "Menu");
         EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1");
 
@@ -82,9 +83,11 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         EXPECT_TRUE(game.Visible("/WinCanvas/Next"));
 
         ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
-        game.Frames(2);
+        EXPECT_TRUE(
+            game.FramesUntil([&] { return TextOf(game, "/MenuCanvas/Level") == "Level 2"; }, 120))
+            << "the next level, behind the cover";
+        ASSERT_TRUE(game.Ready());
         EXPECT_EQ(game.State(), "Menu");
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
         EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 1) << "the next level is stored";
         moneyShown = AssetRegistry::Find<IntScriptableData>("Money")->Value();
         EXPECT_EQ(MoneyManager::StoredMoney(), moneyShown) << "the level's earnings are stored";
@@ -92,7 +95,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
     {
         test::GameDriver game(save);  // a relaunch over the same save folder
         ASSERT_TRUE(game.Ok());
-        game.Frames(2);
+        ASSERT_TRUE(game.Ready());
         EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("LevelNumber")->Value(), 1);
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), moneyShown);
@@ -104,7 +107,7 @@ TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     const fs::path save = test::FreshFolder("em_whole_game_lose");
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
-    game.Frames(2);
+    ASSERT_TRUE(game.Ready());
     Trace::BeginCapture();
     const bool lost = game.Play(
         kLosingLine, [&] { return game.State() == "Fail"; }, 40.0);
@@ -116,11 +119,41 @@ TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     EXPECT_GE(Units(), 0) << "units never show below zero";
 
     ASSERT_TRUE(game.Tap("/FailCanvas/TryAgain"));
-    game.Frames(2);
+    ASSERT_TRUE(game.Reloaded());
     EXPECT_EQ(game.State(), "Menu");
     EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1") << "the same level again";
     EXPECT_EQ(Units(), 10) << "from its starting year";
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 0);
+    fs::remove_all(save);
+}
+
+TEST(WholeGame, ResetProgressStartsAgainAtLevelOneWithNoMoneyAndKeepsTheSettings) {
+    const fs::path save = test::FreshFolder("em_whole_game_reset");
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(game.Ready());
+    ASSERT_TRUE(game.Play(
+        kWinningLine, [&] { return game.State() == "Win"; }, 40.0));
+    ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
+    ASSERT_TRUE(game.Reloaded());
+    ASSERT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);
+    // Progress the player has: some money, a switched-off sound.
+    Prefs::SetInt(MoneyManager::kMoneyKey, 1234);
+
+    ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Sound"));
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/ResetProgress"));
+    EXPECT_TRUE(game.Visible("/Settings/SettingsCanvas/Confirm")) << "asked before anything goes";
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Confirm/No"));
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1) << "keeping the progress keeps it";
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/ResetProgress"));
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Confirm/Yes"));
+    ASSERT_TRUE(game.Reloaded());
+    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1");
+    EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 0) << "stored again by the first level's load";
+    EXPECT_EQ(MoneyManager::StoredMoney(), 0);
+    EXPECT_FALSE(GameSettings::SoundOn()) << "the settings are the player's, not progress";
     fs::remove_all(save);
 }
 

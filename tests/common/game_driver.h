@@ -47,6 +47,17 @@ class GameDriver {
         for (int i = 0; i < n; ++i)
             session_->Frame();
     }
+    /// Frames until the cover a scene starts under has gone (the game takes touches then).
+    bool Ready() {
+        return FramesUntil(
+            [&] { return Find("/Flow") && !Visible("/Transition/Cover") && State() != "none"; },
+            120);
+    }
+    /// After a button that reloads the scene behind the cover: frames until the cover has come
+    /// and gone again.
+    bool Reloaded() {
+        return FramesUntil([&] { return Visible("/Transition/Cover"); }, 60) && Ready();
+    }
     /// Frames until `done` holds or `limit` frames have run; whether it held.
     template <class F>
     bool FramesUntil(F done, int limit) {

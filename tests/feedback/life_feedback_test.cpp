@@ -7,7 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/platform_types.h"
-#include "platform/pool/object_pool.h"
+#include "platform/pool/pool_component.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -36,10 +36,13 @@ class LifeFeedbackTest : public ::testing::Test {
         auto* damage = label->AddComponent<DamageFeedback>();
         damage->numberText = labelText;
         damage->canvasGroup = labelGroup;
-        pool = std::make_unique<ObjectPool>(TemplateRef(label, "templates/damage_label.json"));
         poolRef = test::MakeAsset<GameobjectPoolRef>("DamagePool");
-        poolKeeper = GameObject::Create("PoolKeeper");
-        poolRef->SetPool(pool.get(), *poolKeeper);
+        GameObject* pools = GameObject::Create("DamageLabelPool");
+        pools->SetActive(false);
+        pool = pools->AddComponent<ObjectPoolComponent>();
+        pool->prototype = TemplateRef(label, "templates/damage_label.json");
+        pools->AddComponent<GameobjectPoolRefSetter>()->poolRef = poolRef.get();
+        pools->SetActive(true);
 
         GameObject* hud = GameObject::Create("Hud");
         hud->AddComponent<Canvas>();
@@ -92,9 +95,8 @@ class LifeFeedbackTest : public ::testing::Test {
 
     Engine engine;
     Scene storage{"Templates", true};
-    std::unique_ptr<ObjectPool> pool;
+    ObjectPoolComponent* pool = nullptr;
     std::unique_ptr<GameobjectPoolRef> poolRef;
-    GameObject* poolKeeper = nullptr;
     CanvasGroup* group = nullptr;
     LifeFeedbackController* life = nullptr;
     Image* fill = nullptr;
@@ -159,6 +161,19 @@ TEST_F(LifeFeedbackTest, HideReturnsTheLabelsStillShowingAfterItsFade) {
     Frames(60);  // their own fades would have ended now: nothing is returned twice
     EXPECT_EQ(pool->IdleCount(), 3);
     EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+TEST_F(LifeFeedbackTest, TheAssetForgetsAPoolThatWasDestroyed) {
+    EXPECT_EQ(poolRef->pool.Get(), pool) << "filled by the setter as it woke";
+    Destroy(&pool->GetGameObject());
+    Frames(1);
+    EXPECT_EQ(poolRef->pool.Get(), nullptr) << "a scene reload leaves nothing dangling";
+    LogCapture log;
+    life->Init(100);
+    life->SetLife(0.5f, 50);
+    EXPECT_TRUE(Labels().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no pool in this scene"));
+    EXPECT_EQ(life->lifeText->text, "50") << "the bar itself still works";
 }
 
 TEST(DamageFBSetter, TruncatesTowardZero) {

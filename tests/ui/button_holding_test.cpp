@@ -51,13 +51,14 @@ class HoldButton : public ::testing::Test {
     static constexpr glm::vec2 kOn{150, 150};
     static constexpr glm::vec2 kOff{600, 400};
 
+    // Declared before the engine: tearing the scene down still reports to them.
     ButtonAnimations anims;
+    std::vector<std::string> journal;
     FingerInput finger;
     Engine engine;
     Image* image = nullptr;
     GameObject* object = nullptr;
     ButtonHolding* button = nullptr;
-    std::vector<std::string> journal;
 };
 
 TEST_F(HoldButton, ATapReportsDownUpClickAndScalesUpAndBack) {

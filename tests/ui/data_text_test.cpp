@@ -34,11 +34,11 @@ TEST(IntDataText, RoundCountTakesTheNearestIntegerAndHalvesToEven) {
 struct Label {
     std::unique_ptr<IntScriptableData> asset =
         test::MakeAsset<IntScriptableData>(test::UniqueKey("Level"));
+    std::vector<int> told;  // before the engine: the label may report while the scene goes
     Engine engine;
     GameObject* object = nullptr;
     Text* text = nullptr;
     IntDataText* label = nullptr;
-    std::vector<int> told;
 
     explicit Label(bool animate = true, int start = 0) {
         asset->SetValue(start);
