@@ -5,6 +5,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 
@@ -66,9 +67,26 @@ void RootMotionRedirect::OnAnimatorMove(Animator& animator) {
     Animator* a = _animator.Get();
     if (!rb || !a || !a->applyRootMotion) return;
     (void)animator;
-    const Transform& t = rb->GetTransform();
-    rb->MovePosition(t.Position() + a->DeltaPosition());
-    rb->MoveRotation(t.Rotation() * a->DeltaRotation());
+    // The body's own pose (a kinematic body's transform is not written back by physics); when
+    // no physics step has run since the last move, that move is still pending, so go on from
+    // its target instead of losing a frame's motion.
+    const uint64_t step = Time::State().physicsStepCount;
+    glm::vec3 position;
+    glm::quat rotation;
+    if (hasTarget_ && step == targetStep_) {
+        position = targetPosition_;
+        rotation = targetRotation_;
+    } else {
+        const Pose pose = Physics::System().World().GetPose(rb->Body());
+        position = pose.position;
+        rotation = pose.rotation;
+    }
+    targetPosition_ = position + a->DeltaPosition();
+    targetRotation_ = rotation * a->DeltaRotation();
+    targetStep_ = step;
+    hasTarget_ = true;
+    rb->MovePosition(targetPosition_);
+    rb->MoveRotation(targetRotation_);
 }
 
 }  // namespace em

@@ -5,6 +5,9 @@
 //   {"type": "InvokeAfterDelay", "delay": 2, "onDelayOver": [{"target": ..., "call": "Show"}]}
 //   {"type": "AutoOrbitCamera", "speed": 30}      (beside a VirtualCamera)
 
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 
 #include "platform/anim/animator.h"
@@ -57,6 +60,12 @@ class RootMotionRedirect : public Component, public RootMotionReceiver {
     /// position + delta, then rotation * delta, when a body and an animator applying root
     /// motion are there.
     void OnAnimatorMove(Animator& animator) override;
+
+  private:
+    glm::vec3 targetPosition_{0.0f};
+    glm::quat targetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t targetStep_ = 0;
+    bool hasTarget_ = false;
 };
 
 /// Editor-only: the field it decorates is hidden (or greyed out) unless the field named

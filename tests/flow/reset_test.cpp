@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/game_app.h"
+#include "flow/level_loader.h"
 #include "flow/transition_screen_manager.h"
 #include "platform/content/content.h"
 #include "platform/core/engine.h"
@@ -91,6 +92,37 @@ TEST_F(ResetTest, WithoutATransitionManagerTheReloadIsLoggedAndHappensAtOnce) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no TransitionScreenManager"));
     Frames(1);
     EXPECT_FALSE(before);
+}
+
+}  // namespace
+}  // namespace em
+
+namespace em {
+namespace {
+
+// The game scene reloaded after a progress reset starts at level number 0, whatever the store
+// held before.
+TEST(ResetGame, TheReloadedGameSceneStartsAtLevelZero) {
+    app::RegisterGameTypes();
+    LoadResult content = ContentDatabase::Load(std::filesystem::path(EM_SOURCE_DIR) / "content");
+    ASSERT_TRUE(content.Ok()) << content.FormatErrors();
+    Engine engine;
+    SceneManager scenes(*content.database);
+    Prefs::SetInt("CurrentLevelID", 3);
+    ASSERT_TRUE(scenes.LoadSceneNow(0));
+    engine.RunFrame(kFrame);
+    LevelLoader* loader = LevelLoader::Instance();
+    ASSERT_NE(loader, nullptr) << "the game scene has a level loader";
+    ASSERT_NE(loader->levelID, nullptr);
+    EXPECT_EQ(loader->levelID->Value(), 3) << "the stored level was restored";
+
+    GameObject::Create("Reset")->AddComponent<Reset>()->RESET_PLAYER_PREFS();
+    engine.RunFrame(kFrame);
+    engine.RunFrame(kFrame);
+    loader = LevelLoader::Instance();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_EQ(loader->levelID->Value(), 0);
+    EXPECT_EQ(scenes.ActiveSceneIndex(), 0) << "reloaded by its build index";
 }
 
 }  // namespace

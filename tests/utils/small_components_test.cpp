@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "../platform/anim/anim_test_support.h"
 #include "foundations/bank_test_util.h"
+#include "platform/anim/animation_codecs.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/platform_types.h"
 #include "platform/render/camera.h"
 #include "utils/contact_listeners.h"
@@ -103,6 +108,46 @@ TEST_F(SmallComponentsTest, AutoOrbitWrapsWithFmodAndStopsWithTime) {
     vcam->orbitAngle = 0.5f;
     Frames(1);
     EXPECT_NEAR(vcam->orbitAngle, -0.5f, 0.01f) << "the remainder keeps the dividend's sign";
+}
+
+TEST(RootMotionRedirect, MovesTheBodyByTheAnimatorsDeltaOnlyWithBoth) {
+    AnimatorController controller;  // outlives the engine, as content does
+    Engine engine;
+    RegisterPlatformTypes();
+    RegisterUtilsTypes();
+    // The clip walks 2 m along +Z per second, looping.
+    AnimatorState walk;
+    walk.name = "Walk";
+    walk.clip = test::ClipFromJson(R"({"length": 1, "loop": true, "curves": [
+        {"property": "localPosition.z", "keys": [[0, 0], [1, 2]]}]})");
+    controller.states = {walk};
+    ASSERT_TRUE(controller.Link().empty());
+    GameObject* character = GameObject::Create("Character");
+    auto* animator = character->AddComponent<Animator>();
+    animator->applyRootMotion = true;
+    auto* redirect = character->AddComponent<RootMotionRedirect>();
+    animator->controller = &controller;
+    animator->Rebind();
+
+    GameObject* bodyObject = GameObject::Create("Body");
+    bodyObject->AddComponent<SphereCollider>();
+    auto* body = bodyObject->AddComponent<Rigidbody>();
+    body->SetKinematic(true);
+    auto bodyZ = [&] { return Physics::System().World().GetPose(body->Body()).position.z; };
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(bodyZ(), 0.0f) << "no body set: nothing moves";
+    EXPECT_EQ(character->GetTransform().Position(), glm::vec3(0)) << "the redirect took the motion";
+
+    redirect->SetBody(body);
+    for (int i = 0; i < 60; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    EXPECT_NEAR(bodyZ(), 2.0f, 0.07f) << "one second of walking, no frame's motion lost";
+    animator->applyRootMotion = false;
+    const float z = bodyZ();
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    EXPECT_NEAR(bodyZ(), z, 0.05f) << "without root motion the body stays";
 }
 
 struct Boss : MonoSingleton<Boss> {};
