@@ -74,8 +74,8 @@ struct Sky {
 };
 
 /// How the 3D pass is lit and finished. Light colours (sun, ambient) are linear intensities;
-/// surface colours are authored sRGB and lit in linear space, then tone mapped and written as
-/// sRGB, so 1.0 light on a white surface stays close to white.
+/// surface colours are authored sRGB and lit in linear space (gamma 2 conversions), then tone
+/// mapped and written back, so 1.0 light on a white surface stays close to white.
 struct PictureSettings {
     /// The sun casts shadows from opaque meshes onto opaque meshes.
     bool shadows = true;

@@ -98,17 +98,19 @@ vec3 ToneMap(vec3 x) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    vec3 albedo = pow(vColor.rgb, vec3(2.2));  // authored colours are sRGB
+    // Authored colours are sRGB; a square (gamma 2) is close to the sRGB curve and far cheaper
+    // than pow on software GL.
+    vec3 albedo = vColor.rgb * vColor.rgb;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
     if (uShadow.x > 0.0 && diffuse > 0.0) diffuse *= SunVisibility();
     vec3 ambient = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
     vec3 toEye = normalize(uCameraPosition - vWorldPosition);
     float fresnel = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
     vec3 lit = albedo * (ambient + uLightColor * diffuse) + fresnel * uFinish.x * uAmbient +
-               pow(vEmission, vec3(2.2));
+               vEmission * vEmission;
     lit *= uFinish.y;
     vec3 mapped = uFinish.z > 0.0 ? ToneMap(lit) : clamp(lit, 0.0, 1.0);
-    oColor = vec4(ApplyFog(pow(mapped, vec3(1.0 / 2.2)), vWorldPosition), vColor.a);
+    oColor = vec4(ApplyFog(sqrt(mapped), vWorldPosition), vColor.a);
 }
 )";
 

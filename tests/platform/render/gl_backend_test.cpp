@@ -215,6 +215,33 @@ TEST_F(GlBackendTest, TransparentMeshesBlendOverOpaqueOnesWhateverTheListOrder) 
     EXPECT_GT(centre.b, 90);
 }
 
+TEST_F(GlBackendTest, AdditiveMeshesOnlyAddLightWhicheverComesFirst) {
+    const glm::vec3 centre(0, 0, 1);
+    frame.meshes.push_back(Box({0, 0, -1}, {0, 0, 1, 1}));
+    const glm::ivec3 plain = Shoot().At(ScreenOf(centre));
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        frame.Clear();
+        MeshDraw glow;
+        glow.mesh = PrimitiveMeshId(Primitive::Quad);
+        glow.model = glm::translate(glm::mat4(1.0f), centre);
+        glow.baseColor = {0, 0, 0, 1};
+        glow.emission = {1, 0, 0, 0};
+        glow.additive = true;
+        MeshDraw near = glow;  // a second glow in front, listed before or after
+        near.model = glm::translate(glm::mat4(1.0f), centre + glm::vec3(0, 0, 0.5f));
+        near.emission = {0, 0.5f, 0, 0};
+        if (order == 0) frame.meshes.push_back(near);
+        frame.meshes.push_back(glow);
+        frame.meshes.push_back(Box({0, 0, -1}, {0, 0, 1, 1}));
+        if (order == 1) frame.meshes.push_back(near);
+        const glm::ivec3 lit = Shoot().At(ScreenOf(centre));
+        EXPECT_GT(lit.r, plain.r + 100) << "red added";
+        EXPECT_GT(lit.g, plain.g + 40) << "green added over it, not hidden by it";
+        EXPECT_GE(lit.b, plain.b - 2) << "never darker than what is behind";
+    }
+}
+
 TEST_F(GlBackendTest, TransparentMeshesAreDrawnFarToNear) {
     const auto pane = [](float z, glm::vec4 color) {
         MeshDraw d;
