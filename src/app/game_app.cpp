@@ -335,6 +335,7 @@ int RunGame(const RunOptions& options) {
         return 2;
     }
     Engine& engine = session->GetEngine();
+    if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
     Run run{options, engine, std::move(script), -1};
     if (run.script) engine.SetInputSource(&*run.script);

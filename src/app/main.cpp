@@ -71,18 +71,15 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot,
                    "Write the last frame to FILE.png and exit (its folder must exist)");
     cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
-    std::string size;
-    cli.add_option("--size", size,
-                   "Window (or offscreen frame) size for this run, e.g. 540x960 (default: the "
-                   "project's for the scene)")
-        ->check([](const std::string& v) {
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) == 3 &&
-                (x == 'x' || x == 'X') && w > 0 && h > 0 && w <= 16384 && h <= 16384)
-                return std::string();
-            return "expected a size WxH such as 540x960, got '" + v + "'";
-        });
+    cli.add_option_function<std::string>(
+           "--size",
+           [&o](const std::string& v) {
+               if (!em::app::ParseSize(v, o.width, o.height))
+                   throw CLI::ValidationError("--size",
+                                              "expected WIDTHxHEIGHT (64..8192), got '" + v + "'");
+           },
+           "Window size in pixels, WIDTHxHEIGHT (default: 540x960, portrait)")
+        ->type_name("WxH");
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
         ->check(CLI::Range(0, 16));
     cli.add_flag("--no-shadows", o.noShadows, "Draw without sun shadows (faster on slow GL)");
@@ -104,10 +101,6 @@ int main(int argc, char** argv) {
         // --help and --version end here too, with code 0; a bad argument exits with 2.
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
-    }
-    if (!size.empty()) {
-        char x = 0;
-        std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
     }
     return em::app::RunGame(o);
 }

@@ -60,6 +60,23 @@ fs::path DefaultContentDir() {
     return fs::current_path() / "content";
 }
 
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        size_t a = 0, b = 0;
+        const int w = std::stoi(text.substr(0, x), &a);
+        const int h = std::stoi(text.substr(x + 1), &b);
+        if (a != x || b != text.size() - x - 1) return false;
+        if (w < 64 || h < 64 || w > 8192 || h > 8192) return false;
+        width = w;
+        height = h;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 // The folder a file option writes into must already be there: a typo in a path should not

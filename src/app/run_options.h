@@ -24,9 +24,9 @@ struct RunOptions {
     std::filesystem::path inputScript;  // scripted pointer input (headless runs, bots)
     std::filesystem::path screenshot;   // PNG written after the last frame
     bool fullscreen = false;
-    /// --size WxH: the window's (or offscreen frame's) size for this run; 0 keeps the project's.
-    int width = 0;
-    int height = 0;
+    /// Window (and headless screen) size in pixels; 0: the default (a 540x960 portrait window;
+    /// headless runs without a window keep the engine's 1280x720 screen).
+    int width = 0, height = 0;
     /// --msaa N: anti-aliasing samples for this run; unset keeps the project's.
     std::optional<int> msaa;
     /// --no-shadows: the sun casts no shadows this run.
@@ -43,6 +43,9 @@ std::pair<std::string, int64_t> ParseWhole(const std::string& text);
 /// A seed: a whole number from 0 to 2^64-1; {what is wrong, 0} otherwise (a negative seed or one
 /// past 64 bits is refused rather than turned into another seed).
 std::pair<std::string, uint64_t> ParseSeed(const std::string& text);
+
+/// Parses "WxH" (each 64..8192); false for anything else.
+bool ParseSize(const std::string& text, int& width, int& height);
 
 /// Default save folder: $XDG_DATA_HOME/epoch-miner, else ~/.local/share/epoch-miner.
 std::filesystem::path DefaultSaveDir();

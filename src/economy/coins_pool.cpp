@@ -111,4 +111,8 @@ void CoinsPool::SpawnCoinAt(const glm::vec3& spawnPos, const glm::quat& spawnRot
     }
 }
 
+void CoinsUIExplosion::Reflect(TypeBuilder<CoinsUIExplosion>& t) {
+    t.Field("childs", &CoinsUIExplosion::childs);
+}
+
 }  // namespace em

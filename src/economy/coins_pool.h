@@ -66,6 +66,7 @@ class CoinsPool : public Singleton<CoinsPool> {
 class CoinsUIExplosionChild : public Component {};
 class CoinsUIExplosion : public Component {
   public:
+    static void Reflect(TypeBuilder<CoinsUIExplosion>& t);
     std::vector<Ref<CoinsUIExplosionChild>> childs;
 };
 

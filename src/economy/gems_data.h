@@ -10,8 +10,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class GemsData : public DataAsset {
   public:
+    static void Reflect(TypeBuilder<GemsData>& t);
     /// Gem templates ordered by gem level, lowest first; editor-set.
     std::vector<TemplateRef> _gems;
 

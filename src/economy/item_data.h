@@ -13,11 +13,15 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class ItemUISetter;
 
 /// An owned amount. Value (the bank's int) is the authority; VisualValue is what labels show.
 class ItemData : public IntScriptableData {
   public:
+    static void Reflect(TypeBuilder<ItemData>& t);
     /// The displayed amount, in the item's own units; 0 until something writes it.
     float visualValue = 0.0f;
     /// Sprite name of the item's picture for UI; editor-set, may be empty.
@@ -39,6 +43,9 @@ class ItemData : public IntScriptableData {
 };
 
 /// The player's money; stored under "MoneyData_Value" by MoneyManager.
-class MoneyData : public ItemData {};
+class MoneyData : public ItemData {
+  public:
+    static void Reflect(TypeBuilder<MoneyData>& t);
+};
 
 }  // namespace em

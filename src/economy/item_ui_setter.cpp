@@ -1,5 +1,7 @@
 #include "economy/item_ui_setter.h"
 
+#include "platform/content/reflection.h"
+
 #include "economy/unit_conversion.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -51,6 +53,14 @@ void ItemUISetter::UpdateUI(float visualValue) {
         tween = Tweens::PunchScale(t, glm::vec3(a), kPunchSeconds, kPunchVibrato, kPunchElasticity);
     }
     lastValue = visualValue;
+}
+
+void ItemUISetter::Reflect(TypeBuilder<ItemUISetter>& t) {
+    t.Field("principalUISetter", &ItemUISetter::principalUISetter)
+        .Field("itemData", &ItemUISetter::itemData)
+        .Field("iconRect", &ItemUISetter::iconRect)
+        .Field("valueText", &ItemUISetter::valueText)
+        .Operation("UpdateUI", &ItemUISetter::UpdateUI);
 }
 
 }  // namespace em

@@ -14,8 +14,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class ItemUISetter : public Component {
   public:
+    static void Reflect(TypeBuilder<ItemUISetter>& t);
     /// This label becomes the item's principal label when it wakes (the last to wake wins).
     bool principalUISetter = true;
     /// The item shown; editor-set. Without one the label stays as authored (logged once).

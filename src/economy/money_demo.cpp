@@ -1,5 +1,7 @@
 #include "economy/money_demo.h"
 
+#include "platform/content/reflection.h"
+
 #include <fmt/format.h>
 
 #include "economy/money_manager.h"
@@ -23,6 +25,13 @@ Sequence MoneyDemo::Run() {
                                   spent ? "went through" : "refused, balance too low"));
         }
     }
+}
+
+void MoneyDemo::Reflect(TypeBuilder<MoneyDemo>& t) {
+    t.Field("interval", &MoneyDemo::interval)
+        .Field("earn", &MoneyDemo::earn)
+        .Field("spendEvery", &MoneyDemo::spendEvery)
+        .Field("spend", &MoneyDemo::spend);
 }
 
 }  // namespace em

@@ -9,8 +9,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class MoneyDemo : public Component {
   public:
+    static void Reflect(TypeBuilder<MoneyDemo>& t);
     /// Seconds of scaled game time between two earnings; at least one frame.
     float interval = 1.0f;
     /// Money added per tick through MoneyManager::AddMoney (stored at once).

@@ -1,5 +1,7 @@
 #include "economy/money_manager.h"
 
+#include "platform/content/reflection.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -67,6 +69,16 @@ float MoneyManager::RoundToHundred(float value) {
 std::string MoneyManager::ConvertToStringK(float value) {
     // fmt ignores the C locale, so the point is always '.'; 7 digits is what a float holds.
     return fmt::format("{:.7g}k", value / 1000.0f);
+}
+
+void MoneyManager::Reflect(TypeBuilder<MoneyManager>& t) {
+    t.Field("levelsBank", &MoneyManager::levelsBank)
+        .Field("moneyData", &MoneyManager::moneyData)
+        .Field("onMoneyAddedWithoutBonus", &MoneyManager::onMoneyAddedWithoutBonus)
+        .Field("onMoneyAdded", &MoneyManager::onMoneyAdded)
+        .Field("onMoneySpent", &MoneyManager::onMoneySpent)
+        .Field("automaticUpdate", &MoneyManager::automaticUpdate)
+        .Operation("HasMoneyThenSpend", &MoneyManager::HasMoneyThenSpend);
 }
 
 }  // namespace em

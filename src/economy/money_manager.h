@@ -14,15 +14,18 @@
 
 namespace em {
 
-class LevelsBank;
+template <class T>
+class TypeBuilder;
 
 class MoneyManager : public Singleton<MoneyManager> {
   public:
+    static void Reflect(TypeBuilder<MoneyManager>& t);
     /// The preference key of the stored balance (an int).
     static constexpr const char* kMoneyKey = "MoneyData_Value";
 
-    /// The level catalogue; editor-set, read by nothing here.
-    LevelsBank* levelsBank = nullptr;
+    /// The level catalogue; editor-set and read by nothing. Held as a plain asset link so
+    /// that scenes which set it still load, without money depending on the level flow.
+    DataAsset* levelsBank = nullptr;
     /// The money asset; editor-set. Without one every operation logs and does nothing.
     MoneyData* moneyData = nullptr;
     /// Called with the amount of every AddMoney that is not a bonus.

@@ -1,5 +1,7 @@
 #include "flow/event_handler.h"
 
+#include "platform/content/reflection.h"
+
 #include "platform/services/analytics.h"
 
 namespace em {
@@ -18,6 +20,14 @@ void EventHandler::Event_GameplayStarted() {
 }
 void EventHandler::Event_MainMenuLoaded() {
     DefaultAnalytics::MainMenuLoaded();
+}
+
+void EventHandler::Reflect(TypeBuilder<EventHandler>& t) {
+    t.Operation("Event_LevelStarted", &EventHandler::Event_LevelStarted)
+        .Operation("Event_LevelCompleted", &EventHandler::Event_LevelCompleted)
+        .Operation("Event_LevelFailed", &EventHandler::Event_LevelFailed)
+        .Operation("Event_GameplayStarted", &EventHandler::Event_GameplayStarted)
+        .Operation("Event_MainMenuLoaded", &EventHandler::Event_MainMenuLoaded);
 }
 
 }  // namespace em

@@ -5,8 +5,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class EventHandler : public Singleton<EventHandler> {
   public:
+    static void Reflect(TypeBuilder<EventHandler>& t);
     /// A level was loaded; `id` is the 0-based level number.
     void Event_LevelStarted(int id);
     void Event_LevelCompleted();

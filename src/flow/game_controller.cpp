@@ -1,5 +1,7 @@
 #include "flow/game_controller.h"
 
+#include "platform/content/reflection.h"
+
 #include <fmt/format.h>
 
 #include "flow/state_transition_manager.h"
@@ -47,6 +49,20 @@ void GameController::AddMoney(int n) {
     _moneyData->SetVisualValue(_moneyData->VisualValue() + static_cast<float>(n));
     _moneyData->SetValue(
         static_cast<int>(static_cast<unsigned>(_moneyData->Value()) + static_cast<unsigned>(n)));
+}
+
+void GameController::Reflect(TypeBuilder<GameController>& t) {
+    t.Field("_ingame", &GameController::_ingame)
+        .Field("_mining", &GameController::_mining)
+        .Field("_eol", &GameController::_eol)
+        .Field("_m", &GameController::_m)
+        .Field("_moneyData", &GameController::_moneyData)
+        .Field("GemsDataSet", &GameController::GemsDataSet)
+        .Operation("SetMining", &GameController::SetMining)
+        .Operation("StartEOl", &GameController::StartEOl)
+        .Operation("Win", &GameController::Win)
+        .Operation("Lose", &GameController::Lose)
+        .Operation("AddMoney", &GameController::AddMoney);
 }
 
 }  // namespace em

@@ -14,8 +14,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class GameController : public Component {
   public:
+    static void Reflect(TypeBuilder<GameController>& t);
     /// The running phase of a level; editor-set.
     State* _ingame = nullptr;
     /// The phase while the player mines a block group; editor-set.

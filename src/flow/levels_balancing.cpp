@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/animation_codecs.h"
 #include "platform/content/content.h"
 
 namespace em {
@@ -32,6 +33,14 @@ int LevelsBalancing::GetLife(int levelNumber) const {
 
 int LevelsBalancing::GetCoinsGain(int levelNumber) const {
     return Blend(coinsGainRange, coinsGainEvolution, levelNumber);
+}
+
+void LevelsBalancing::Reflect(TypeBuilder<LevelsBalancing>& t) {
+    t.Field("maxLevel", &LevelsBalancing::maxLevel)
+        .Field("lifeRange", &LevelsBalancing::lifeRange)
+        .Field("lifeEvolution", &LevelsBalancing::lifeEvolution)
+        .Field("coinsGainRange", &LevelsBalancing::coinsGainRange)
+        .Field("coinsGainEvolution", &LevelsBalancing::coinsGainEvolution);
 }
 
 }  // namespace em

@@ -16,6 +16,7 @@ class TypeBuilder;
 
 class LevelsBalancing : public DataAsset {
   public:
+    static void Reflect(TypeBuilder<LevelsBalancing>& t);
     /// Two whole bounds: x at the first level, y from maxLevel on.
     struct IntRange {
         int x = 0;

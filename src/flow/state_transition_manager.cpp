@@ -69,4 +69,12 @@ Sequence StateTransitionManager::Delayed(States newState, float delay) {
     SetState(newState);
 }
 
+void StateTransitionManager::Reflect(TypeBuilder<StateTransitionManager>& t) {
+    t.Field("stateMachineManager", &StateTransitionManager::stateMachineManager)
+        .Field("statesBank", &StateTransitionManager::statesBank)
+        .Operation("SetState", static_cast<void (StateTransitionManager::*)(State*)>(
+                                   &StateTransitionManager::SetState))
+        .Operation("SetStates", &StateTransitionManager::SetStates);
+}
+
 }  // namespace em

@@ -28,6 +28,7 @@ struct StatesBank {
 
 class StateTransitionManager : public Singleton<StateTransitionManager> {
   public:
+    static void Reflect(TypeBuilder<StateTransitionManager>& t);
     enum class States { Menu = 0, InGame = 1, Win = 2, Fail = 3 };
 
     /// The component running the game's machine; requests go to its description.

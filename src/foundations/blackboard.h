@@ -8,9 +8,13 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// A list of data assets loaded by the start-up bootstrap.
 class Blackboard : public DataAsset {
   public:
+    static void Reflect(TypeBuilder<Blackboard>& t);
     /// Authored, in order; entries may be null (skipped).
     std::vector<ScriptableData<>*> dataKeys;
 };

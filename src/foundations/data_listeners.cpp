@@ -1,5 +1,18 @@
 #include "foundations/data_listeners.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/foundations_demo.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_listeners.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/text_links.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 namespace em {
 
 // ---------------------------------------------------------------------------------------------
@@ -69,6 +82,12 @@ void ScriptableEventListener::OnDisable() {
 
 void ScriptableEventListener::OnDestroy() {
     OnDisable();
+}
+
+void RawScriptableDataListener::Reflect(TypeBuilder<RawScriptableDataListener>& t) {
+    t.Field("m_data", &RawScriptableDataListener::m_data)
+        .Field("raiseOnEnable", &RawScriptableDataListener::raiseOnEnable)
+        .Field("m_event", &RawScriptableDataListener::m_event);
 }
 
 }  // namespace em

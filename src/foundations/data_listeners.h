@@ -22,6 +22,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 // ---------------------------------------------------------------------------------------------
 // Value listeners
 // ---------------------------------------------------------------------------------------------
@@ -125,6 +128,7 @@ class Vector3ScriptableDataListener
 /// Calls m_event with every new value of any data asset, untyped.
 class RawScriptableDataListener : public Component {
   public:
+    static void Reflect(TypeBuilder<RawScriptableDataListener>& t);
     /// Authored: the asset to follow; may be null.
     ScriptableData<>* m_data = nullptr;
     /// Authored: on enable, raise once with the mirrored value, if there is one.

@@ -1,5 +1,18 @@
 #include "foundations/foundations_demo.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/data_listeners.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_listeners.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/text_links.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/game_object.h"
@@ -22,6 +35,16 @@ Sequence DemoTicker::Tick() {
 
 void DemoTraceNote::Note(const std::string& text) {
     Trace::Write("foundations", {{"object", std::string(GetGameObject().Name())}, {"note", text}});
+}
+
+void DemoTicker::Reflect(TypeBuilder<DemoTicker>& t) {
+    t.Field("interval", &DemoTicker::interval)
+        .Field("count", &DemoTicker::count)
+        .Field("onTick", &DemoTicker::onTick);
+}
+
+void DemoTraceNote::Reflect(TypeBuilder<DemoTraceNote>& t) {
+    t.Operation("Note", &DemoTraceNote::Note);
 }
 
 }  // namespace em

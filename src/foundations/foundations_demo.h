@@ -10,9 +10,13 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// Invokes onTick every `interval` seconds of game time, `count` times (0: for ever).
 class DemoTicker : public Component {
   public:
+    static void Reflect(TypeBuilder<DemoTicker>& t);
     /// Seconds of scaled game time between ticks; at least one frame.
     float interval = 1.0f;
     /// Ticks before it stops; 0 never stops.
@@ -30,6 +34,7 @@ class DemoTicker : public Component {
 /// Writes {"event": "foundations", "object": <its object's name>, "note": text} to the trace.
 class DemoTraceNote : public Component {
   public:
+    static void Reflect(TypeBuilder<DemoTraceNote>& t);
     void Note(const std::string& text);
 };
 

@@ -16,9 +16,6 @@
 
 namespace em {
 
-template <>
-struct Codec<StateTransition> : StructCodec<StateTransition> {};
-
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -48,9 +45,7 @@ void RegisterInitialisation(std::string_view name) {
 }
 
 void RegisterDataAssets() {
-    RegisterAsset<ReferenceBase>("ReferenceBase", [](TypeBuilder<ReferenceBase>& t) {
-        t.Field("UseNameAsKey", &ReferenceBase::UseNameAsKey);
-    });
+    RegisterAsset<ReferenceBase>("ReferenceBase");
     RegisterAsset<ScriptableData<>>("ScriptableData", [](TypeBuilder<ScriptableData<>>& t) {
         t.Base<ReferenceBase>()
             .Field("Description", &ScriptableData<>::Description)
@@ -128,9 +123,7 @@ void RegisterDataAssets() {
                                                TypedAssetFields(t);
                                            });
 
-    RegisterAsset<Blackboard>("Blackboard", [](TypeBuilder<Blackboard>& t) {
-        t.Field("dataKeys", &Blackboard::dataKeys);
-    });
+    RegisterAsset<Blackboard>("Blackboard");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -148,9 +141,7 @@ void RegisterValueEvent(std::string_view name) {
 }
 
 void RegisterEventAssets() {
-    RegisterAsset<BaseScriptableEvent>(
-        "BaseScriptableEvent",
-        [](TypeBuilder<BaseScriptableEvent>& t) { t.Base<ReferenceBase>(); });
+    RegisterAsset<BaseScriptableEvent>("BaseScriptableEvent");
     RegisterAsset<ScriptableEvent<>>("ScriptableEvent", [](TypeBuilder<ScriptableEvent<>>& t) {
         t.Base<BaseScriptableEvent>().Operation(
             "Invoke", static_cast<void (ScriptableEvent<>::*)()>(&ScriptableEvent<>::Invoke));
@@ -214,12 +205,7 @@ void RegisterBankComponents() {
                 .Field("OnYChanged", &Vector3ScriptableDataListener::OnYChanged)
                 .Field("OnZChanged", &Vector3ScriptableDataListener::OnZChanged);
         });
-    RegisterComponent<RawScriptableDataListener>(
-        "RawScriptableDataListener", [](TypeBuilder<RawScriptableDataListener>& t) {
-            t.Field("m_data", &RawScriptableDataListener::m_data)
-                .Field("raiseOnEnable", &RawScriptableDataListener::raiseOnEnable)
-                .Field("m_event", &RawScriptableDataListener::m_event);
-        });
+    RegisterComponent<RawScriptableDataListener>("RawScriptableDataListener");
 
     RegisterEventListener<ScriptableEventListener>("ScriptableEventListener");
     RegisterEventListener<IntScriptableEventListener>("IntScriptableEventListener");
@@ -230,15 +216,8 @@ void RegisterBankComponents() {
     RegisterEventListener<Vector3ScriptableEventListener>("Vector3ScriptableEventListener");
     RegisterEventListener<QuaternionScriptableEventListener>("QuaternionScriptableEventListener");
 
-    RegisterComponent<TextLinkBase>("TextLinkBase", [](TypeBuilder<TextLinkBase>& t) {
-        t.Field("format", &TextLinkBase::format)
-            .Field("onDataChanged", &TextLinkBase::onDataChanged);
-    });
-    RegisterComponent<TextDataLink>("TextDataLink", [](TypeBuilder<TextDataLink>& t) {
-        t.Base<TextLinkBase>()
-            .Field("data", &TextDataLink::data)
-            .Operation("Set", &TextDataLink::Set);
-    });
+    RegisterComponent<TextLinkBase>("TextLinkBase");
+    RegisterComponent<TextDataLink>("TextDataLink");
     RegisterComponent<TextIntAccessorLink>(
         "TextIntAccessorLink", [](TypeBuilder<TextIntAccessorLink>& t) {
             t.Base<TextLinkBase>().Field("data", &TextIntAccessorLink::data);
@@ -287,15 +266,8 @@ void RegisterStateMachine() {
     RegisterPolymorphic<IStateBehaviour, NestedState>(
         "NestedState", [](TypeBuilder<NestedState>& t) { t.Field("state", &NestedState::state); });
 
-    RegisterAsset<State>("State", [](TypeBuilder<State>& t) {
-        t.Field("stateBehaviours", &State::stateBehaviours);
-    });
-    RegisterStruct<StateTransition>("StateTransition", [](TypeBuilder<StateTransition>& t) {
-        t.Field("startState", &StateTransition::startState)
-            .Field("endState", &StateTransition::endState)
-            .Field("transitionMode", &StateTransition::transitionMode)
-            .Field("transitionConditions", &StateTransition::transitionConditions);
-    });
+    RegisterAsset<State>("State");
+    RegisterStruct<StateTransition>("StateTransition");
     RegisterAsset<StateMachineDescription>(
         "StateMachineDescription", [](TypeBuilder<StateMachineDescription>& t) {
             t.Field("_stateTransitions", &StateMachineDescription::_stateTransitions)
@@ -304,43 +276,16 @@ void RegisterStateMachine() {
                 .Operation("StartTransition", &StateMachineDescription::StartTransition);
         });
 
-    RegisterComponent<StateMachineManager>(
-        "StateMachineManager", [](TypeBuilder<StateMachineManager>& t) {
-            t.Field("description", &StateMachineManager::description);
-        });
-    RegisterComponent<BaseStateEventListener>(
-        "BaseStateEventListener", [](TypeBuilder<BaseStateEventListener>& t) {
-            t.Field("onEnterState", &BaseStateEventListener::onEnterState)
-                .Field("onExitState", &BaseStateEventListener::onExitState)
-                .Operation("OnEnterState", &BaseStateEventListener::OnEnterState)
-                .Operation("OnExitState", &BaseStateEventListener::OnExitState);
-        });
-    RegisterComponent<StateEventListener>(
-        "StateEventListener", [](TypeBuilder<StateEventListener>& t) {
-            t.Base<BaseStateEventListener>().Field("state", &StateEventListener::state);
-        });
-    RegisterComponent<MultiStateEventListener>(
-        "MultiStateEventListener", [](TypeBuilder<MultiStateEventListener>& t) {
-            t.Base<BaseStateEventListener>().Field("states", &MultiStateEventListener::states);
-        });
-    RegisterComponent<StateTransitionListener>(
-        "StateTransitionListener", [](TypeBuilder<StateTransitionListener>& t) {
-            t.Field("stateMachine", &StateTransitionListener::stateMachine)
-                .Field("startState", &StateTransitionListener::startState)
-                .Field("endState", &StateTransitionListener::endState)
-                .Field("onTransition", &StateTransitionListener::onTransition);
-        });
+    RegisterComponent<StateMachineManager>("StateMachineManager");
+    RegisterComponent<BaseStateEventListener>("BaseStateEventListener");
+    RegisterComponent<StateEventListener>("StateEventListener");
+    RegisterComponent<MultiStateEventListener>("MultiStateEventListener");
+    RegisterComponent<StateTransitionListener>("StateTransitionListener");
 }
 
 void RegisterDemo() {
-    RegisterComponent<DemoTicker>("DemoTicker", [](TypeBuilder<DemoTicker>& t) {
-        t.Field("interval", &DemoTicker::interval)
-            .Field("count", &DemoTicker::count)
-            .Field("onTick", &DemoTicker::onTick);
-    });
-    RegisterComponent<DemoTraceNote>("DemoTraceNote", [](TypeBuilder<DemoTraceNote>& t) {
-        t.Operation("Note", &DemoTraceNote::Note);
-    });
+    RegisterComponent<DemoTicker>("DemoTicker");
+    RegisterComponent<DemoTraceNote>("DemoTraceNote");
 }
 
 }  // namespace

@@ -1,5 +1,19 @@
 #include "foundations/scriptable_data.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/data_listeners.h"
+#include "foundations/foundations_demo.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_listeners.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/text_links.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 namespace em {
 
 DataKey ReferenceBase::Key() const {
@@ -23,6 +37,10 @@ detail::BankSlot<BoxedValue>& ScriptableData<void>::RawSlot() const {
         rawSlotByName_ = UseNameAsKey;
     }
     return *rawSlot_;
+}
+
+void ReferenceBase::Reflect(TypeBuilder<ReferenceBase>& t) {
+    t.Field("UseNameAsKey", &ReferenceBase::UseNameAsKey);
 }
 
 }  // namespace em

@@ -19,6 +19,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 // ---------------------------------------------------------------------------------------------
 // Keys
 // ---------------------------------------------------------------------------------------------
@@ -26,6 +29,7 @@ namespace em {
 /// A data asset with a data-bank key.
 class ReferenceBase : public DataAsset, public IKey, public IKeyDisplayName {
   public:
+    static void Reflect(TypeBuilder<ReferenceBase>& t);
     /// Authored; true: the key is the asset's name, false: the key is the asset itself.
     bool UseNameAsKey = true;
 

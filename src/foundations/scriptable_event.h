@@ -14,6 +14,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 template <class T = void>
 class IEvent;
 
@@ -42,6 +45,7 @@ class IEvent {
 /// An event asset of the bank.
 class BaseScriptableEvent : public ReferenceBase {
   public:
+    static void Reflect(TypeBuilder<BaseScriptableEvent>& t);
     /// Untyped handlers under the asset's name (raised by typed events with the boxed value).
     EventSink<BoxedValue> OnRawInvoked() const;
     virtual void Invoke() = 0;

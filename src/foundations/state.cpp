@@ -1,5 +1,19 @@
 #include "foundations/state.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/data_listeners.h"
+#include "foundations/foundations_demo.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_listeners.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/text_links.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 #include "foundations/data_bank.h"
 #include "platform/core/log.h"
 
@@ -92,6 +106,10 @@ void NestedState::Forward(bool entering) {
     } else {
         state->OnExitState(this);
     }
+}
+
+void State::Reflect(TypeBuilder<State>& t) {
+    t.Field("stateBehaviours", &State::stateBehaviours);
 }
 
 }  // namespace em

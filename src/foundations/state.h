@@ -22,9 +22,13 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// A state asset. Its behaviours always receive the state itself as their parent.
 class State : public DataAsset, public IStateBehaviour {
   public:
+    static void Reflect(TypeBuilder<State>& t);
     /// Authored, in run order.
     std::vector<std::shared_ptr<IStateBehaviour>> stateBehaviours;
 

@@ -1,5 +1,18 @@
 #include "foundations/state_listeners.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/data_listeners.h"
+#include "foundations/foundations_demo.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/text_links.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 
 namespace em {
@@ -92,6 +105,28 @@ void StateTransitionListener::OnDisable() {
     if (subscribedKey_.empty()) return;
     EventProvider<StateTransition>::UnregisterEvent(subscribedKey_, Self());
     subscribedKey_.clear();
+}
+
+void BaseStateEventListener::Reflect(TypeBuilder<BaseStateEventListener>& t) {
+    t.Field("onEnterState", &BaseStateEventListener::onEnterState)
+        .Field("onExitState", &BaseStateEventListener::onExitState)
+        .Operation("OnEnterState", &BaseStateEventListener::OnEnterState)
+        .Operation("OnExitState", &BaseStateEventListener::OnExitState);
+}
+
+void StateEventListener::Reflect(TypeBuilder<StateEventListener>& t) {
+    t.Base<BaseStateEventListener>().Field("state", &StateEventListener::state);
+}
+
+void MultiStateEventListener::Reflect(TypeBuilder<MultiStateEventListener>& t) {
+    t.Base<BaseStateEventListener>().Field("states", &MultiStateEventListener::states);
+}
+
+void StateTransitionListener::Reflect(TypeBuilder<StateTransitionListener>& t) {
+    t.Field("stateMachine", &StateTransitionListener::stateMachine)
+        .Field("startState", &StateTransitionListener::startState)
+        .Field("endState", &StateTransitionListener::endState)
+        .Field("onTransition", &StateTransitionListener::onTransition);
 }
 
 }  // namespace em

@@ -18,6 +18,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 // ---------------------------------------------------------------------------------------------
 // State events
 // ---------------------------------------------------------------------------------------------
@@ -25,6 +28,7 @@ namespace em {
 /// Forwards "On<State>Enter" / "On<State>Exit" string events to callback lists.
 class BaseStateEventListener : public Component {
   public:
+    static void Reflect(TypeBuilder<BaseStateEventListener>& t);
     /// Called with the state's name. A list with no content-wired call is not subscribed.
     CallbackList<std::string> onEnterState;
     CallbackList<std::string> onExitState;
@@ -56,6 +60,7 @@ class BaseStateEventListener : public Component {
 /// Listens to one state while running.
 class StateEventListener : public BaseStateEventListener {
   public:
+    static void Reflect(TypeBuilder<StateEventListener>& t);
     /// Authored; may be null.
     State* state = nullptr;
     void OnEnable() override { RegisterStateEvents(state); }
@@ -66,6 +71,7 @@ class StateEventListener : public BaseStateEventListener {
 /// Listens to several states while running.
 class MultiStateEventListener : public BaseStateEventListener {
   public:
+    static void Reflect(TypeBuilder<MultiStateEventListener>& t);
     /// Authored, in subscription order; entries may be null.
     std::vector<State*> states;
     void OnEnable() override;
@@ -127,6 +133,7 @@ struct Codec<TransitionEvent> {
 /// manager's first frame if it was enabled earlier).
 class StateTransitionListener : public Component {
   public:
+    static void Reflect(TypeBuilder<StateTransitionListener>& t);
     /// Authored.
     StateMachineDescription* stateMachine = nullptr;
     State* startState = nullptr;

@@ -11,8 +11,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class StateMachineManager : public Component {
   public:
+    static void Reflect(TypeBuilder<StateMachineManager>& t);
     /// Authored; without one the manager stays inert, silently.
     StateMachineDescription* description = nullptr;
 

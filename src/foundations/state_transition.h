@@ -20,11 +20,15 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class State;
 
 /// One edge of a state graph. A plain value: copied into events, built on the fly for the
 /// default state.
 struct StateTransition {
+    static void Reflect(TypeBuilder<StateTransition>& t);
     /// How a transition may be taken.
     enum class TransitionMode { Automatic = 0, Manual = 1, AutomaticAndManual = 2 };
 

@@ -1,5 +1,18 @@
 #include "foundations/text_links.h"
 
+#include "foundations/blackboard.h"
+#include "foundations/callback_args.h"
+#include "foundations/data_listeners.h"
+#include "foundations/foundations_demo.h"
+#include "foundations/polymorphic_codec.h"
+#include "foundations/state_listeners.h"
+#include "foundations/state_machine.h"
+#include "foundations/state_machine_manager.h"
+#include "foundations/typed_data.h"
+#include "platform/content/content.h"
+
+#include "platform/content/reflection.h"
+
 #include "platform/core/log.h"
 
 namespace em {
@@ -40,6 +53,14 @@ void TextDataLink::Subscribe() {
 void TextDataLink::Unsubscribe() {
     subscribed_.Unsubscribe(Handler<BoxedValue>::Method<&TextDataLink::OnValue>(*this));
     subscribed_ = {};
+}
+
+void TextLinkBase::Reflect(TypeBuilder<TextLinkBase>& t) {
+    t.Field("format", &TextLinkBase::format).Field("onDataChanged", &TextLinkBase::onDataChanged);
+}
+
+void TextDataLink::Reflect(TypeBuilder<TextDataLink>& t) {
+    t.Base<TextLinkBase>().Field("data", &TextDataLink::data).Operation("Set", &TextDataLink::Set);
 }
 
 }  // namespace em

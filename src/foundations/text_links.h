@@ -17,9 +17,13 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// The format and the text target shared by the links.
 class TextLinkBase : public Component {
   public:
+    static void Reflect(TypeBuilder<TextLinkBase>& t);
     /// Authored composite format; the value is argument 0.
     std::string format = "{0}";
     /// Called with every new text.
@@ -34,6 +38,7 @@ class TextLinkBase : public Component {
 /// Follows a data asset's untyped change event.
 class TextDataLink : public TextLinkBase {
   public:
+    static void Reflect(TypeBuilder<TextDataLink>& t);
     /// Authored: any data asset; may be null.
     ScriptableData<>* data = nullptr;
 

@@ -92,6 +92,9 @@ class DataText : public Component {
             label_ = LabelTarget(Text.Get());
             if (Format.empty()) Format = label_.Get();
         }
+        if (!label_.Valid())
+            Log::Warning("DataText: no Text or TextLabel on its label object; nothing is shown",
+                         this);
         if (mode == DataMode::Bank && data)
             SetData(data);
         else if (mode == DataMode::Accessor && !accessor.dataKey.empty())

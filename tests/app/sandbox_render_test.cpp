@@ -37,6 +37,8 @@ bool Screenshot(const std::string& scene, int frames, const char* folder, Image&
     const fs::path dir = test::FreshFolder(folder);
     RunOptions o = test::ShippedRun(scene, dir / "save");
     o.frames = frames;
+    o.width = 1280;  // the sandbox scenes are laid out for a landscape window
+    o.height = 720;
     o.screenshot = dir / "shot.png";
     testing::internal::CaptureStderr();
     const int code = RunGame(o);

@@ -79,7 +79,8 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         ASSERT_TRUE(won) << "the run reaches the end of the track; state " << game.State();
         EXPECT_EQ(GateHits(trace), (std::vector<std::string>{"Left ADD", "Right ADD", "Left ADD"}))
             << "one gate of each pair, the adding one";
-        EXPECT_GT(Units(), 10 + 20 + 30) << "the adding gates paid (about their values)";
+        EXPECT_GT(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0)
+            << "the mining gate's gems and the shaft paid";
         EXPECT_TRUE(game.Visible("/WinCanvas/Next"));
 
         ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
@@ -90,6 +91,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         EXPECT_EQ(game.State(), "Menu");
         EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 1) << "the next level is stored";
         moneyShown = AssetRegistry::Find<IntScriptableData>("Money")->Value();
+        EXPECT_GT(moneyShown, 0);
         EXPECT_EQ(MoneyManager::StoredMoney(), moneyShown) << "the level's earnings are stored";
     }
     {

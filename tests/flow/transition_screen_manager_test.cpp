@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/reset.h"
+#include "flow_test_graph.h"
 #include "foundations/scriptable_event.h"
 #include "platform/anim/animation_types.h"
 #include "platform/anim/clip_player.h"
@@ -28,6 +29,7 @@ ClipRef ClipOfLength(float length) {
 
 // A transition canvas with a cover whose in-clip lasts 0.4 s and out-clip 0.6 s.
 struct Transitions {
+    flowtest::FlowGraph graph;  // state assets for the state form; they outlive the engine
     Engine engine;
     GameObject* root = nullptr;
     Canvas* canvas = nullptr;
@@ -113,6 +115,26 @@ TEST(TransitionScreenManager, EventAndStateFormsPlayInAndOutWhateverTheirTarget)
     t.RunTo(2.2);
     EXPECT_FALSE(t.CoverShown());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no state machine")) << "logged, and the cover goes";
+}
+
+TEST(TransitionScreenManager, TheStateFormRequestsTheStateOnceCovered) {
+    Transitions t;
+    t.graph.Start(t.engine);
+    t.manager->stateMachine = t.graph.top.get();
+    t.time = 0.0;
+    t.manager->TriggerTransition(t.graph.playing);
+    t.RunTo(0.37);
+    EXPECT_EQ(t.graph.Top(), "Menu");
+    t.RunTo(0.42);
+    EXPECT_EQ(t.graph.Top(), "Playing");
+
+    LogCapture log;
+    t.manager->TriggerTransition(t.graph.menu);  // no manual transition Playing -> Menu
+    t.RunTo(1.5);
+    EXPECT_EQ(t.graph.Top(), "Playing");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "No manual transitions")) << "the machine says so";
+    t.RunTo(2.5);
+    EXPECT_FALSE(t.CoverShown()) << "in and out played all the same";
 }
 
 TEST(TransitionScreenManager, AnEmptyCallbackIsLoggedAndTheCoverStillPlays) {

@@ -106,7 +106,7 @@ struct Big {
 };
 
 TEST(BoxedValue, HoldsAnyTypeComparesByTypeAndValue) {
-    const BoxedValue empty;
+    const BoxedValue empty{};
     EXPECT_FALSE(empty.HasValue());
     EXPECT_EQ(empty.Type(), std::type_index(typeid(void)));
     EXPECT_EQ(empty.ToString(), "");

@@ -135,5 +135,22 @@ TEST_F(ShaftTest, NoUnitsAnEmptyShaftNoToolOrAMissingGroupWinAtOnce) {
     }
 }
 
+TEST_F(ShaftTest, TheEndScreenShowsACloneOfTheCarriedObject) {
+    GameObject* storage = GameObject::Create("Storage");
+    storage->SetActive(false);
+    GameObject* axe = GameObject::Create("Axe", &storage->GetTransform());
+    objects[1]->prefab = TemplateRef(axe, "test axe");
+    player->currentObjectData = objects[1].get();
+    GameObject* shelf = GameObject::Create("Shelf");
+    auto* v = shelf->AddComponent<EndingObjectVisualizer>();
+    v->Toggle();
+    ASSERT_EQ(shelf->GetTransform().ChildCount(), 1u);
+    EXPECT_EQ(shelf->GetTransform().Child(0)->GetGameObject().Name(), "Axe");
+    player->currentObjectData = nullptr;
+    LogCapture log;
+    v->Toggle();
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no object"));
+}
+
 }  // namespace
 }  // namespace em

@@ -205,6 +205,30 @@ TEST_F(MiningTest, TheLabelPulsesTo1Point2TimesItsScaleAndBack) {
     EXPECT_NEAR(gate->_text->GetTransform().LocalScale().x, 2.0f, 1e-4f);
 }
 
+TEST(StaticEventTest, ChangesMadeDuringARaiseTakeEffectFromTheNextRaise) {
+    Engine engine;
+    auto* a = GameObject::Create("A")->AddComponent<TextLabel>();
+    auto* b = GameObject::Create("B")->AddComponent<TextLabel>();
+    StaticEvent event;
+    std::vector<std::string> heard;
+    event.Subscribe(*a, [&] {
+        heard.push_back("a");
+        event.Unsubscribe(*b);                                // still called this time
+        event.Subscribe(*a, [&] { heard.push_back("a2"); });  // replaces a from the next raise
+    });
+    event.Subscribe(*b, [&] { heard.push_back("b"); });
+    event.Raise();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
+    heard.clear();
+    event.Raise();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a2"}));
+    Destroy(&a->GetGameObject());
+    engine.RunFrame(1.0 / 60.0);
+    heard.clear();
+    event.Raise();
+    EXPECT_TRUE(heard.empty()) << "a destroyed subscriber is never called";
+}
+
 // The tool ---------------------------------------------------------------------------------------
 
 TEST_F(MiningTest, AToolSwingsFourTimesWithImpactsAt06_11_16_21Seconds) {

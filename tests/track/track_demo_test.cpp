@@ -102,5 +102,18 @@ TEST(TrackDemo, ASteeredRunHitsEveryKindOfTrackObjectWinsAndStoresItsEarnings) {
     fs::remove_all(save);
 }
 
+TEST(TrackDemo, SteeringPastTheAddingGatesIntoTheRemovingOnesLosesTheLevel) {
+    const fs::path save = test::FreshFolder("em_track_demo_lose");
+    const auto lines = PlayDemo(save, "steer_to_lose.json", "em_track_demo_lose");
+    std::vector<std::string> gates;
+    for (const auto& g : Only(lines, "gate_hit"))
+        gates.push_back(g["action"].get<std::string>());
+    EXPECT_EQ(gates, (std::vector<std::string>{"REMOVE", "REMOVE"})) << "10 - 5 - 10 is below 0";
+    EXPECT_TRUE(Only(lines, "mining_gate").empty()) << "the runner stopped at the loss";
+    EXPECT_TRUE(Only(lines, "ending_win").empty());
+    EXPECT_EQ(Saved(save).value("MoneyData_Value", 0), 0) << "nothing earned, nothing stored";
+    fs::remove_all(save);
+}
+
 }  // namespace
 }  // namespace em

@@ -388,6 +388,14 @@ std::optional<std::string> PreferenceStore::TryGetString(std::string_view key) c
     return entry->stringValue;
 }
 
+std::vector<std::string> PreferenceStore::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(entries_.size());
+    for (const auto& [key, entry] : entries_)
+        keys.push_back(key);
+    return keys;
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const {
     return Find(key) != nullptr;
 }

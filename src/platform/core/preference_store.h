@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace em {
 
@@ -66,6 +67,8 @@ class PreferenceStore {
     /// cannot hold it unchanged) and the old value stays.
     void SetString(std::string_view key, std::string_view value);
 
+    /// Every key, in the file's (sorted) order.
+    std::vector<std::string> Keys() const;
     /// True when `key` holds a value of any kind.
     bool HasKey(std::string_view key) const;
     /// The kind `key` holds; None when absent.

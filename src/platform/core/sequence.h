@@ -18,6 +18,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 namespace em {
 
@@ -80,7 +81,10 @@ struct SequenceHandle {
 // Awaitables ----------------------------------------------------------------------------------
 
 /// Resumes in the first frame at least `seconds` of scaled game time later (never the same frame).
+// The waits have constructors, not only fields, so that both WaitSeconds(0.5f) and
+// WaitSeconds{0.5f} build with every compiler (clang 14 has no parenthesised aggregates).
 struct WaitSeconds {
+    constexpr WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const noexcept;
@@ -89,6 +93,7 @@ struct WaitSeconds {
 
 /// As WaitSeconds, in real (unscaled) time: runs on during slow motion and pauses.
 struct WaitRealSeconds {
+    constexpr WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const noexcept;
@@ -111,6 +116,7 @@ struct NextPhysicsStep {
 
 /// Resumes in the first later frame in which the condition holds (checked once per frame).
 struct WaitUntil {
+    WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) noexcept;

@@ -1,8 +1,12 @@
 #include "platform/core/time.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 
 namespace em {
 
@@ -18,12 +22,22 @@ int FrameClock::BeginFrame(TimeState& s, double realSeconds) {
     if (s.timeScale <= 0.0f || s.fixedDeltaTime <= 0.0f) return 0;
     accumulator_ += s.deltaTime;
     // A small tolerance keeps 50 steps in 50 × 0.02 s even when the sum rounds just below.
+    // Counted by division, never by a loop: a tiny step length must not stall the frame.
     const double step = s.fixedDeltaTime;
-    int steps = 0;
-    while (accumulator_ + 1e-7 >= step) {
-        accumulator_ -= step;
-        ++steps;
+    const double due = std::floor((accumulator_ + 1e-7) / step);
+    const int cap = std::max(1, s.maximumStepsPerFrame);
+    if (due > cap) {
+        // Time the cap cannot run is dropped, so a hitch is not followed by a burst.
+        if (droppedFrames_++ == 0)
+            Log::Warning(fmt::format(
+                "Physics fell behind: {:.0f} steps of {} s were due in one frame; ran {} and "
+                "dropped the rest (later drops are not logged)",
+                due, s.fixedDeltaTime, cap));
+        accumulator_ = 0.0;
+        return cap;
     }
+    const int steps = static_cast<int>(due);
+    accumulator_ -= steps * step;
     if (accumulator_ < 0.0) accumulator_ = 0.0;
     return steps;
 }

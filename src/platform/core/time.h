@@ -23,6 +23,10 @@ struct TimeState {
     int64_t frameCount = 0;
     uint64_t physicsStepCount = 0;
     int targetFrameRate = -1;  // -1: no cap other than vsync
+    // Most physics steps one frame runs; due steps beyond it are dropped (one warning). A
+    // frame clamped to maximumDeltaTime at time scale 1 needs 17: the cap bites on a tiny
+    // step length or a large time scale.
+    int maximumStepsPerFrame = 20;
     bool inPhysicsStep = false;
 };
 
@@ -36,8 +40,12 @@ class FrameClock {
     void BeginStep(TimeState& state);
     void EndStep(TimeState& state);
 
+    /// Frames in which physics time was dropped by the step cap.
+    int64_t DroppedFrames() const { return droppedFrames_; }
+
   private:
     double accumulator_ = 0.0;
+    int64_t droppedFrames_ = 0;
 };
 
 /// Read and set the current engine's clock.

@@ -210,6 +210,28 @@ void ColorOverLifetime::Reflect(TypeBuilder<ColorOverLifetime>& t) {
         .Field("end", &ColorOverLifetime::end);
 }
 
+void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
+    t.Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("duration", &ParticleSystem::duration)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("simulationSpace", &ParticleSystem::simulationSpace)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("emission", &ParticleSystem::emission)
+        .Field("shape", &ParticleSystem::shape)
+        .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
+        .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
+        .Field("onStopped", &ParticleSystem::onStopped)
+        .Operation("Emit", &ParticleSystem::Emit);
+    AddCall(t, "Play", [](ParticleSystem& s) { s.Play(); });
+    AddCall(t, "Stop", [](ParticleSystem& s) { s.Stop(); });
+    AddCall(t, "Clear", [](ParticleSystem& s) { s.Clear(); });
+}
+
 void RegisterParticleTypes() {
     RegisterEnum<ParticleShapeType>("ParticleShapeType", {{"Point", ParticleShapeType::Point},
                                                           {"Sphere", ParticleShapeType::Sphere},
@@ -223,27 +245,7 @@ void RegisterParticleTypes() {
     RegisterStruct<ParticleEmission>("ParticleEmission");
     RegisterStruct<ColorOverLifetime>("ColorOverLifetime");
 
-    RegisterComponent<ParticleSystem>("ParticleSystem", [](TypeBuilder<ParticleSystem>& t) {
-        t.Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("looping", &ParticleSystem::looping)
-            .Field("duration", &ParticleSystem::duration)
-            .Field("startLifetime", &ParticleSystem::startLifetime)
-            .Field("startSpeed", &ParticleSystem::startSpeed)
-            .Field("startSize", &ParticleSystem::startSize)
-            .Field("startColor", &ParticleSystem::startColor)
-            .Field("gravityModifier", &ParticleSystem::gravityModifier)
-            .Field("simulationSpace", &ParticleSystem::simulationSpace)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
-            .Field("emission", &ParticleSystem::emission)
-            .Field("shape", &ParticleSystem::shape)
-            .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)
-            .Field("colorOverLifetime", &ParticleSystem::colorOverLifetime)
-            .Field("onStopped", &ParticleSystem::onStopped)
-            .Operation("Emit", &ParticleSystem::Emit);
-        AddCall(t, "Play", [](ParticleSystem& s) { s.Play(); });
-        AddCall(t, "Stop", [](ParticleSystem& s) { s.Stop(); });
-        AddCall(t, "Clear", [](ParticleSystem& s) { s.Clear(); });
-    });
+    RegisterComponent<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace em

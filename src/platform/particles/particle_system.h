@@ -27,6 +27,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class ParticleWorld;
 struct ParticleChunk;
 struct ParticleDraw;
@@ -45,6 +48,7 @@ class ParticleStopListener {
 
 class ParticleSystem : public Component {
   public:
+    static void Reflect(TypeBuilder<ParticleSystem>& t);
     ParticleSystem() = default;
     /// Leaves its world, giving back its particle storage.
     ~ParticleSystem() override;

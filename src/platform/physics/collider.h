@@ -14,11 +14,15 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class Rigidbody;
 class GameObject;
 
 class Collider : public Component {
   public:
+    static void Reflect(TypeBuilder<Collider>& t);
     /// Reports overlaps instead of colliding.
     bool isTrigger = false;
     /// Offset of the shape from the object's origin, local units.
@@ -55,6 +59,7 @@ class Collider : public Component {
 
 class BoxCollider : public Collider {
   public:
+    static void Reflect(TypeBuilder<BoxCollider>& t);
     /// Full size of the box along its local axes, local units.
     glm::vec3 size{1.0f};
 
@@ -64,6 +69,7 @@ class BoxCollider : public Collider {
 
 class SphereCollider : public Collider {
   public:
+    static void Reflect(TypeBuilder<SphereCollider>& t);
     float radius = 0.5f;
 
   protected:
@@ -72,6 +78,7 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
   public:
+    static void Reflect(TypeBuilder<CapsuleCollider>& t);
     float radius = 0.5f;
     /// Total length including both caps.
     float height = 2.0f;

@@ -1,5 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
+#include "platform/content/reflection.h"
+
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
@@ -81,6 +83,16 @@ void Rigidbody::MoveRotation(const glm::quat& q) {
 }
 bool Rigidbody::IsSleeping() const {
     return Physics::System().World().IsSleeping(Body());
+}
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& t) {
+    t.Field("mass", &Rigidbody::mass)
+        .Field("isKinematic", &Rigidbody::isKinematic)
+        .Field("useGravity", &Rigidbody::useGravity)
+        .Field("detectCollisions", &Rigidbody::detectCollisions)
+        .Field("drag", &Rigidbody::drag)
+        .Field("angularDrag", &Rigidbody::angularDrag)
+        .Operation("SetKinematic", &Rigidbody::SetKinematic);
 }
 
 }  // namespace em

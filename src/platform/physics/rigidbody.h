@@ -10,10 +10,14 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class Collider;
 
 class Rigidbody : public Component {
   public:
+    static void Reflect(TypeBuilder<Rigidbody>& t);
     /// kg.
     float mass = 1.0f;
     /// Moved by code only; pushes dynamic bodies, is never pushed.

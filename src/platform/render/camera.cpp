@@ -1,5 +1,7 @@
 #include "platform/render/camera.h"
 
+#include "platform/content/reflection.h"
+
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -121,6 +123,46 @@ void SceneLighting::OnEnable() {
 }
 void SceneLighting::OnDisable() {
     RenderRegistry::Remove(Renderables().lightings, this);
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& t) {
+    t.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depthTextureMode", &Camera::depthTextureMode);
+}
+
+void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
+    t.Field("follow", &VirtualCamera::follow)
+        .Field("lookAt", &VirtualCamera::lookAt)
+        .Field("followOffset", &VirtualCamera::followOffset)
+        .Field("positionDamping", &VirtualCamera::positionDamping)
+        .Field("rotationDamping", &VirtualCamera::rotationDamping)
+        .Field("orbitAngle", &VirtualCamera::orbitAngle);
+}
+
+void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {
+    t.Field("sunColor", &SceneLighting::sunColor)
+        .Field("sunIntensity", &SceneLighting::sunIntensity)
+        .Field("ambient", &SceneLighting::ambient)
+        .Field("fog", &SceneLighting::fog)
+        .Field("fogColor", &SceneLighting::fogColor)
+        .Field("fogStart", &SceneLighting::fogStart)
+        .Field("fogEnd", &SceneLighting::fogEnd)
+        .Field("ambientGround", &SceneLighting::ambientGround)
+        .Field("sky", &SceneLighting::sky)
+        .Field("skyZenith", &SceneLighting::skyZenith)
+        .Field("skyHorizon", &SceneLighting::skyHorizon)
+        .Field("skyGround", &SceneLighting::skyGround)
+        .Field("shadows", &SceneLighting::shadows)
+        .Field("shadowDistance", &SceneLighting::shadowDistance)
+        .Field("shadowStrength", &SceneLighting::shadowStrength)
+        .Field("shadowSoftness", &SceneLighting::shadowSoftness)
+        .Field("rim", &SceneLighting::rim)
+        .Field("exposure", &SceneLighting::exposure)
+        .Field("toneMapping", &SceneLighting::toneMapping)
+        .Field("antiAliasing", &SceneLighting::antiAliasing);
 }
 
 }  // namespace em

@@ -14,6 +14,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 struct Ray {
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit
@@ -29,6 +32,7 @@ enum class DepthTextureMode : uint8_t {
 
 class Camera : public Component {
   public:
+    static void Reflect(TypeBuilder<Camera>& t);
     /// Vertical field of view, degrees.
     float fieldOfView = 60.0f;
     float nearClip = 0.3f;
@@ -59,6 +63,7 @@ class Camera : public Component {
 /// by `orbitAngle` degrees (the horizontal axis of an orbital follow stage).
 class VirtualCamera : public Component {
   public:
+    static void Reflect(TypeBuilder<VirtualCamera>& t);
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     /// Offset from the follow target in its own frame (behind and above it).
@@ -81,6 +86,7 @@ class VirtualCamera : public Component {
 /// one is used). Light colours are linear intensities; sky and fog colours are as seen.
 class SceneLighting : public Component {
   public:
+    static void Reflect(TypeBuilder<SceneLighting>& t);
     /// The sun shines along this object's forward axis.
     Color sunColor{1.0f, 0.96f, 0.9f, 1.0f};
     float sunIntensity = 1.0f;

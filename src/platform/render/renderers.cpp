@@ -1,5 +1,8 @@
 #include "platform/render/renderers.h"
 
+#include "platform/anim/animation_codecs.h"
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 
 #include <glm/geometric.hpp>
@@ -177,6 +180,60 @@ void TextLabel::OnEnable() {
 }
 void TextLabel::OnDisable() {
     RenderRegistry::Remove(Renderables().labels, this);
+}
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+    t.Field("name", &Material::name)
+        .Field("baseColor", &Material::baseColor)
+        .Field("emission", &Material::emission)
+        .Field("transparent", &Material::transparent)
+        .Field("additive", &Material::additive);
+}
+
+void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
+    t.Field("meshAsset", &MeshRenderer::meshAsset)
+        .Field("primitive", &MeshRenderer::primitive)
+        .Field("materials", &MeshRenderer::materials)
+        .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
+        .Field("visible", &MeshRenderer::visible)
+        .Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
+    t.Base<MeshRenderer>();
+}
+
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) {
+    t.Field("color", &SpriteRenderer::color)
+        .Field("size", &SpriteRenderer::size)
+        .Field("faceCamera", &SpriteRenderer::faceCamera)
+        .Field("sprite", &SpriteRenderer::sprite);
+}
+
+void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
+    t.Field("points", &LineRenderer::points)
+        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+        .Field("width", &LineRenderer::width)
+        .Field("startColor", &LineRenderer::startColor)
+        .Field("endColor", &LineRenderer::endColor)
+        .Field("colorGradient", &LineRenderer::colorGradient)
+        .Field("widthCurve", &LineRenderer::widthCurve);
+}
+
+void LineTrail::Reflect(TypeBuilder<LineTrail>& t) {
+    t.Field("maxPoints", &LineTrail::maxPoints)
+        .Field("minDistance", &LineTrail::minDistance)
+        .Field("emitting", &LineTrail::emitting)
+        .Operation("Clear", &LineTrail::Clear);
+}
+
+void TextLabel::Reflect(TypeBuilder<TextLabel>& t) {
+    t.Field("text", &TextLabel::text)
+        .Field("size", &TextLabel::size)
+        .Field("color", &TextLabel::color)
+        .Field("align", &TextLabel::align)
+        .Field("font", &TextLabel::font)
+        .Operation("SetText", &TextLabel::SetText);
 }
 
 }  // namespace em

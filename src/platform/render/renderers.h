@@ -18,9 +18,13 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// A material's colours by property name; "_BaseColor" is the lit surface colour and
 /// "_EmissionColor" the glow added after lighting. Other names are kept for tweens and clips.
 struct Material {
+    static void Reflect(TypeBuilder<Material>& t);
     std::string name;
     Color baseColor{1, 1, 1, 1};
     Color emission{0, 0, 0, 1};
@@ -48,6 +52,7 @@ class MaterialAsset;
 /// Slot i is `sharedMaterials[i]` when that names an asset, else `materials[i]`.
 class MeshRenderer : public Component {
   public:
+    static void Reflect(TypeBuilder<MeshRenderer>& t);
     /// A mesh asset from content; wins over `meshData`, `mesh` and `primitive`.
     MeshAsset* meshAsset = nullptr;
     Primitive primitive = Primitive::Box;
@@ -81,6 +86,7 @@ class MeshRenderer : public Component {
 /// A mesh whose blend shapes (morph targets) are weighted, 0..100 per shape.
 class SkinnedMeshRenderer : public MeshRenderer {
   public:
+    static void Reflect(TypeBuilder<SkinnedMeshRenderer>& t);
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
     const std::array<float, kMaxBlendShapes>& Weights() const { return weights_; }
@@ -92,6 +98,7 @@ class SkinnedMeshRenderer : public MeshRenderer {
 /// A coloured rectangle in the world, facing the camera unless told otherwise.
 class SpriteRenderer : public Component {
   public:
+    static void Reflect(TypeBuilder<SpriteRenderer>& t);
     Color color{1, 1, 1, 1};
     /// Picture shown, by its name under content/images ("fx/glow"); empty: a plain rectangle.
     std::string sprite;
@@ -113,6 +120,7 @@ class SpriteRenderer : public Component {
 /// endColor. A line that wakes with gradient keys takes its start and end colours from them.
 class LineRenderer : public Component {
   public:
+    static void Reflect(TypeBuilder<LineRenderer>& t);
     /// Points in world space, or in this object's space when useWorldSpace is off.
     std::vector<glm::vec3> points;
     bool useWorldSpace = true;
@@ -143,6 +151,7 @@ class LineRenderer : public Component {
 /// object has moved `minDistance` from the last one, and the oldest points fall off the start.
 class LineTrail : public Component {
   public:
+    static void Reflect(TypeBuilder<LineTrail>& t);
     /// Most points kept (at least 2).
     int maxPoints = 10;
     /// Metres the object must move before a new point is recorded.
@@ -166,6 +175,7 @@ class LineTrail : public Component {
 /// A text label floating in the world at this object's position, facing the camera.
 class TextLabel : public Component {
   public:
+    static void Reflect(TypeBuilder<TextLabel>& t);
     std::string text;
     /// Font size in world units.
     float size = 0.5f;

@@ -1,5 +1,7 @@
 #include "platform/render/track_ribbon.h"
 
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,15 @@ void TrackRibbon::Build() {
     r->meshData = std::make_shared<const MeshData>(MakeRibbon(centre, right, width));
     r->GetMaterial().baseColor = color;
     r->castShadows = false;  // a strip lying on the ground has nothing under it to shade
+}
+
+void TrackRibbon::Reflect(TypeBuilder<TrackRibbon>& t) {
+    t.Field("track", &TrackRibbon::track)
+        .Field("width", &TrackRibbon::width)
+        .Field("step", &TrackRibbon::step)
+        .Field("lift", &TrackRibbon::lift)
+        .Field("color", &TrackRibbon::color)
+        .Operation("Build", &TrackRibbon::Build);
 }
 
 }  // namespace em

@@ -7,10 +7,14 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class SplineTrack;
 
 class TrackRibbon : public Component {
   public:
+    static void Reflect(TypeBuilder<TrackRibbon>& t);
     Ref<SplineTrack> track;
     float width = 5.0f;
     /// Distance between cross-sections, world units.

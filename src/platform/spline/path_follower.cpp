@@ -117,35 +117,38 @@ void PathFollower::OnFrame() {
 // Content
 // ---------------------------------------------------------------------------------------------
 
-template <>
-struct Codec<PathTrigger> : StructCodec<PathTrigger> {};
+void SplineTrack::Reflect(TypeBuilder<SplineTrack>& t) {
+    t.Field("points", &SplineTrack::points)
+        .Field("interpolation", &SplineTrack::interpolation)
+        .Field("closed", &SplineTrack::closed)
+        .Operation("Rebuild", &SplineTrack::Rebuild);
+}
+
+void PathTrigger::Reflect(TypeBuilder<PathTrigger>& t) {
+    t.Field("fraction", &PathTrigger::fraction).Field("onPassed", &PathTrigger::onPassed);
+}
+
+void PathFollower::Reflect(TypeBuilder<PathFollower>& t) {
+    t.Field("track", &PathFollower::track)
+        .Field("followSpeed", &PathFollower::followSpeed)
+        .Field("fraction", &PathFollower::fraction)
+        .Field("lateralOffset", &PathFollower::lateralOffset)
+        .Field("verticalOffset", &PathFollower::verticalOffset)
+        .Field("follow", &PathFollower::follow)
+        .Field("applyRotation", &PathFollower::applyRotation)
+        .Field("triggers", &PathFollower::triggers)
+        .Field("onEndReached", &PathFollower::onEndReached)
+        .Operation("SetFraction", &PathFollower::SetFraction);
+}
 
 void RegisterSplineTypes() {
     RegisterEnum<SplinePath::Interpolation>("SplineInterpolation",
                                             {{"Linear", SplinePath::Interpolation::Linear},
                                              {"CatmullRom", SplinePath::Interpolation::CatmullRom},
                                              {"Bezier", SplinePath::Interpolation::Bezier}});
-    RegisterComponent<SplineTrack>("SplineTrack", [](TypeBuilder<SplineTrack>& t) {
-        t.Field("points", &SplineTrack::points)
-            .Field("interpolation", &SplineTrack::interpolation)
-            .Field("closed", &SplineTrack::closed)
-            .Operation("Rebuild", &SplineTrack::Rebuild);
-    });
-    RegisterStruct<PathTrigger>("PathTrigger", [](TypeBuilder<PathTrigger>& t) {
-        t.Field("fraction", &PathTrigger::fraction).Field("onPassed", &PathTrigger::onPassed);
-    });
-    RegisterComponent<PathFollower>("PathFollower", [](TypeBuilder<PathFollower>& t) {
-        t.Field("track", &PathFollower::track)
-            .Field("followSpeed", &PathFollower::followSpeed)
-            .Field("fraction", &PathFollower::fraction)
-            .Field("lateralOffset", &PathFollower::lateralOffset)
-            .Field("verticalOffset", &PathFollower::verticalOffset)
-            .Field("follow", &PathFollower::follow)
-            .Field("applyRotation", &PathFollower::applyRotation)
-            .Field("triggers", &PathFollower::triggers)
-            .Field("onEndReached", &PathFollower::onEndReached)
-            .Operation("SetFraction", &PathFollower::SetFraction);
-    });
+    RegisterComponent<SplineTrack>("SplineTrack");
+    RegisterStruct<PathTrigger>("PathTrigger");
+    RegisterComponent<PathFollower>("PathFollower");
 }
 
 }  // namespace em

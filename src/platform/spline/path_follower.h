@@ -16,8 +16,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class SplineTrack : public Component {
   public:
+    static void Reflect(TypeBuilder<SplineTrack>& t);
     /// Control points in this object's local space.
     std::vector<glm::vec3> points;
     SplinePath::Interpolation interpolation = SplinePath::Interpolation::CatmullRom;
@@ -40,12 +44,14 @@ class SplineTrack : public Component {
 
 /// A callback fired when a follower passes `fraction`.
 struct PathTrigger {
+    static void Reflect(TypeBuilder<PathTrigger>& t);
     float fraction = 0.5f;
     CallbackList<> onPassed;
 };
 
 class PathFollower : public Component {
   public:
+    static void Reflect(TypeBuilder<PathFollower>& t);
     Ref<SplineTrack> track;
     /// World units per second along the path; negative runs towards the start.
     float followSpeed = 5.0f;

@@ -68,8 +68,8 @@ TweenHandle Punch(Transform& t, const glm::vec3& punch, float duration, int vibr
                   float elasticity, Get get, Set set) {
     // Punches end where they started whatever the easing, so they run linear in time.
     return Property(t, punch, duration, get,
-                    [get, set, vibrato, elasticity](Transform& tr, const glm::vec3& from,
-                                                    const glm::vec3& amount, float p) {
+                    [set, vibrato, elasticity](Transform& tr, const glm::vec3& from,
+                                               const glm::vec3& amount, float p) {
                         set(tr, from + amount * PunchOffset(p, vibrato, elasticity));
                     })
         .SetEase(Ease::Linear);

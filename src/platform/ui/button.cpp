@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include "platform/content/reflection.h"
+
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas_group.h"
 
@@ -11,6 +13,12 @@ bool Button::IsInteractable() const {
 
 void Button::OnPointerClick(PointerEventData& /*eventData*/) {
     if (IsInteractable()) onClick.Invoke();
+}
+
+void Button::Reflect(TypeBuilder<Button>& t) {
+    t.Field("onClick", &Button::onClick)
+        .Field("interactable", &Button::interactable)
+        .Operation("SetInteractable", &Button::SetInteractable);
 }
 
 }  // namespace em

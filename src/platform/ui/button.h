@@ -8,8 +8,12 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class Button : public Component, public PointerClickHandler {
   public:
+    static void Reflect(TypeBuilder<Button>& t);
     /// Wired in content or by code; invoked on each click while interactable.
     CallbackList<> onClick;
     /// Off: clicks are ignored (the button may still be drawn).

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/content/reflection.h"
+
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
@@ -212,4 +214,12 @@ void ClassifyComponents(const GameObject& object, bool isRootCanvas, UiComponent
 }
 
 }  // namespace detail
+void Canvas::Reflect(TypeBuilder<Canvas>& t) {
+    t.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleMode", &Canvas::scaleMode)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("scaleFactor", &Canvas::scaleFactor);
+}
+
 }  // namespace em

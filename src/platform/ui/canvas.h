@@ -24,11 +24,15 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// How a canvas turns canvas units into screen pixels.
 enum class CanvasScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 
 class Canvas : public Component {
   public:
+    static void Reflect(TypeBuilder<Canvas>& t);
     /// Draw and hit order among root canvases; higher draws later (on top).
     int sortingOrder = 0;
     /// How canvas units become pixels; see the top of this file.

@@ -1,5 +1,7 @@
 #include "platform/ui/canvas_group.h"
 
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 
 #include "platform/core/game_object.h"
@@ -32,6 +34,16 @@ GroupState CanvasGroup::StateOf(const GameObject& object) {
         if (stop) break;
     }
     return state;
+}
+
+void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
+    t.Field("alpha", &CanvasGroup::alpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Operation("SetAlpha", &CanvasGroup::SetAlpha)
+        .Operation("SetInteractable", &CanvasGroup::SetInteractable)
+        .Operation("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
 }
 
 }  // namespace em

@@ -9,6 +9,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class GameObject;
 
 /// What the groups above an element add up to.
@@ -23,6 +26,7 @@ struct GroupState {
 
 class CanvasGroup : public Component {
   public:
+    static void Reflect(TypeBuilder<CanvasGroup>& t);
     /// Opacity of the subtree, 0..1 (values outside are clamped when used).
     float alpha = 1.0f;
     /// Controls in the subtree react (buttons click).

@@ -1,5 +1,7 @@
 #include "platform/ui/event_system.h"
 
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 
 #include "platform/core/engine.h"
@@ -303,6 +305,10 @@ const PointerEventData* EventSystem::Pointer(int pointerId) const {
     for (const PointerState& p : pointers_)
         if (p.data.pointerId == pointerId && p.present) return &p.data;
     return nullptr;
+}
+
+void EventSystem::Reflect(TypeBuilder<EventSystem>& t) {
+    t.Field("dragThreshold", &EventSystem::dragThreshold);
 }
 
 }  // namespace em

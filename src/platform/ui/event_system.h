@@ -29,10 +29,14 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class InputState;
 
 class EventSystem : public Component {
   public:
+    static void Reflect(TypeBuilder<EventSystem>& t);
     /// Pixels a press must move before a drag begins; absorbs finger wobble on a tap.
     float dragThreshold = 10.0f;
 

@@ -12,6 +12,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 struct RenderFrame;
 
 /// What a graphic needs to add itself to the frame's UI list.
@@ -26,6 +29,7 @@ struct UiDrawContext {
 
 class Graphic : public Component {
   public:
+    static void Reflect(TypeBuilder<Graphic>& t);
     /// Tint, RGBA 0..1; its alpha multiplies the group alpha.
     Color color{1, 1, 1, 1};
     /// The pointer can hit this graphic's rectangle.

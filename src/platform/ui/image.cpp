@@ -1,5 +1,7 @@
 #include "platform/ui/image.h"
 
+#include "platform/content/reflection.h"
+
 #include <algorithm>
 
 #include "platform/render/image_library.h"
@@ -50,6 +52,17 @@ void Image::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
     d.image = image.IsValid() ? image : ImageLibrary::Resolve(sprite);
     d.uvRect = uv;
     frame.ui.push_back(d);
+}
+
+void Image::Reflect(TypeBuilder<Image>& t) {
+    t.Base<Graphic>()
+        .Field("sprite", &Image::sprite)
+        .Field("uvRect", &Image::uvRect)
+        .Field("imageType", &Image::imageType)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillAmount", &Image::fillAmount)
+        .Operation("SetFillAmount", &Image::SetFillAmount);
 }
 
 }  // namespace em

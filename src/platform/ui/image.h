@@ -11,6 +11,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// Whether an image shows whole or filled to fillAmount.
 enum class ImageType : uint8_t { Simple, Filled };
 /// Direction a filled image grows in.
@@ -18,6 +21,7 @@ enum class FillMethod : uint8_t { Horizontal, Vertical };
 
 class Image : public Graphic {
   public:
+    static void Reflect(TypeBuilder<Image>& t);
     /// Name of the picture shown: its path under content/images without ".png" ("ui/panel").
     /// Looked up in the current ImageLibrary when drawn. Empty: a plain rectangle of `color`.
     std::string sprite;

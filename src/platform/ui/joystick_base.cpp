@@ -1,5 +1,7 @@
 #include "platform/ui/joystick_base.h"
 
+#include "platform/content/reflection.h"
+
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -94,6 +96,16 @@ void JoystickBase::HandleInput(float magnitude, glm::vec2 normalised, glm::vec2 
 void JoystickBase::ResetInput() {
     input_ = {0.0f, 0.0f};
     if (RectTransform* knob = handle.Get()) knob->anchoredPosition = {0.0f, 0.0f};
+}
+
+void JoystickBase::Reflect(TypeBuilder<JoystickBase>& t) {
+    t.Field("background", &JoystickBase::background)
+        .Field("handle", &JoystickBase::handle)
+        .Field("handleRange", &JoystickBase::handleRange)
+        .Field("deadZone", &JoystickBase::deadZone)
+        .Field("axisOptions", &JoystickBase::axisOptions)
+        .Field("snapX", &JoystickBase::snapX)
+        .Field("snapY", &JoystickBase::snapY);
 }
 
 }  // namespace em

@@ -20,6 +20,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 /// Which axes a joystick reports.
 enum class AxisOptions : uint8_t { Both, Horizontal, Vertical };
 
@@ -28,6 +31,7 @@ class JoystickBase : public Component,
                      public DragHandler,
                      public PointerUpHandler {
   public:
+    static void Reflect(TypeBuilder<JoystickBase>& t);
     /// The ring the direction is measured in; null measures in this object's rectangle.
     Ref<RectTransform> background;
     /// The knob moved with the finger; may be null.

@@ -1,5 +1,7 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/content/reflection.h"
+
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -151,6 +153,14 @@ void RectTransform::SetSizeWithCurrentAnchors(glm::vec2 size) {
     if (up && UiLayout::PlacementOf(up->GetGameObject(), UiLayout::CurrentScreenSize(), parent))
         parentSize = parent.rect.Size();
     sizeDelta = size - (anchorMax - anchorMin) * parentSize;
+}
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+    t.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
 }
 
 }  // namespace em

@@ -22,6 +22,9 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class Canvas;
 class GameObject;
 class Transform;
@@ -76,6 +79,7 @@ struct UiPlacement {
 /// The layout data of one UI element.
 class RectTransform : public Component {
   public:
+    static void Reflect(TypeBuilder<RectTransform>& t);
     /// Lower-left anchor, fraction of the parent rectangle.
     glm::vec2 anchorMin{0.5f, 0.5f};
     /// Upper-right anchor, fraction of the parent rectangle.

@@ -1,5 +1,7 @@
 #include "platform/ui/text.h"
 
+#include "platform/content/reflection.h"
+
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -33,6 +35,17 @@ void Text::AppendDraw(RenderFrame& frame, const UiDrawContext& context) const {
     const Rect screen = context.placement.ScreenRect();
     frame.AddUiText(text, ToPixelRect(screen, context.screenHeight), pixelSize,
                     {color.r, color.g, color.b, a}, alignment, verticalAlignment, wrap, font);
+}
+
+void Text::Reflect(TypeBuilder<Text>& t) {
+    t.Base<Graphic>()
+        .Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("verticalAlignment", &Text::verticalAlignment)
+        .Field("wrap", &Text::wrap)
+        .Field("font", &Text::font)
+        .Operation("SetText", &Text::SetText);
 }
 
 }  // namespace em

@@ -11,10 +11,14 @@
 
 namespace em {
 
+template <class T>
+class TypeBuilder;
+
 class Font;
 
 class Text : public Graphic {
   public:
+    static void Reflect(TypeBuilder<Text>& t);
     /// UTF-8; '\n' starts a new line.
     std::string text;
     /// Em size in canvas units; a line is about 1.16 em tall.

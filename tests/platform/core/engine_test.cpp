@@ -55,3 +55,56 @@ TEST(EnginePreferences, DamagedFileIsSetAsideAndTheGameStartsFresh) {
 
 }  // namespace
 }  // namespace em
+
+namespace em {
+namespace {
+
+// The step cap: due steps beyond it are dropped with one warning, and a tiny step length
+// costs at most the cap, never a stalled frame.
+struct StepCapCase {
+    const char* name;
+    float fixedDeltaTime;
+    float timeScale;
+    double frame;
+    int expectedSteps;
+    bool warns;
+};
+void PrintTo(const StepCapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class StepCap : public ::testing::TestWithParam<StepCapCase> {};
+
+TEST_P(StepCap, DropsWhatTheCapCannotRun) {
+    const StepCapCase& c = GetParam();
+    TimeState state;
+    state.fixedDeltaTime = c.fixedDeltaTime;
+    state.timeScale = c.timeScale;
+    FrameClock clock;
+    LogCapture log;
+    EXPECT_EQ(clock.BeginFrame(state, c.frame), c.expectedSteps);
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.warns ? 1u : 0u);
+    if (!c.warns) return;
+    // The dropped time is gone: the next ordinary frame runs what it is due, silently.
+    log.Clear();
+    state.timeScale = 1.0f;
+    state.fixedDeltaTime = 0.02f;
+    EXPECT_EQ(clock.BeginFrame(state, 0.02), 1);
+    EXPECT_EQ(clock.BeginFrame(state, 100.0), 16) << "a hitch is clamped to maximumDeltaTime";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepCap,
+    ::testing::Values(StepCapCase{"ordinary frame", 0.02f, 1.0f, 1.0 / 60.0, 0, false},
+                      StepCapCase{"longest frame at scale 1", 0.02f, 1.0f, 1.0 / 3.0, 16, false},
+                      StepCapCase{"fast forward", 0.02f, 10.0f, 1.0 / 3.0, 20, true},
+                      StepCapCase{"tiny step length", 1e-9f, 1.0f, 1.0 / 60.0, 20, true}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+}  // namespace
+}  // namespace em
