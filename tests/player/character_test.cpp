@@ -98,6 +98,36 @@ TEST_F(CharacterTest, EachFrameMovesTheSpeedParametersTowardTheMotion) {
     Time::SetTimeScale(1.0f);
 }
 
+TEST_F(CharacterTest, EachModeReadsItsOwnSource) {
+    GameObject* o = GameObject::Create("Character");
+    o->AddComponent<SphereCollider>();
+    auto* body = o->AddComponent<Rigidbody>();
+    body->useGravity = false;
+    auto* measured = o->AddComponent<Utils::TransformVelocity>();
+    auto* anim = o->AddComponent<CharacterAnimations>();
+    anim->body = body;
+    anim->transformVelocity = measured;
+    anim->customLocalVelocity = {1, 0, 2};
+    engine.RunFrame(0.02);
+    body->SetVelocity({0, 0, 3});
+    measured->localVelocity = {0, 0, 4};
+    const struct {
+        VelocityMode mode;
+        float forward;
+    } cases[] = {{VelocityMode::Transform, 4},
+                 {VelocityMode::Rigidbody, 3},
+                 {VelocityMode::Custom, 2},
+                 {static_cast<VelocityMode>(7), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        anim->velocityMode = c.mode;
+        EXPECT_NEAR(anim->LocalVelocity().z, c.forward, 1e-4f);
+    }
+    anim->transformVelocity = nullptr;
+    anim->velocityMode = VelocityMode::Transform;
+    EXPECT_EQ(anim->LocalVelocity(), glm::vec3(0.0f)) << "a missing source reads as standing";
+}
+
 TEST_F(CharacterTest, MovingToAnotherStateMachineCarriesTheStateOverAndNullIsIgnored) {
     GameObject* o = GameObject::Create("Character");
     auto* first = o->AddComponent<Animator>();
