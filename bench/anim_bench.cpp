@@ -17,8 +17,8 @@
 #include "platform/anim/animation.h"
 #include "platform/anim/animation_codecs.h"
 #include "platform/content/reflection.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
 

@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 #include "alloc_counter.h"
 

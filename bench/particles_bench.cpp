@@ -15,8 +15,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/particles/particles.h"
 #include "platform/render/render_frame.h"
 

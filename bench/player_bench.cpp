@@ -22,7 +22,7 @@
 #include "flow/level_loader.h"
 #include "foundations/blackboard.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "player/player.h"
 #include "player/player_controller.h"

@@ -14,7 +14,7 @@
 #include "app/game_app.h"
 #include "foundations/blackboard.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"

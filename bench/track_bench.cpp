@@ -19,7 +19,7 @@
 #include "app/game_app.h"
 #include "foundations/blackboard.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/scripted_input.h"
 #include "track/ending_manager.h"

@@ -15,6 +15,9 @@
 #include "app/game_screens.h"
 #include "app/game_session.h"
 
+#include "bot/autopilot.h"
+#include "bot/level_series.h"
+#include "bot/recording.h"
 #include "economy/economy_types.h"
 #include "feedback/feedback_types.h"
 #include "flow/flow_types.h"
@@ -23,9 +26,9 @@
 #include "foundations/save_data.h"
 #include "platform/audio/audio_device.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 #include "platform/input/scripted_input.h"
 #include "platform/platform_types.h"
 #include "platform/render/null_render_backend.h"
@@ -123,9 +126,29 @@ struct Run {
     Engine& engine;
     std::optional<ScriptedInput> script;
     int64_t frameLimit = -1;  // -1: until the window closes
+    std::optional<bot::Autopilot> autopilot;
+    std::optional<bot::LevelSeries> series;
+    std::optional<bot::RecordingInput> recorder;
+
+    /// The source the game reads: a script, the autopilot, or (in a window) the pointer; a
+    /// recording sits in between.
+    void Plug(InputSource* source) {
+        if (recorder) {
+            recorder->SetInner(source);
+            engine.SetInputSource(&*recorder);
+        } else {
+            engine.SetInputSource(source);
+        }
+    }
+    bool HasOwnInput() const { return script || autopilot; }
+    void Frame(double seconds) {
+        engine.RunFrame(seconds);
+        if (series) series->AfterFrame();
+    }
 
     bool Done() const {
         if (stopSignal.load() != 0 || PausePanel::QuitRequested()) return true;
+        if (series && series->Finished()) return true;
         const TimeState& t = engine.GetTime();
         if (frameLimit >= 0 && t.frameCount >= frameLimit) return true;
         if (options.seconds && t.time + 1e-9 >= *options.seconds) return true;
@@ -174,18 +197,26 @@ void PrintSummary(const Run& run) {
 
 int HeadlessLoop(Run& run) {
     while (!run.Done())
-        run.engine.RunFrame(kHeadlessFrame);
+        run.Frame(kHeadlessFrame);
+    if (run.series && !run.series->Finished() && stopSignal.load() == 0) {
+        std::fprintf(stderr, "epoch-miner: the run ended after %d of its levels (frame limit)\n",
+                     run.series->LevelsPlayed());
+        return 4;
+    }
     return 0;
 }
 
 int WindowLoop(Run& run, Window& window) {
     WindowInput windowInput;
-    if (!run.script) run.engine.SetInputSource(&windowInput);
+    if (!run.HasOwnInput()) run.Plug(&windowInput);
     RenderBackend& backend = window.Backend();
     SceneRenderer sceneRenderer(backend);
     RenderFrame frame;
     // A fixed frame time for screenshots and headless-with-pictures runs keeps them repeatable.
-    const bool fixedStep = run.options.headless || !run.options.screenshot.empty();
+    // A repeatable run (a bot, a recording) advances the game 1/60 s per frame too, paced to the
+    // display, so its replay sees every event in the same frame.
+    const bool fixedStep = run.options.Repeatable();
+    const bool paced = !run.options.Unattended();
     bool pausedByFocus = false;
     float scaleBeforePause = 1.0f;
     auto last = std::chrono::steady_clock::now();
@@ -216,7 +247,7 @@ int WindowLoop(Run& run, Window& window) {
         const auto now = std::chrono::steady_clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
-        run.engine.RunFrame(fixedStep ? kHeadlessFrame : real);
+        run.Frame(fixedStep ? kHeadlessFrame : real);
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
@@ -238,7 +269,7 @@ int WindowLoop(Run& run, Window& window) {
         }
         // The game's target frame rate caps the window (60 unless a component asks otherwise);
         // runs at a fixed frame time go as fast as they can.
-        if (!fixedStep) {
+        if (paced) {
             const int target = Time::TargetFrameRate();
             window.SetFrameRateCap(target > 0 ? target : 60);
         }
@@ -292,7 +323,8 @@ WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings&
     return wo;
 }
 
-int RunGame(const RunOptions& options) {
+int RunGame(const RunOptions& given) {
+    RunOptions options = given;
     // Output files are checked before anything runs: a run that cannot write its trace or
     // screenshot is not worth starting.
     if (const std::string error = CheckOutputFolders(options); !error.empty()) {
@@ -305,16 +337,28 @@ int RunGame(const RunOptions& options) {
     if (!options.inputScript.empty()) {
         std::string error;
         script = ScriptedInput::FromFile(options.inputScript, &error);
-        if (!script) {
+        const std::optional<bot::ScriptSettings> settings =
+            script ? bot::ReadScriptSettings(options.inputScript, &error) : std::nullopt;
+        if (!script || !settings) {
             std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
             return 2;
         }
+        // A recording starts the game it was made in; the command line still has the last word.
+        if (settings->seed && !options.seedGiven) options.seed = *settings->seed;
+        if (settings->screen && options.width == 0) {
+            options.width = settings->screen->x;
+            options.height = settings->screen->y;
+        }
+        if (settings->level && !options.level) options.level = settings->level;
+        if (settings->levels && !options.levels) options.levels = settings->levels;
+        if (settings->frames && !options.frames && !options.seconds && *settings->frames > 0)
+            options.frames = settings->frames;
     }
     RegisterGameTypes();
     PausePanel::ClearQuitRequest();
     TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
     std::filesystem::path saveDir = options.saveDir;
-    if (saveDir.empty() && options.Unattended()) {
+    if (saveDir.empty() && options.Repeatable()) {
         std::string error;
         if (!temporarySave.Create(&error)) {
             std::fprintf(stderr, "epoch-miner: no temporary save folder: %s\n", error.c_str());
@@ -337,8 +381,19 @@ int RunGame(const RunOptions& options) {
     Engine& engine = session->GetEngine();
     if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
-    Run run{options, engine, std::move(script), -1};
-    if (run.script) engine.SetInputSource(&*run.script);
+    Run run{options, engine, std::move(script), -1, {}, {}, {}};
+    if (!options.recordPath.empty()) run.recorder.emplace();
+    if (!options.bot.empty()) run.autopilot.emplace(*bot::ParseStyle(options.bot), options.seed);
+    if (run.script) {
+        run.Plug(&*run.script);
+    } else if (run.autopilot) {
+        run.Plug(&*run.autopilot);
+    } else if (run.recorder) {
+        run.Plug(nullptr);  // a headless recording of no input at all
+    }
+    // A bot plays one level unless told more; --levels without a bot ends the run after them.
+    if (options.levels || (run.autopilot && options.headless))
+        run.series.emplace(options.levels.value_or(1));
 
     const bool wantWindow = !options.headless || !options.screenshot.empty();
     std::unique_ptr<Window> window;
@@ -373,11 +428,31 @@ int RunGame(const RunOptions& options) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
         run.frameLimit = kScreenshotDefaultFrames;
+    } else if (!window && !options.seconds && run.series) {
+        // Levels in a row end the run themselves; this only stops one that got stuck (three
+        // minutes of game time per attempt, two attempts per level).
+        run.frameLimit = int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60;
     } else if (!window && !options.seconds) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
 
     int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    if (run.recorder) {
+        bot::RecordingHeader header;
+        header.seed = options.seed;
+        header.screen = engine.GetInput().screenSize;
+        header.level = options.level;
+        if (run.series) header.levels = options.levels.value_or(1);
+        header.frames = engine.GetTime().frameCount;
+        std::string error;
+        if (bot::WriteRecording(options.recordPath, header, run.recorder->Events(), &error)) {
+            std::printf("epoch-miner: input recorded to %s (%zu events)\n",
+                        options.recordPath.string().c_str(), run.recorder->Events().size());
+        } else {
+            std::fprintf(stderr, "epoch-miner: --record: %s\n", error.c_str());
+            if (code == 0) code = 3;
+        }
+    }
     session->Images().Release();  // while the window's backend still exists
     session->Audio().SetOutputOpen(false);
     audioDevice.reset();  // its thread stops reading the mixer before the session goes

@@ -1,8 +1,11 @@
 #include "app/game_session.h"
 
 #include "app/game_app.h"
+#include "flow/levels_bank.h"
 #include "foundations/blackboard.h"
 #include "foundations/save_data.h"
+#include "platform/content/data_asset.h"
+#include "platform/core/prefs.h"
 #include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/event_system.h"
@@ -49,6 +52,18 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
     // The data bank starts before any scene component wakes; save registrations made while the
     // first scene wakes are forgotten once it has (their subscriptions stay).
     InitialiseDataBank();
+    if (options.level) {
+        // The catalogue counts its first pass from 0; a number past it would only loop.
+        const auto* bank = AssetRegistry::Find<LevelsBank>("Levels");
+        const int count = bank ? bank->GetTotalLevelsCountNoLooped() : 0;
+        if (*options.level >= count) {
+            *error = "--level " + std::to_string(*options.level) + ": the catalogue has " +
+                     std::to_string(count) + " levels (0 to " + std::to_string(count - 1) + ")";
+            return nullptr;
+        }
+        // The level loader starts at the stored level number.
+        Prefs::SetInt("CurrentLevelID", *options.level);
+    }
     s->scenes_ = std::make_unique<SceneManager>(*s->content_.database);
     const bool loaded = options.scene.empty() ? s->scenes_->LoadSceneNow(0)
                                               : s->scenes_->LoadSceneNow(options.scene);

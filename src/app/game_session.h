@@ -11,7 +11,7 @@
 #include "app/run_options.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/image_library.h"
 
 namespace em::app {

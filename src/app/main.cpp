@@ -83,6 +83,40 @@ int main(int argc, char** argv) {
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
         ->check(CLI::Range(0, 16));
     cli.add_flag("--no-shadows", o.noShadows, "Draw without sun shadows (faster on slow GL)");
+    cli.add_option_function<std::string>(
+           "--bot",
+           [&o](const std::string& v) {
+               if (v != "good" && v != "bad" && v != "random")
+                   throw CLI::ValidationError("--bot",
+                                              "expected good, bad or random, got '" + v + "'");
+               o.bot = v;
+           },
+           "Let the autopilot play instead of the pointer: good, bad or random (seeded); "
+           "headless, it plays one level unless --levels says more")
+        ->type_name("STYLE");
+    const CLI::Validator levelNumber(
+        [](const std::string& v) {
+            const auto [error, n] = em::app::ParseWhole(v);
+            if (!error.empty()) return error;
+            if (n < 0 || n > 1000000) return "expected a level number from 0, got '" + v + "'";
+            return std::string();
+        },
+        "K >= 0");
+    cli.add_option_function<int>(
+           "--level", [&o](const int& k) { o.level = k; },
+           "Start at level K (0-based, as the catalogue counts); the run starts from a fresh "
+           "save unless --save-dir is given")
+        ->check(levelNumber)
+        ->type_name("K");
+    cli.add_option_function<int>(
+           "--levels", [&o](const int& n) { o.levels = n; },
+           "Play N levels in a row, then stop (a win moves on; a loss is tried once more, then "
+           "the run moves on)")
+        ->check(positiveWhole)
+        ->type_name("N");
+    cli.add_option("--record", o.recordPath,
+                   "Write this session's pointer input, with its seed, as an input script to "
+                   "FILE (--input FILE replays it headless)");
     cli.add_flag("--mute", o.mute, "No sound for this run (the stored sound setting is kept)");
     std::string footer = "Scenes";
     const std::vector<std::string> scenes = em::app::ListSceneNames(contentDefault);
@@ -102,5 +136,6 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    o.seedGiven = cli.count("--seed") > 0;
     return em::app::RunGame(o);
 }

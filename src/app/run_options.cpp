@@ -97,6 +97,7 @@ std::string CheckFolderOf(const char* option, const fs::path& file) {
 std::string CheckOutputFolders(const RunOptions& options) {
     std::string error = CheckFolderOf("--trace", options.tracePath);
     if (error.empty()) error = CheckFolderOf("--screenshot", options.screenshot);
+    if (error.empty()) error = CheckFolderOf("--record", options.recordPath);
     return error;
 }
 

@@ -32,6 +32,20 @@ struct RunOptions {
     /// --no-shadows: the sun casts no shadows this run.
     bool noShadows = false;
     bool mute = false;  // silent for this run; the stored mute switch is left as it is
+    bool mute = false;       // silent for this run; the stored mute switch is left as it is
+    bool seedGiven = false;  // --seed was on the command line (a replay's own seed yields)
+    /// The autopilot that plays instead of the pointer: "good", "bad", "random"; empty: none.
+    std::string bot;
+    /// The level to start at (0-based, as the catalogue counts), and how many to play in a row.
+    std::optional<int> level;
+    std::optional<int> levels;
+    std::filesystem::path recordPath;  // the session's pointer input is written here
+
+    /// Runs that must repeat (bots, recordings, chosen levels) start from a fresh save and
+    /// advance the game 1/60 s per frame, as a replay will.
+    bool Repeatable() const {
+        return Unattended() || !bot.empty() || !recordPath.empty() || level || levels;
+    }
 
     /// Headless and screenshot runs: fixed frame time, no pacing, no player save.
     bool Unattended() const { return headless || !screenshot.empty(); }

@@ -1,5 +1,7 @@
 #include "economy/item_data.h"
 
+#include <fmt/format.h>
+
 #include "platform/content/reflection.h"
 
 #include "economy/item_ui_setter.h"
@@ -30,6 +32,20 @@ void ItemData::Reflect(TypeBuilder<ItemData>& t) {
 
 void MoneyData::Reflect(TypeBuilder<MoneyData>& t) {
     t.Base<ItemData>();
+}
+
+void ItemData::Validate(std::vector<std::string>& problems) const {
+    IntScriptableData::Validate(problems);
+    if (_initialisation)
+        problems.push_back(
+            fmt::format("{} '{}': an item holds nothing until written; remove "
+                        "\"_initialisation\"",
+                        TypeOf(*this) ? TypeOf(*this)->name : "ItemData", Name()));
+    if (!_preprocessors.empty())
+        problems.push_back(
+            fmt::format("{} '{}': an item holds nothing until written; remove "
+                        "\"_preprocessors\"",
+                        TypeOf(*this) ? TypeOf(*this)->name : "ItemData", Name()));
 }
 
 }  // namespace em

@@ -40,6 +40,10 @@ class ItemData : public IntScriptableData {
     ItemUISetter* GetItemUISetter() const;
     /// Makes `setter` the principal label (the coin flight aims at its icon); null clears it.
     void SetPrincipalSetter(ItemUISetter* setter);
+
+    /// An item holds nothing until written: an initial value or preprocessors would reset or
+    /// rewrite the stored amount on every enable, so content that gives them is refused.
+    void Validate(std::vector<std::string>& problems) const override;
 };
 
 /// The player's money; stored under "MoneyData_Value" by MoneyManager.

@@ -67,8 +67,9 @@ float MoneyManager::RoundToHundred(float value) {
 }
 
 std::string MoneyManager::ConvertToStringK(float value) {
-    // fmt ignores the C locale, so the point is always '.'; 7 digits is what a float holds.
-    return fmt::format("{:.7g}k", value / 1000.0f);
+    // The general format of the game's float texts: 7 significant digits, an upper-case
+    // exponent from 1E+07 up and below 1E-05 (fmt ignores the C locale: the point is '.').
+    return fmt::format("{:.7G}k", value / 1000.0f);
 }
 
 void MoneyManager::Reflect(TypeBuilder<MoneyManager>& t) {

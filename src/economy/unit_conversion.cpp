@@ -1,5 +1,6 @@
 #include "economy/unit_conversion.h"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdint>
 
@@ -19,8 +20,11 @@ std::string UnitConversion::WriteDecimal(float value) {
         v *= 10.0;
         ++d;
     }
-    const auto n = static_cast<uint64_t>(std::nearbyint(v));  // ties to even (default mode)
-    std::string digits = std::to_string(n);
+    // Floats reach 3.4E+38: past 2^64 the whole number is written from the double itself
+    // (exact, and never an out-of-range conversion).
+    const double rounded = std::nearbyint(v);  // ties to even (default mode)
+    std::string digits = rounded < 1.8e19 ? std::to_string(static_cast<uint64_t>(rounded))
+                                          : fmt::format("{:.0f}", rounded);
     if (d == 0) return digits;
     if (static_cast<int>(digits.size()) <= d)
         digits.insert(0, static_cast<size_t>(d) - digits.size() + 1, '0');

@@ -5,10 +5,10 @@
 #include "flow/event_handler.h"
 #include "platform/content/content.h"
 #include "platform/content/instantiate.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 

@@ -13,8 +13,9 @@ void LevelsBalancing::IntRange::Reflect(TypeBuilder<IntRange>& t) {
 }
 
 float LevelsBalancing::Progress(int levelNumber) const {
-    // A single-level (or nonsensical) scale has no slope: every level reads the curve's start.
-    if (maxLevel <= 1) return 0.0f;
+    // A single-level scale has no slope: every level reads the curve's start. Any other
+    // maxLevel (0 and below too) follows the formula; the divisor is never 0.
+    if (maxLevel == 1) return 0.0f;
     const float t = static_cast<float>(levelNumber - 1) / static_cast<float>(maxLevel - 1);
     return std::clamp(t, 0.0f, 1.0f);
 }

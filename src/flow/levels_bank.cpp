@@ -152,8 +152,9 @@ LevelData* LevelsBank::GetNextSubLevel() const {
     // Defined on the first-pass catalogue whatever the phase: the next one in `chapters`.
     const int n = GetTotalLevelsCountNoLooped();
     if (n == 0) return nullptr;
-    const int at = Remainder(CurrentLevelID(), n);
-    if (at + 1 == n || at < 0) return chapters.front()->subLevels.front();
+    // A negative level number walks no step: its current sub-level is the very first.
+    const int at = std::max(0, Remainder(CurrentLevelID(), n));
+    if (at + 1 == n) return chapters.front()->subLevels.front();
     return GetSubLevel(at + 1);
 }
 

@@ -7,11 +7,11 @@
 #include "foundations/state_machine.h"
 #include "platform/anim/clip_player.h"
 #include "platform/content/reflection.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 
 namespace em {

@@ -3,17 +3,17 @@
 #include <cstdint>
 
 #include "foundations/composite_format.h"
+#include "foundations/value_traits.h"
 #include "platform/core/log.h"
 
 namespace em {
 
 void IntScriptableData::Add(int i) {
-    // Through unsigned arithmetic: overflow wraps instead of being undefined.
-    SetValue(static_cast<int>(static_cast<uint32_t>(Value()) + static_cast<uint32_t>(i)));
+    SetValue(WrappingAdd(Value(), i));
 }
 
 void IntScriptableData::Multiply(int m) {
-    SetValue(static_cast<int>(static_cast<uint32_t>(Value()) * static_cast<uint32_t>(m)));
+    SetValue(WrappingMultiply(Value(), m));
 }
 
 void StringScriptableData::FromObject(Object* obj) {

@@ -1,5 +1,7 @@
 #include "foundations/value_traits.h"
 
+#include <algorithm>
+
 #include <cxxabi.h>
 #include <fmt/format.h>
 
@@ -50,3 +52,27 @@ std::string TypeName(std::type_index type) {
 }
 
 }  // namespace em::detail
+
+namespace em {
+
+int CultureCompare(std::string_view a, std::string_view b) {
+    auto fold = [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 'A' && u <= 'Z' ? u + ('a' - 'A') : static_cast<unsigned>(u);
+    };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned fa = fold(a[i]), fb = fold(b[i]);
+        if (fa != fb) return fa < fb ? -1 : 1;
+    }
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    // Equal but for case: the first difference decides, lower case first.
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;
+        const bool lowerA = a[i] >= 'a' && a[i] <= 'z';
+        return lowerA ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace em

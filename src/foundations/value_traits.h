@@ -106,8 +106,25 @@ struct ValueTraits {
     }
 };
 
+/// 32-bit int arithmetic that wraps like the int it is (two's complement), never undefined:
+/// the one place the game's money, units and data-bank integers overflow.
+inline int32_t WrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t WrappingSubtract(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t WrappingMultiply(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+/// Strings in a culture-like order: letters compare case-blind first ("apple" before "Banana"),
+/// then, for texts equal but for case, lower case first ("a" before "A"); a prefix comes first.
+/// Bytes outside ASCII compare by value. Negative, zero or positive.
+int CultureCompare(std::string_view a, std::string_view b);
+
 /// Natural ordering for state conditions: numbers by value (NaN before every number and equal
-/// to itself), false before true, strings by their bytes. Negative, zero or positive.
+/// to itself), false before true, strings in a culture-like order. Negative, zero or positive.
 template <class T>
 int CompareValues(const T& a, const T& b) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -115,8 +132,7 @@ int CompareValues(const T& a, const T& b) {
         if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
         return a < b ? -1 : (b < a ? 1 : 0);
     } else if constexpr (std::is_same_v<T, std::string>) {
-        const int c = a.compare(b);
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        return CultureCompare(a, b);
     } else {
         return a < b ? -1 : (b < a ? 1 : 0);
     }

@@ -4,9 +4,9 @@
 
 #include "platform/content/content.h"
 #include "platform/content/instantiate.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/tween/color_tweens.h"
 #include "platform/tween/easing.h"
 #include "platform/tween/transform_tweens.h"

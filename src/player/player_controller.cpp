@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/tween/easing.h"

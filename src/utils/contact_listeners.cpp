@@ -30,4 +30,17 @@ void TriggerExitListener::OnTriggerExit(Collider& other) {
     if (PassesTags(tags, other.GetGameObject())) onExit.Invoke(&other);
 }
 
+void CollisionEnterListener::Reflect(TypeBuilder<CollisionEnterListener>& t) {
+    t.Field("onEnter", &CollisionEnterListener::onEnter)
+        .Field("tags", &CollisionEnterListener::tags);
+}
+
+void CollisionEnterListener::OnCollisionEnter(const Collision& collision) {
+    const GameObject* other =
+        collision.gameObject
+            ? collision.gameObject
+            : (collision.collider ? &collision.collider->GetGameObject() : nullptr);
+    if (other && PassesTags(tags, *other)) onEnter.Invoke(collision.collider);
+}
+
 }  // namespace em

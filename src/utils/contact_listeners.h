@@ -21,6 +21,9 @@ class GameObject;
 
 /// A callback list taking the other collider.
 using ColliderEvent = CallbackList<Collider*>;
+/// The callback list of a collision. Callback lists carry objects, not records, so it passes
+/// the collision record's other collider (its object is that collider's).
+using CollisionEvent = CallbackList<Collider*>;
 
 /// Whether `other` passes a tag filter: an empty list passes everything, else the first tag
 /// the object bears.
@@ -40,6 +43,15 @@ class TriggerExitListener : public Component {
     ColliderEvent onExit;
     std::vector<std::string> tags;
     void OnTriggerExit(Collider& other) override;
+};
+
+/// Invokes `onEnter` when a solid collision with an object bearing one of `tags` begins.
+class CollisionEnterListener : public Component {
+  public:
+    static void Reflect(TypeBuilder<CollisionEnterListener>& t);
+    CollisionEvent onEnter;
+    std::vector<std::string> tags;
+    void OnCollisionEnter(const Collision& collision) override;
 };
 
 }  // namespace em

@@ -14,12 +14,12 @@
 
 #include "foundations/scriptable_event.h"
 #include "platform/core/color.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/sequence.h"
 #include "platform/core/transform.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/physics_world.h"
 
 namespace em {

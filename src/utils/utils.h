@@ -18,7 +18,7 @@
 // AnimationSoundEvents     PlaySound: accepted, silent
 //
 // ---- Listeners and helpers (contact_listeners.h, small_components.h) ------------------------
-// TriggerEnterListener, TriggerExitListener   tag-filtered callback lists
+// TriggerEnterListener, TriggerExitListener, CollisionEnterListener   tag-filtered callbacks
 // InvokeAfterDelay         a callback `delay` seconds after each enable
 // AutoOrbitCamera          turns a virtual camera's orbit at `speed` degrees per second
 // RootMotionRedirect       root motion onto a rigid body's kinematic moves

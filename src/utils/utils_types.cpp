@@ -14,6 +14,7 @@ void RegisterUtilsTypes() {
     RegisterComponent<AnimationSoundEvents>("AnimationSoundEvents");
     RegisterComponent<TriggerEnterListener>("TriggerEnterListener");
     RegisterComponent<TriggerExitListener>("TriggerExitListener");
+    RegisterComponent<CollisionEnterListener>("CollisionEnterListener");
     RegisterComponent<InvokeAfterDelay>("InvokeAfterDelay");
     RegisterComponent<AutoOrbitCamera>("AutoOrbitCamera");
     RegisterComponent<RootMotionRedirect>("RootMotionRedirect");

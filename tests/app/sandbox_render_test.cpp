@@ -8,8 +8,8 @@
 
 #include "app/game_app.h"
 #include "common/shipped_run.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 
 namespace em::app {

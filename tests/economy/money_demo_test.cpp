@@ -12,8 +12,8 @@
 #include "flow/flow_types.h"
 #include "foundations/foundations_types.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/ui/text.h"
 

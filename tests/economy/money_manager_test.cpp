@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {
@@ -166,7 +166,9 @@ TEST(MoneyFormat, ConvertToStringKWritesThousandsWithAPoint) {
         const char* out;
     };
     for (const Case c : {Case{1500, "1.5k"}, Case{0, "0k"}, Case{1000, "1k"}, Case{250, "0.25k"},
-                         Case{1234567, "1234.567k"}, Case{-2000, "-2k"}}) {
+                         Case{1234567, "1234.567k"}, Case{-2000, "-2k"},
+                         // the general format's exponent is upper case, as in every float text
+                         Case{1.5e10f, "1.5E+07k"}, Case{0.01f, "1E-05k"}}) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(MoneyManager::ConvertToStringK(c.in), c.out);
     }

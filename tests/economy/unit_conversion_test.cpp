@@ -28,6 +28,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{999.96f, "1000"},  // the suffix follows the unrounded amount
                       Case{0.04f, "0"}, Case{0.5f, "0.5"}));
 
+TEST(ConvertNumberHuge, StaysDefinedUpToTheLargestFloat) {
+    // 3e38 / 1e9 needs 30 digits: more than any 64-bit integer holds.
+    const std::string text = UnitConversion::ConvertNumber(3e38f);
+    ASSERT_EQ(text.size(), 31u) << text;
+    EXPECT_EQ(text.back(), 'B');
+    EXPECT_EQ(text.find_first_not_of("0123456789"), 30u) << text;
+}
+
 TEST(ConvertNumberUnit, RemembersTheLastSuffix) {
     UnitConversion::ConvertNumber(2500000);
     EXPECT_EQ(UnitConversion::Unit(), "M");

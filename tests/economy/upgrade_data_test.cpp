@@ -9,10 +9,10 @@
 #include "economy/money_manager.h"
 #include "economy/upgrade_manager.h"
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "feedback/feedback_types.h"
-#include "platform/core/engine.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/services/haptics.h"
 #include "platform/ui/canvas_group.h"

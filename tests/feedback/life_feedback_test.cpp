@@ -4,8 +4,8 @@
 
 #include "feedback/feedback_types.h"
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/pool/pool_component.h"
 #include "platform/render/renderers.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "feedback/feedback_types.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 
 namespace em {

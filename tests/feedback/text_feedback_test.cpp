@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "feedback/feedback_types.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
 

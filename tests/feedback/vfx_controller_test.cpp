@@ -6,9 +6,9 @@
 
 #include "feedback/feedback_types.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
 #include "platform/platform_types.h"
 

@@ -11,7 +11,7 @@
 #include "flow/state_transition_manager.h"
 #include "foundations/foundations_types.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 
 namespace em {

@@ -10,8 +10,8 @@
 #include "foundations/bank_test_util.h"
 #include "foundations/state_machine.h"
 #include "foundations/state_machine_manager.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace em::flowtest {
 

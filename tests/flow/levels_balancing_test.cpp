@@ -6,7 +6,7 @@
 
 #include "flow/flow_types.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {
@@ -24,12 +24,19 @@ TEST(LevelsBalancing, LevelsMapOntoTheCurveAndRoundHalvesToEven) {
         int maxLevel, x, y, level, expected;
     };
     const Case cases[] = {
-        {50, 10, 20, -3, 10}, {50, 10, 20, 1, 10},  {50, 10, 20, 25, 15},
-        {50, 10, 20, 50, 20}, {50, 10, 20, 80, 20}, {3, 10, 11, 2, 10},  // 10.5 -> 10
-        {3, 11, 12, 2, 12},                                              // 11.5 -> 12
+        {50, 10, 20, -3, 10},
+        {50, 10, 20, 1, 10},
+        {50, 10, 20, 25, 15},
+        {50, 10, 20, 50, 20},
+        {50, 10, 20, 80, 20},
+        {3, 10, 11, 2, 10},  // 10.5 -> 10
+        {3, 11, 12, 2, 12},  // 11.5 -> 12
         {1, 10, 20, 9, 10},  // a one-level scale reads the curve's start
-        {0, 10, 20, 9, 10},  // and so does a nonsensical one
-        {3, 20, 10, 3, 10},  // a falling range
+        // Only maxLevel 1 is guarded; 0 and below follow t = (level - 1) / (maxLevel - 1).
+        {0, 10, 20, 9, 10},   // t = -8, clamped to 0
+        {0, 10, 20, 0, 20},   // t = (-1) / (-1) = 1: a guard for 0 would give 10
+        {-1, 10, 20, 0, 15},  // t = (-1) / (-2) = 0.5
+        {3, 20, 10, 3, 10},   // a falling range
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "maxLevel " << c.maxLevel << " range (" << c.x << ", "

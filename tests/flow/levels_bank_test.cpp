@@ -4,9 +4,9 @@
 
 #include "flow/levels_bank.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {
@@ -75,6 +75,19 @@ TEST_F(LevelsBankTest, NextChapterWrapsInEachPhase) {
     bank->SetCurrentLevelID(7);
     EXPECT_EQ(bank->GetNextChapter(), bank->loopedChapters[0]);
     EXPECT_EQ(bank->loopedChapters[0]->subLevels.front()->Name(), "a1");
+}
+
+TEST_F(LevelsBankTest, FirstPassLookupsAtLevelMinusOneWalkNoStep) {
+    bank->Init();
+    bank->SetCurrentLevelID(-1);
+    EXPECT_EQ(bank->GetSubLevel(-1)->Name(), "a0");
+    EXPECT_EQ(bank->GetChapter(-1)->Name(), "A");
+    // (-1 mod 5) + 1 is not 5: the sub-level after the current one (a0), not a wrap to a0.
+    EXPECT_EQ(bank->GetNextSubLevel()->Name(), "a1");
+    bank->SetCurrentLevelID(4);
+    EXPECT_EQ(bank->GetNextSubLevel()->Name(), "a0") << "after the last one: the first";
+    bank->SetCurrentLevelID(2);
+    EXPECT_EQ(bank->GetNextSubLevel()->Name(), "b0") << "on into the next chapter";
 }
 
 TEST_F(LevelsBankTest, FreshInstallStartsAtZeroAndStoredNumbersAreRestored) {

@@ -8,11 +8,11 @@
 #include "flow/level_loader.h"
 #include "flow/transition_screen_manager.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

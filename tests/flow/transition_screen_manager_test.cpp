@@ -8,10 +8,10 @@
 #include "platform/anim/animation_types.h"
 #include "platform/anim/clip_player.h"
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/canvas.h"
 
 namespace em {

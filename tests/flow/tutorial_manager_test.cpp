@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/anim/animator_controller.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 
 namespace em {

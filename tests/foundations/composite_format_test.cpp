@@ -9,8 +9,8 @@
 
 #include "foundations/value_traits.h"
 #include "platform/content/reflection.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

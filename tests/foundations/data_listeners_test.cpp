@@ -7,9 +7,9 @@
 
 #include "foundations/bank_test_util.h"
 #include "foundations/text_links.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -13,7 +13,7 @@
 #include "foundations/state_machine.h"
 #include "foundations/text_links.h"
 #include "foundations/typed_data.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -9,8 +9,8 @@
 #include "foundations/blackboard.h"
 #include "foundations/content_fixture.h"
 #include "foundations/data_accessor.h"
-#include "platform/core/engine.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 
 namespace em {

@@ -9,9 +9,9 @@
 
 #include "foundations/bank_test_util.h"
 #include "foundations/typed_data.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

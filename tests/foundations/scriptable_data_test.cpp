@@ -10,9 +10,9 @@
 #include "foundations/data_accessor.h"
 #include "foundations/scriptable_event.h"
 #include "foundations/typed_data.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -9,7 +9,7 @@
 #include "foundations/content_fixture.h"
 #include "foundations/state_machine_manager.h"
 #include "foundations/state_test_util.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 
 namespace em {

@@ -4,9 +4,9 @@
 
 #include "foundations/state_machine_manager.h"
 #include "foundations/state_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "app/game_app.h"
 #include "platform/anim/animator.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "player/character_animations.h"

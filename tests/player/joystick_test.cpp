@@ -4,8 +4,8 @@
 
 #include "app/game_app.h"
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
 namespace em {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "player/player.h"
 
 namespace em {

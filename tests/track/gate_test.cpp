@@ -8,10 +8,10 @@
 
 #include "common/recorder.h"
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "track/gate_placement.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui_test_support.h"
 #include "ui/button_animations.h"
 

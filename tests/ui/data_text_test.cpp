@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "foundations/bank_test_util.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/text.h"
 #include "ui/text_links.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/ui.h"

@@ -6,9 +6,9 @@
 
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui.h"
 #include "ui/ui_move_tween.h"
 

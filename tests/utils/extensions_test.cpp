@@ -6,7 +6,7 @@
 
 #include "foundations/bank_test_util.h"
 #include "foundations/foundations_types.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/platform_types.h"

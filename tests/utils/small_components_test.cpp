@@ -4,9 +4,9 @@
 #include "foundations/bank_test_util.h"
 #include "platform/anim/animation_codecs.h"
 #include "platform/anim/animator_controller.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
@@ -70,6 +70,16 @@ TEST_F(SmallComponentsTest, TriggerListenersInvokeOnceForTheFirstMatchingTag) {
     exit->onExit.AddListener([&](Collider*) { ++exits; });
     exit->OnTriggerExit(*collider);
     EXPECT_EQ(exits, 0);
+
+    auto* hit = GameObject::Create("Wall")->AddComponent<CollisionEnterListener>();
+    hit->tags = {"Enemy", "Player"};
+    std::vector<Collider*> hits;
+    hit->onEnter.AddListener([&](Collider* c) { hits.push_back(c); });
+    player->SetTag("Player");
+    hit->OnCollisionEnter(Collision{collider, player});
+    player->SetTag("Coin");
+    hit->OnCollisionEnter(Collision{collider, player});
+    EXPECT_EQ(hits, std::vector<Collider*>{collider}) << "once for the tagged, never for the other";
 }
 
 TEST_F(SmallComponentsTest, InvokeAfterDelayRestartsOnEnableAndDisablingCancels) {

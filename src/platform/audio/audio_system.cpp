@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 

@@ -4,8 +4,8 @@
 
 #include "platform/content/clone.h"
 #include "platform/content/reflection.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 
@@ -107,7 +107,7 @@ namespace {
 
 detail::CloneResult CloneOne(const GameObject& original, const glm::vec3* position,
                              const glm::quat* rotation, Transform* parent) {
-    Scene& scene = parent ? parent->GetGameObject().GetScene() : Engine::Current().ActiveScene();
+    Scene& scene = parent ? parent->GetGameObject().GetScene() : ActiveScene();
     detail::CloneResult clones = detail::CloneTrees({&original}, scene, parent);
     if (position) clones.roots.front()->GetTransform().SetPositionAndRotation(*position, *rotation);
     detail::ActivateClones(clones);

@@ -5,8 +5,8 @@
 
 #include "platform/content/clone.h"
 #include "platform/content/content_loader.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 

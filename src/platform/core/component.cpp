@@ -1,9 +1,10 @@
 #include "platform/core/component.h"
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene.h"
+#include "platform/core/sequence_scheduler.h"
 
 namespace em {
 
@@ -43,7 +44,7 @@ void Component::StartRunning() {
     if (held_.empty() || !running_) return;
     std::vector<SequenceHandle> held;
     held.swap(held_);
-    SequenceScheduler& scheduler = Engine::Current().Sequences();
+    SequenceScheduler& scheduler = *Runtime::Current().sequences;
     for (SequenceHandle h : held)
         if (running_) scheduler.Begin(h);
 }
@@ -54,7 +55,7 @@ void Component::DropHeldSequences() {
         "Sequences started in OnWake are dropped: the component did not start running "
         "(disabled or destroyed during its wake)",
         this);
-    SequenceScheduler& scheduler = Engine::Current().Sequences();
+    SequenceScheduler& scheduler = *Runtime::Current().sequences;
     for (SequenceHandle h : held_)
         scheduler.Stop(h);
     held_.clear();
@@ -68,9 +69,9 @@ void Component::StopRunning() {
 }
 
 SequenceHandle Component::StartSequence(Sequence sequence) {
-    if (running_) return Engine::Current().Sequences().Start(*this, std::move(sequence));
+    if (running_) return Runtime::Current().sequences->Start(*this, std::move(sequence));
     if (waking_ && enabled_ && owner_->ActiveInHierarchy() && !IsDestroying()) {
-        const SequenceHandle h = Engine::Current().Sequences().Hold(*this, std::move(sequence));
+        const SequenceHandle h = Runtime::Current().sequences->Hold(*this, std::move(sequence));
         held_.push_back(h);
         return h;
     }
@@ -82,11 +83,11 @@ SequenceHandle Component::StartSequence(Sequence sequence) {
 }
 
 void Component::StopSequence(SequenceHandle handle) {
-    Engine::Current().Sequences().Stop(handle);
+    Runtime::Current().sequences->Stop(handle);
 }
 
 void Component::StopAllSequences() {
-    Engine::Current().Sequences().StopAll(*this);
+    Runtime::Current().sequences->StopAll(*this);
 }
 
 }  // namespace em

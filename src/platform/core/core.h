@@ -16,7 +16,9 @@
 //   scene_singleton.h    SceneSingleton<T>: one per type, found in the scene
 //
 // The frame
-//   engine.h             Engine: one frame as named phases; owns the scene, clock, sequences,
+//   runtime.h            Runtime: the scene, sequences, clock and preference store of the
+//                        running engine (platform/engine fills it); ActiveScene()
+//   (platform/engine/engine.h: Engine, one frame as named phases; owns the scene, clock, sequences,
 //                        tweens, physics, particles, input state, preference store
 //   time.h               TimeState, FrameClock (fixed-step accumulator), Time:: facade
 //   sequence.h           Sequence coroutines and their waits (WaitSeconds, WaitRealSeconds,
@@ -33,7 +35,6 @@
 
 #include "platform/core/color.h"
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/object.h"

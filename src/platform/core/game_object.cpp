@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 
 namespace em {
@@ -13,7 +12,7 @@ GameObject::GameObject(Scene& scene, std::string name)
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
-    return Engine::Current().ActiveScene().CreateObject(std::move(name), parent);
+    return ActiveScene().CreateObject(std::move(name), parent);
 }
 
 size_t GameObject::RootIndex() const {
@@ -70,12 +69,21 @@ void GameObject::RefreshActive(bool parentActive) {
         }
     }
     if (activeInHierarchy_ != active) return;
-    // Children may be re-parented by hooks: walk a snapshot, checking each is still ours.
-    std::vector<Transform*> children = transform_.Children();
-    for (Transform* child : children) {
+    // Children may be re-parented by hooks: walk a snapshot, checking each is still ours. The
+    // snapshots are kept per depth and reused, so pooled copies going in and out allocate
+    // nothing once warm.
+    static thread_local std::vector<std::vector<Transform*>> snapshots;
+    static thread_local size_t depth = 0;
+    if (transform_.Children().empty()) return;
+    if (snapshots.size() <= depth) snapshots.resize(depth + 1);
+    snapshots[depth].assign(transform_.Children().begin(), transform_.Children().end());
+    ++depth;
+    for (size_t i = 0; i < snapshots[depth - 1].size(); ++i) {
+        Transform* child = snapshots[depth - 1][i];
         if (child->Parent() != &transform_) continue;
         child->GetGameObject().RefreshActive(activeInHierarchy_);
     }
+    --depth;
 }
 
 bool GameObject::IsDestroyingInHierarchy() const {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 
 namespace em {
 
@@ -55,7 +55,7 @@ void FrameClock::EndStep(TimeState& s) {
 }
 
 TimeState& Time::State() {
-    return Engine::Current().GetTime();
+    return *Runtime::Current().time;
 }
 float Time::DeltaTime() {
     return State().deltaTime;

@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 

@@ -6,8 +6,8 @@
 #include <glm/gtx/compatibility.hpp>
 #include <glm/gtx/quaternion.hpp>
 
-#include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/engine/engine.h"
 #include "platform/tween/tween_shapes.h"
 
 namespace em::Tweens {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/ui/ui_tree.h"
 
 namespace em {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_raycaster.h"

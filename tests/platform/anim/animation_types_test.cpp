@@ -7,7 +7,7 @@
 #include "platform/anim/clip_player.h"
 #include "platform/content/content_loader.h"
 #include "platform/content/instantiate.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 
 namespace em {

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "anim_test_support.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "anim_test_support.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

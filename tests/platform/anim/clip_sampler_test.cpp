@@ -6,9 +6,9 @@
 
 #include "anim_test_support.h"
 #include "platform/anim/clip_player.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"

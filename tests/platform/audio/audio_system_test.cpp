@@ -7,11 +7,11 @@
 
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_player.h"
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "wav_test_support.h"
 

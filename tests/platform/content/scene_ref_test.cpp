@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content_test_types.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/recorder.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

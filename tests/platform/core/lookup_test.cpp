@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "common/recorder.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_singleton.h"
+#include "platform/engine/engine.h"
 #include "utils/singleton.h"
 
 namespace em {

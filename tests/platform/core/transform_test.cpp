@@ -2,8 +2,8 @@
 
 #include <glm/gtx/norm.hpp>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

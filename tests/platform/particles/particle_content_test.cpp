@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
 #include "platform/particles/particle_world.h"
 #include "platform/platform_types.h"

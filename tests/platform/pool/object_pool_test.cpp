@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/particles/particle_content.h"
 #include "platform/particles/particle_system.h"
 #include "platform/particles/particle_world.h"

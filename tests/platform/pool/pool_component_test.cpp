@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 
 namespace em {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/renderers.h"
 #include "platform/render/scene_renderer.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/content/content.h"
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 #include "platform/platform_types.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/scene_renderer.h"

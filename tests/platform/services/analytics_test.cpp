@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 
 namespace em {
 namespace {

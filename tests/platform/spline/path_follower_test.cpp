@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/spline/path_follower.h"
 
 namespace em {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/core/preference_store.h"
+#include "platform/core/runtime.h"
 #include "platform/core/scene.h"
 #include "platform/core/sequence_scheduler.h"
 #include "platform/core/time.h"
@@ -105,6 +106,8 @@ class Engine {
     std::vector<PointerEvent> pointerEvents_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<Scene> scene_;
+    Runtime runtime_;  // what core code reaches of this engine
+    Runtime* previousRuntime_ = nullptr;
     Engine* previous_ = nullptr;
 };
 

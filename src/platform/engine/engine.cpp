@@ -1,4 +1,4 @@
-#include "platform/core/engine.h"
+#include "platform/engine/engine.h"
 
 #include <cassert>
 #include <stdexcept>
@@ -24,6 +24,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                                    ? std::filesystem::path{}
                                                    : options_.saveDir / options_.preferencesFile);
     scene_ = std::make_unique<Scene>("Untitled");
+    runtime_ = Runtime{scene_.get(), &sequences_, &time_, prefs_.get()};
+    previousRuntime_ = Runtime::Install(&runtime_);
 }
 
 Engine::~Engine() {
@@ -31,6 +33,7 @@ Engine::~Engine() {
     tweens_.Clear();
     sequences_.StopEverything();
     prefs_->Flush();  // at exit, whatever changed in the last frame
+    Runtime::Install(previousRuntime_);
     g_current = previous_;
 }
 
@@ -43,15 +46,8 @@ bool Engine::Exists() {
     return g_current != nullptr;
 }
 
-PreferenceStore& Prefs::Store() {
-    return Engine::Current().Preferences();
-}
 RenderRegistry& Renderables() {
     return Engine::Current().Renderables();
-}
-
-Scene& ActiveScene() {
-    return Engine::Current().ActiveScene();
 }
 
 Scene& Engine::ResetScene(std::string name, int buildIndex) {
@@ -61,6 +57,7 @@ Scene& Engine::ResetScene(std::string name, int buildIndex) {
     // The new scene is active while the old one is torn down: a destroy hook that makes an
     // object puts it somewhere that lives.
     std::unique_ptr<Scene> old = std::exchange(scene_, std::move(next));
+    runtime_.scene = scene_.get();
     old.reset();
     return *scene_;
 }

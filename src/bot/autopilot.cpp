@@ -1,0 +1,338 @@
+#include "bot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/engine/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/rect_transform.h"
+#include "track/gate.h"
+#include "track/mining_gate.h"
+#include "track/obstacle.h"
+
+namespace em::bot {
+
+namespace {
+
+// How far ahead the finger looks, metres along the runner's heading.
+constexpr float kGateSight = 30.0f;
+constexpr float kObstacleSight = 14.0f;
+constexpr float kMineSight = 22.0f;
+// Gates less than this far apart along the track stand in one row (a pair).
+constexpr float kRowDepth = 2.0f;
+// An obstacle closer than this to the runner's line is in the way; a dodge passes it this far
+// to the side.
+constexpr float kObstacleClearance = 1.4f;
+constexpr float kDodge = 1.7f;
+// A mining gate narrower than the road by this much leaves room to go round it.
+constexpr float kRoadHalfWidth = 3.2f;
+constexpr float kMineGap = 1.0f;
+// The finger's feel: screen widths per second of drag per metre the runner is off its line,
+// damped by how fast the runner already moves sideways, and the fastest drag.
+constexpr float kDragGain = 0.012f;
+constexpr float kDamping = 0.25f;
+constexpr float kMaxDrag = 0.05f;  // screen widths per second
+// A player's reaction to a screen that has just come up (buttons slide in).
+constexpr double kScreenDelay = 0.6;
+
+bool Visible(const Scene& scene, std::string_view path) {
+    const GameObject* o = scene.Find(path);
+    return o && o->ActiveInHierarchy();
+}
+
+}  // namespace
+
+std::optional<Style> ParseStyle(std::string_view name) {
+    if (name == "good") return Style::Good;
+    if (name == "bad") return Style::Bad;
+    if (name == "random") return Style::Random;
+    return std::nullopt;
+}
+
+const char* StyleName(Style style) {
+    switch (style) {
+        case Style::Good:
+            return "good";
+        case Style::Bad:
+            return "bad";
+        case Style::Random:
+            return "random";
+    }
+    return "?";
+}
+
+std::optional<double> ParseLabelNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') sign = -1.0;
+        ++i;
+    }
+    const size_t start = i;
+    double value = 0.0, scale = 0.0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (scale > 0.0) {
+                value += (c - '0') * scale;
+                scale *= 0.1;
+            } else {
+                value = value * 10.0 + (c - '0');
+            }
+        } else if (c == '.' && scale == 0.0) {
+            scale = 0.1;
+        } else {
+            break;
+        }
+    }
+    if (i == start || (i == start + 1 && text[start] == '.')) return std::nullopt;
+    if (i < text.size()) {
+        switch (text[i]) {
+            case 'K':
+                value *= 1e3;
+                break;
+            case 'M':
+                value *= 1e6;
+                break;
+            case 'B':
+                value *= 1e9;
+                break;
+            default:
+                break;
+        }
+    }
+    return sign * value;
+}
+
+Autopilot::Autopilot(Style style, uint64_t seed)
+    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+
+double Autopilot::Uniform() {
+    // splitmix64: the same numbers on every machine and library.
+    uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) * 0x1.0p-53;
+}
+
+glm::vec2 Autopilot::ScreenSize() const {
+    return glm::vec2(Engine::Current().GetInput().screenSize);
+}
+
+Autopilot::Screen Autopilot::Look(const Scene& scene) const {
+    if (Visible(scene, "Transition/Cover")) return Screen::Wait;
+    if (Visible(scene, "WinCanvas")) return Screen::Win;
+    if (Visible(scene, "FailCanvas")) return Screen::Fail;
+    if (Visible(scene, "HudCanvas")) return Screen::Run;
+    if (Visible(scene, "MenuCanvas/StartArea")) return Screen::Menu;
+    return Screen::Wait;
+}
+
+void Autopilot::Lift(std::vector<PointerEvent>& out) {
+    if (!held_) return;
+    out.push_back({PointerEvent::Kind::Up, finger_, 0});
+    held_ = false;
+}
+
+void Autopilot::Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out) {
+    const GameObject* o = scene.Find(path);
+    const RectTransform* rect = o ? o->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !o->ActiveInHierarchy()) return;
+    const Rect r = rect->ScreenRect();
+    finger_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    out.push_back({PointerEvent::Kind::Down, finger_, 0});
+    held_ = true;
+    tapPending_ = true;
+}
+
+void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
+    if (tapPending_) {  // the lift of last frame's tap
+        tapPending_ = false;
+        Lift(out);
+        return;
+    }
+    const Scene& scene = Engine::Current().ActiveScene();
+    const Screen screen = Look(scene);
+    if (screen != screen_) {
+        screen_ = screen;
+        screenSince_ = now;
+        haveLast_ = false;
+        if (screen != Screen::Run) Lift(out);
+    }
+    const double shown = now - screenSince_;
+    switch (screen) {
+        case Screen::Wait:
+            return;
+        case Screen::Menu:
+            // A press in the middle of the screen starts the run; the finger stays down and
+            // steers from there.
+            if (shown < kScreenDelay || held_) return;
+            finger_ = ScreenSize() * 0.5f;
+            out.push_back({PointerEvent::Kind::Down, finger_, 0});
+            held_ = true;
+            return;
+        case Screen::Win:
+            if (shown >= kScreenDelay) Tap(scene, "WinCanvas/Next", out);
+            return;
+        case Screen::Fail:
+            if (shown >= kScreenDelay) Tap(scene, "FailCanvas/TryAgain", out);
+            return;
+        case Screen::Run:
+            Steer(scene, now, out);
+            return;
+    }
+}
+
+float Autopilot::ChooseSide(Style style, const std::vector<Seen>& gates,
+                            const std::vector<Seen>& obstacles, const std::vector<Seen>& mines,
+                            double units) {
+    // The nearest row of gates ahead: the better (or worse) of its values.
+    float rowAhead = 1e9f;
+    for (const Seen& g : gates)
+        if (g.ahead > 0.0f && g.ahead <= kGateSight) rowAhead = std::min(rowAhead, g.ahead);
+    float target = 0.0f;
+    bool haveGate = false;
+    double chosen = 0.0;
+    for (const Seen& g : gates) {
+        if (g.ahead <= 0.0f || g.ahead > rowAhead + kRowDepth) continue;
+        const bool better = style == Style::Bad ? g.value < chosen : g.value > chosen;
+        if (!haveGate || better) {
+            chosen = g.value;
+            target = g.side;
+            haveGate = true;
+        }
+    }
+    // The nearest obstacle ahead.
+    const Seen* obstacle = nullptr;
+    for (const Seen& o : obstacles)
+        if (o.ahead > 0.0f && o.ahead <= kObstacleSight && (!obstacle || o.ahead < obstacle->ahead))
+            obstacle = &o;
+    if (obstacle && (!haveGate || obstacle->ahead < rowAhead + kRowDepth)) {
+        if (style == Style::Bad) return obstacle->side;  // straight into it
+        if (std::abs(obstacle->side - target) < kObstacleClearance) {
+            // Pass it on the side nearer the runner's own line (the road goes on that way).
+            const float dir = obstacle->side > 0.0f ? -1.0f : 1.0f;
+            target = obstacle->side + dir * kDodge;
+        }
+    }
+    // A mining gate it cannot afford and can go round.
+    if (style == Style::Good) {
+        for (const Seen& m : mines) {
+            if (m.ahead <= 0.0f || m.ahead > kMineSight || m.value <= units || !m.passable)
+                continue;
+            const float clear = m.halfWidth + kMineGap;
+            return m.side > 0.0f ? m.side - clear : m.side + clear;
+        }
+    }
+    return target;
+}
+
+void Autopilot::SteerRandomly(double now, std::vector<PointerEvent>& out) {
+    // Now and then a new place for the runner; sometimes the finger lifts and comes down again.
+    if (now >= nextRandomMove_) {
+        nextRandomMove_ = now + 0.3 + Uniform() * 1.2;
+        randomSpeed_ = static_cast<float>(Uniform() * 2.0 - 1.0) * kMaxDrag;
+        if (held_ && Uniform() < 0.15) {
+            Lift(out);
+            return;
+        }
+    }
+    if (!held_) {
+        finger_ = ScreenSize() * glm::vec2(0.3f + static_cast<float>(Uniform()) * 0.4f, 0.5f);
+        out.push_back({PointerEvent::Kind::Down, finger_, 0});
+        held_ = true;
+    }
+}
+
+void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>& out) {
+    const GameObject* runner = scene.Find("Player");
+    const GameObject* tag = scene.Find("Player/Tag/Label");
+    if (!runner) return;
+    const Transform& rt = runner->GetTransform();
+    const glm::vec3 at = rt.Position();
+    glm::vec3 forward = rt.Forward(), right = rt.Right();
+    forward.y = right.y = 0.0f;
+    if (glm::length(forward) < 1e-4f || glm::length(right) < 1e-4f) return;
+    forward = glm::normalize(forward);
+    right = glm::normalize(right);
+    auto seen = [&](const GameObject& o) {
+        const glm::vec3 d = o.GetTransform().Position() - at;
+        Seen s;
+        s.ahead = glm::dot(d, forward);
+        s.side = glm::dot(d, right);
+        return s;
+    };
+    const TextLabel* tagLabel = tag ? tag->GetComponent<TextLabel>() : nullptr;
+    const double units = tagLabel ? ParseLabelNumber(tagLabel->text).value_or(0.0) : 0.0;
+
+    float target = 0.0f;
+    if (style_ == Style::Random) {
+        SteerRandomly(now, out);
+    } else {
+        seenGates_.clear();
+        seenObstacles_.clear();
+        seenMines_.clear();
+        gates_.clear();
+        scene.FindObjectsOfType(gates_);
+        for (const Gate* g : gates_) {
+            const TextLabel* label = g->topText.Get();
+            if (!label) continue;
+            const std::optional<double> value = ParseLabelNumber(label->text);
+            if (!value) continue;
+            Seen s = seen(g->GetGameObject());
+            s.value = *value;
+            seenGates_.push_back(s);
+        }
+        obstacles_.clear();
+        scene.FindObjectsOfType(obstacles_);
+        for (const Obstacle* o : obstacles_)
+            seenObstacles_.push_back(seen(o->GetGameObject()));
+        mines_.clear();
+        scene.FindObjectsOfType(mines_);
+        for (const MiningGate* m : mines_) {
+            const TextLabel* label = m->_text.Get();
+            Seen s = seen(m->GetGameObject());
+            s.value = label ? ParseLabelNumber(label->text).value_or(0.0) : 0.0;
+            // Room beside the gate's frame for the runner to go round it.
+            const auto* box = m->GetGameObject().GetComponent<BoxCollider>();
+            s.halfWidth = box ? box->size.x * 0.5f : kRoadHalfWidth;
+            s.passable = s.halfWidth + kMineGap < kRoadHalfWidth;
+            seenMines_.push_back(s);
+        }
+        target = ChooseSide(style_, seenGates_, seenObstacles_, seenMines_, units);
+        if (!held_) {
+            finger_ = ScreenSize() * 0.5f;
+            out.push_back({PointerEvent::Kind::Down, finger_, 0});
+            held_ = true;
+        }
+    }
+    // The runner's sideways speed, from where it stood a frame ago.
+    const float dt = static_cast<float>(std::max(now - lastNow_, 1e-3));
+    const float sideways = haveLast_ ? glm::dot(at - lastAt_, right) / dt : 0.0f;
+    lastAt_ = at;
+    lastNow_ = now;
+    haveLast_ = true;
+    if (!held_) return;
+    const glm::vec2 size = ScreenSize();
+    float speed = style_ == Style::Random
+                      ? randomSpeed_
+                      : kDragGain * (target - kDamping * sideways);  // screen widths per second
+    speed = std::clamp(speed, -kMaxDrag, kMaxDrag);
+    finger_.x += speed * dt * size.x;
+    // A finger near the edge of the screen lets go and comes down again in the middle.
+    if (finger_.x < size.x * 0.1f || finger_.x > size.x * 0.9f) {
+        Lift(out);
+        return;
+    }
+    out.push_back({PointerEvent::Kind::Move, finger_, 0});
+}
+
+}  // namespace em::bot

@@ -1,0 +1,101 @@
+#pragma once
+// The autopilot: a finger for headless runs, balancing and benchmarks. It replaces the pointer
+// as the engine's input source and plays as a player would, from what the screen shows: it taps
+// the menu to start, drags to steer, and taps "Next" or "Try again" on the end screens.
+//
+// It reads the level as the player sees it: the gates' labels ("+25$", "-10$") and where the
+// gates stand, obstacles and mining gates ahead with the units their labels demand, the units
+// on the runner's tag and where the runner is. Steering is by drags only: the finger moves
+// sideways by an amount that follows how far the runner is from where it wants to be.
+//
+//   good    takes the better gate of each pair, steers round obstacles, and round a mining gate
+//           it cannot afford where the gate leaves room to pass it
+//   bad     takes the worse gate of each pair and runs into obstacles
+//   random  drags to random places at random times (repeatable from its seed)
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/input.h"
+
+namespace em {
+
+class Scene;
+class Gate;
+class Obstacle;
+class MiningGate;
+
+namespace bot {
+
+enum class Style { Good, Bad, Random };
+
+/// "good", "bad", "random"; nullopt for anything else.
+std::optional<Style> ParseStyle(std::string_view name);
+const char* StyleName(Style style);
+
+/// A number as the game's labels write it: "25", "+25$", "-1.5K$", "2M". nullopt when the text
+/// holds no number.
+std::optional<double> ParseLabelNumber(std::string_view text);
+
+class Autopilot final : public InputSource {
+  public:
+    Autopilot(Style style, uint64_t seed);
+
+    void Poll(double realTime, std::vector<PointerEvent>& out) override;
+
+    Style GetStyle() const { return style_; }
+
+    /// One thing on the track ahead, relative to the runner: metres ahead along its heading and
+    /// metres to its right.
+    struct Seen {
+        float ahead = 0.0f;
+        float side = 0.0f;
+        double value = 0.0;      // a gate's signed value; a mining gate's demanded units
+        float halfWidth = 0.0f;  // a mining gate's half width
+        bool passable = true;    // a mining gate the runner can go round
+    };
+
+    /// Where the finger should steer the runner to, in metres to the runner's right, given the
+    /// gates (signed values), obstacles and mining gates ahead and the units it carries; 0 to
+    /// keep its line. Pure, so the choice is testable without a scene.
+    static float ChooseSide(Style style, const std::vector<Seen>& gates,
+                            const std::vector<Seen>& obstacles, const std::vector<Seen>& mines,
+                            double units);
+
+  private:
+    enum class Screen { Wait, Menu, Run, Win, Fail };
+    Screen Look(const Scene& scene) const;
+    void Steer(const Scene& scene, double now, std::vector<PointerEvent>& out);
+    void SteerRandomly(double now, std::vector<PointerEvent>& out);
+    void Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out);
+    void Lift(std::vector<PointerEvent>& out);
+    double Uniform();  // [0, 1)
+    glm::vec2 ScreenSize() const;
+
+    Style style_;
+    uint64_t rng_;
+    Screen screen_ = Screen::Wait;
+    double screenSince_ = 0.0;
+    bool held_ = false;
+    bool tapPending_ = false;  // a tap's press went out last frame; its lift goes out now
+    glm::vec2 finger_{0.0f};
+    double nextRandomMove_ = 0.0;
+    float randomSpeed_ = 0.0f;  // the random finger's drag, screen widths per second
+    // The runner where it stood last frame, for its sideways speed.
+    glm::vec3 lastAt_{0.0f};
+    double lastNow_ = 0.0;
+    bool haveLast_ = false;
+    // Reused each frame, so steering allocates nothing once a level runs.
+    std::vector<Gate*> gates_;
+    std::vector<Obstacle*> obstacles_;
+    std::vector<MiningGate*> mines_;
+    std::vector<Seen> seenGates_, seenObstacles_, seenMines_;
+};
+
+}  // namespace bot
+}  // namespace em
