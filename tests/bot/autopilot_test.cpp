@@ -1,0 +1,208 @@
+// The autopilot's reading of labels and its choice of a line, without a scene; then the
+// program's bots headless: a recorded session replays to the same trace.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bot/autopilot.h"
+#include "bot/recording.h"
+#include "common/shipped_run.h"
+
+namespace em::bot {
+namespace {
+
+namespace fs = std::filesystem;
+using Seen = Autopilot::Seen;
+
+TEST(AutopilotLabels, ReadsNumbersAsTheGameWritesThem) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"+25$", 25.0},      {"-10$", -10.0},     {"40", 40.0},       {"1.5K$", 1500.0},
+        {"-2M", -2e6},       {"0$", 0.0},         {"", std::nullopt}, {"$", std::nullopt},
+        {"+", std::nullopt}, {".", std::nullopt}, {" 7", 7.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseLabelNumber(c.text), c.value);
+    }
+}
+
+TEST(AutopilotChoice, GatesObstaclesAndMiningGatesByStyle) {
+    const Seen addLeft{10.0f, -1.5f, 20.0}, removeRight{10.0f, 1.5f, -5.0};
+    const Seen smallRight{10.0f, 1.5f, 10.0}, bigLeft{10.2f, -1.5f, 40.0};
+    const Seen farBetter{25.0f, 1.5f, 100.0};  // a later row does not count yet
+    const Seen behind{-2.0f, 1.5f, 500.0};
+    const Seen rockRight{6.0f, 1.5f}, rockAhead{6.0f, 0.1f}, rockFar{20.0f, -1.5f};
+    Seen narrowMine{15.0f, 1.0f, 100.0};
+    narrowMine.halfWidth = 1.5f;
+    Seen wideMine{15.0f, 0.0f, 100.0};
+    wideMine.halfWidth = 4.0f;
+    wideMine.passable = false;
+    const struct {
+        const char* name;
+        Style style;
+        std::vector<Seen> gates, obstacles, mines;
+        double units;
+        float side;
+    } cases[] = {
+        {"good takes the adding gate", Style::Good, {addLeft, removeRight}, {}, {}, 10, -1.5f},
+        {"bad takes the removing gate", Style::Bad, {addLeft, removeRight}, {}, {}, 10, 1.5f},
+        {"good takes the bigger gain", Style::Good, {smallRight, bigLeft}, {}, {}, 10, -1.5f},
+        {"bad takes the smaller gain", Style::Bad, {smallRight, bigLeft}, {}, {}, 10, 1.5f},
+        {"the nearest row decides",
+         Style::Good,
+         {farBetter, removeRight, addLeft},
+         {},
+         {},
+         10,
+         -1.5f},
+        {"gates behind are gone", Style::Good, {behind}, {}, {}, 10, 0.0f},
+        {"nothing ahead keeps the line", Style::Good, {}, {}, {}, 10, 0.0f},
+        {"good steers round a rock on its gate's side",
+         Style::Good,
+         {smallRight, removeRight},
+         {rockRight},
+         {},
+         10,
+         1.5f - 1.7f},
+        {"good keeps clear of a rock straight ahead",
+         Style::Good,
+         {},
+         {rockAhead},
+         {},
+         10,
+         0.1f - 1.7f},
+        {"a rock far off leaves the gate choice",
+         Style::Good,
+         {addLeft, removeRight},
+         {rockFar},
+         {},
+         10,
+         -1.5f},
+        {"bad runs into the rock", Style::Bad, {addLeft, removeRight}, {rockRight}, {}, 10, 1.5f},
+        {"good goes round a narrow mining gate it cannot afford",
+         Style::Good,
+         {},
+         {},
+         {narrowMine},
+         50,
+         1.0f - 2.5f},
+        {"good mines a gate it can afford", Style::Good, {}, {}, {narrowMine}, 100, 0.0f},
+        {"a gate across the road cannot be gone round", Style::Good, {}, {}, {wideMine}, 50, 0.0f},
+        {"bad never goes round", Style::Bad, {}, {}, {narrowMine}, 50, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(Autopilot::ChooseSide(c.style, c.gates, c.obstacles, c.mines, c.units),
+                        c.side);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The program
+// ---------------------------------------------------------------------------------------------
+
+const fs::path kProgram = fs::path(EM_BINARY_DIR) / "epoch-miner";
+
+int RunProgram(const std::string& args, const fs::path& log) {
+    const std::string command = kProgram.string() + " --content " +
+                                (fs::path(EM_SOURCE_DIR) / "content").string() + " " + args + " >" +
+                                log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<nlohmann::json> Lines(const fs::path& file, const std::string& event) {
+    std::vector<nlohmann::json> out;
+    std::istringstream in(Read(file));
+    for (std::string line; std::getline(in, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_object() && j.value("event", "") == event) out.push_back(j);
+    }
+    return out;
+}
+
+TEST(Replay, ARecordedBotSessionReplaysToTheSameTrace) {
+    const fs::path dir = test::FreshFolder("em_bot_replay");
+    // The bad bot loses, retries and moves on; the random one drags all over; each recorded
+    // headless and replayed from the file alone.
+    for (const std::string bot : {"bad --levels 2", "random --seed 9 --level 1"}) {
+        SCOPED_TRACE(bot);
+        ASSERT_EQ(RunProgram("--headless --bot " + bot + " --record " + (dir / "r.json").string() +
+                                 " --trace " + (dir / "a.jsonl").string(),
+                             dir / "a.log"),
+                  0)
+            << Read(dir / "a.log");
+        std::string error;
+        const auto settings = ReadScriptSettings(dir / "r.json", &error);
+        ASSERT_TRUE(settings) << error;
+        EXPECT_TRUE(settings->seed && settings->frames && settings->levels);
+        ASSERT_EQ(RunProgram("--headless --input " + (dir / "r.json").string() + " --trace " +
+                                 (dir / "b.jsonl").string(),
+                             dir / "b.log"),
+                  0)
+            << Read(dir / "b.log");
+        EXPECT_FALSE(Lines(dir / "a.jsonl", "level_end").empty());
+        EXPECT_EQ(Read(dir / "a.jsonl"), Read(dir / "b.jsonl"));
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Replay, TwoLossesMoveOnAndTheSummaryCountsAttempts) {
+    const fs::path dir = test::FreshFolder("em_bot_series");
+    ASSERT_EQ(RunProgram("--headless --bot bad --levels 2 --trace " + (dir / "t.jsonl").string(),
+                         dir / "t.log"),
+              0)
+        << Read(dir / "t.log");
+    std::vector<std::pair<int, int>> attempts;  // level, attempt
+    for (const auto& j : Lines(dir / "t.jsonl", "level_end")) {
+        attempts.emplace_back(j["level"].get<int>(), j["attempt"].get<int>());
+        EXPECT_FALSE(j["won"].get<bool>());
+        EXPECT_EQ(j["units_at_shaft"].get<int>(), -1) << "lost on the track";
+    }
+    EXPECT_EQ(attempts, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
+    fs::remove_all(dir);
+}
+
+TEST(Replay, BadArgumentsAndScriptsAreRefusedWithTheirReason) {
+    const fs::path dir = test::FreshFolder("em_bot_refused");
+    std::ofstream(dir / "seed.json") << R"({"seed": -3, "events": []})";
+    const struct {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--headless --bot clever", "expected good, bad or random, got 'clever'"},
+        {"--headless --level -1", "--level"},
+        {"--headless --levels 0", "--levels"},
+        {"--headless --level 999", "--level 999: the catalogue has"},
+        {"--headless --input " + (dir / "seed.json").string(), "/seed: expected a seed"},
+        {"--headless --record " + (dir / "no" / "r.json").string(), "--record: the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_NE(RunProgram(c.args, dir / "log"), 0);
+        EXPECT_NE(Read(dir / "log").find(c.says), std::string::npos) << Read(dir / "log");
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace em::bot
