@@ -31,7 +31,6 @@ struct RunOptions {
     std::optional<int> msaa;
     /// --no-shadows: the sun casts no shadows this run.
     bool noShadows = false;
-    bool mute = false;  // silent for this run; the stored mute switch is left as it is
     bool mute = false;       // silent for this run; the stored mute switch is left as it is
     bool seedGiven = false;  // --seed was on the command line (a replay's own seed yields)
     /// The autopilot that plays instead of the pointer: "good", "bad", "random"; empty: none.
