@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/game_app.h"
 #include "common/shipped_run.h"
 
@@ -16,6 +18,11 @@ namespace em {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Engineers' test runs share the temporary folder: every name carries this process's id.
+std::string Unique(const std::string& name) {
+    return name + "_" + std::to_string(::getpid());
+}
 
 nlohmann::json Saved(const fs::path& save) {
     std::ifstream in(save / "preferences.json");
@@ -27,7 +34,7 @@ std::vector<nlohmann::json> PlayDemo(const fs::path& save, const char* input,
     app::RunOptions o = test::ShippedRun("TrackDemo", save);
     o.frames = 1800;  // 30 s: the level is won after about 26
     o.inputScript = fs::path(EM_SOURCE_DIR) / "tests/data/track_demo" / input;
-    o.tracePath = fs::temp_directory_path() / (name + ".jsonl");
+    o.tracePath = fs::temp_directory_path() / (Unique(name) + ".jsonl");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_EQ(app::RunGame(o), 0);
@@ -57,7 +64,7 @@ int Sum(const std::vector<nlohmann::json>& lines, const std::string& event, cons
 }
 
 TEST(TrackDemo, ASteeredRunHitsEveryKindOfTrackObjectWinsAndStoresItsEarnings) {
-    const fs::path save = test::FreshFolder("em_track_demo_run");
+    const fs::path save = test::FreshFolder(Unique("em_track_demo_run"));
     const auto lines = PlayDemo(save, "steer.json", "em_track_demo_run");
 
     std::vector<std::string> gates;
@@ -103,7 +110,7 @@ TEST(TrackDemo, ASteeredRunHitsEveryKindOfTrackObjectWinsAndStoresItsEarnings) {
 }
 
 TEST(TrackDemo, SteeringPastTheAddingGatesIntoTheRemovingOnesLosesTheLevel) {
-    const fs::path save = test::FreshFolder("em_track_demo_lose");
+    const fs::path save = test::FreshFolder(Unique("em_track_demo_lose"));
     const auto lines = PlayDemo(save, "steer_to_lose.json", "em_track_demo_lose");
     std::vector<std::string> gates;
     for (const auto& g : Only(lines, "gate_hit"))
