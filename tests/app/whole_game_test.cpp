@@ -81,6 +81,8 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
             << "one gate of each pair, the adding one";
         EXPECT_GT(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0)
             << "the mining gate's gems and the shaft paid";
+        EXPECT_EQ(TextOf(game, "/HudCanvas/Calendar/Value"), std::to_string(Units()))
+            << "the calendar shows the year reached";
         EXPECT_TRUE(game.Visible("/WinCanvas/Next"));
 
         ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
