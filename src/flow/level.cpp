@@ -1,6 +1,8 @@
 #include "flow/level.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "platform/content/content.h"
@@ -10,7 +12,9 @@
 namespace em {
 
 void Level::Reflect(TypeBuilder<Level>& t) {
-    t.Field("levelSpline", &Level::levelSpline).Field("startingYear", &Level::startingYear);
+    t.Field("levelSpline", &Level::levelSpline)
+        .Field("startingYear", &Level::startingYear)
+        .Field("baseYear", &Level::baseYear);
 }
 
 int Level::StartingUnits(float year) {
@@ -29,7 +33,11 @@ void Level::Init(LevelData*, ChapterData*) {
     }
     if (!startingYear)
         Log::Warning("Level.Init: no startingYear is set; the player starts at 0", this);
-    player->Init(levelSpline.Get(), StartingUnits(startingYear ? startingYear->Value() : 0.0f));
+    const int64_t units =
+        static_cast<int64_t>(baseYear) + StartingUnits(startingYear ? startingYear->Value() : 0.0f);
+    player->Init(levelSpline.Get(),
+                 static_cast<int>(std::clamp<int64_t>(units, std::numeric_limits<int>::min(),
+                                                      std::numeric_limits<int>::max())));
 }
 
 }  // namespace em

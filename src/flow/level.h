@@ -24,9 +24,13 @@ class Level : public Component {
     Ref<SplineTrack> levelSpline;
     /// The evolution units the player starts with, shown as a year.
     FloatScriptableData* startingYear = nullptr;
+    /// The level's own era: units added to the starting year (the head-start upgrade's value),
+    /// so later levels start further along the timeline.
+    int baseYear = 0;
 
     virtual ~Level() = default;
-    /// Starts the player on this level's track with the starting year truncated toward zero.
+    /// Starts the player on this level's track with baseYear plus the starting year truncated
+    /// toward zero.
     /// The arguments are for levels that override it.
     virtual void Init(LevelData* levelData, ChapterData* chapterData);
 

@@ -9,6 +9,7 @@
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
 #include "track/obstacle.h"
+#include "track/shaft_cost.h"
 #include "track/tool_instance.h"
 
 namespace em {
@@ -35,6 +36,7 @@ void RegisterTrackTypes() {
     RegisterComponent<EndingManager>("EndingManager");
     RegisterComponent<EndingGainManager>("EndingGainManager");
     RegisterComponent<EndingObjectVisualizer>("EndingObjectVisualizer");
+    RegisterComponent<ShaftCost>("ShaftCost");
 }
 
 }  // namespace em

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,20 +27,27 @@ namespace fs = std::filesystem;
 using Kind = PointerEvent::Kind;
 using Script = std::vector<test::GameDriver::Step>;
 
-// Level 1 has three gate pairs; a tenth of the screen's width steers from the middle of the
-// track into one gate.
-// The winning line takes the adding gate of each pair: left (+20), right (+30), left (+40).
+// Level 1 opens with three pairs of adding gates, a small and a big one; a tenth of the
+// screen's width steers from the middle of the track into one gate.
+// The winning line takes the big gate of each pair: left (+20), right (+30), left (+40).
 const Script kWinningLine = {
     {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
     {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
 };
-// The losing line takes the removing gates: right (-5 of the starting 10), then left (-15).
+// Level 2 teaches removing gates; its losing line takes them: right (-5 of the starting 10),
+// then left (-15).
 const Script kLosingLine = {
     {0.0, Kind::Down, 0.5f},
     {0.2, Kind::Move, 0.60f},
-    {3.5, Kind::Move, 0.40f},
-    {8.0, Kind::Up, 0.40f},
+    {4.6, Kind::Move, 0.40f},
+    {9.0, Kind::Up, 0.40f},
 };
+
+// Starts a fresh save at level number `level`, as a player who has won the levels before it.
+void StartAt(const fs::path& save, int level) {
+    fs::create_directories(save);
+    std::ofstream(save / "preferences.json") << "{\"CurrentLevelID\": " << level << "}\n";
+}
 
 std::string TextOf(test::GameDriver& game, const std::string& path) {
     GameObject* o = game.Find(path);
@@ -74,11 +82,14 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
 
         Trace::BeginCapture();
         const bool won = game.Play(
-            kWinningLine, [&] { return game.State() == "Win"; }, 40.0);
+            kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
         const std::vector<std::string> trace = Trace::EndCapture();
         ASSERT_TRUE(won) << "the run reaches the end of the track; state " << game.State();
-        EXPECT_EQ(GateHits(trace), (std::vector<std::string>{"Left ADD", "Right ADD", "Left ADD"}))
-            << "one gate of each pair, the adding one";
+        std::vector<std::string> hits = GateHits(trace);
+        ASSERT_GE(hits.size(), 3u);
+        hits.resize(3);
+        EXPECT_EQ(hits, (std::vector<std::string>{"Left ADD", "Right ADD", "Left ADD"}))
+            << "one gate of each of the first pairs, the big one";
         EXPECT_GT(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0)
             << "the mining gate's gems and the shaft paid";
         EXPECT_EQ(TextOf(game, "/HudCanvas/Calendar/Value"), std::to_string(Units()))
@@ -109,6 +120,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
 
 TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     const fs::path save = test::FreshFolder("em_whole_game_lose");
+    StartAt(save, 1);
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
     ASSERT_TRUE(game.Ready());
@@ -125,9 +137,9 @@ TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     ASSERT_TRUE(game.Tap("/FailCanvas/TryAgain"));
     ASSERT_TRUE(game.Reloaded());
     EXPECT_EQ(game.State(), "Menu");
-    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1") << "the same level again";
+    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2") << "the same level again";
     EXPECT_EQ(Units(), 10) << "from its starting year";
-    EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 0);
+    EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);
     fs::remove_all(save);
 }
 
@@ -137,7 +149,7 @@ TEST(WholeGame, ResetProgressStartsAgainAtLevelOneWithNoMoneyAndKeepsTheSettings
     ASSERT_TRUE(game.Ok());
     ASSERT_TRUE(game.Ready());
     ASSERT_TRUE(game.Play(
-        kWinningLine, [&] { return game.State() == "Win"; }, 40.0));
+        kWinningLine, [&] { return game.State() == "Win"; }, 60.0));
     ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
     ASSERT_TRUE(game.Reloaded());
     ASSERT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);
