@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/content/reflection.h"
 #include "platform/content/scene_ref.h"
 #include "platform/content/template_ref.h"
 #include "platform/core/game_object.h"
@@ -75,6 +76,7 @@ void ReferenceCost() {
 
 void PoolCost() {
     RegisterPlatformTypes();
+    RegisterComponent<Ticker>("BenchTicker");  // copies carry only registered components
     Engine engine;
     GameObject* prototype = GameObject::Create("Coin");
     prototype->SetActive(false);

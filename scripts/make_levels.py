@@ -80,7 +80,7 @@ LEVELS = [
     dict(asset="Level2_Boss", chapter=2, looped=False, era="desert", length=360, base=50, seed=7,
          curve=11.0, hill=3.0, scenery="mixed",
          gates=[("pair", 24, (A, 60), (R, 30)), ("pair", 70, (A, 100), (A, 40)),
-                ("bounce", 110, (R, 40), None), ("pair", 160, (A, 80), (R, 40)),
+                ("bounce", 110, (A, 40), None), ("pair", 160, (A, 80), (R, 40)),
                 ("pair", 230, (R, 60), (A, 100))],
          obstacles=[(50, "RIGHT", 20), (95, "LEFT", 25), (140, "RIGHT", 25), (205, "LEFT", 30)],
          crystals=[(180, 0.0, 20)],
@@ -103,7 +103,7 @@ LEVELS = [
          mines=[(135, 4, 120), (205, 4, 120), (320, 5, 150)], shaft=11, lose=9),
     dict(asset="Level2_Peak", chapter=2, looped=True, era="snow", length=420, base=80, seed=10,
          curve=14.0, hill=4.0, scenery="mixed",
-         gates=[("pair", 24, (A, 70), (R, 40)), ("bounce", 70, (R, 50), None),
+         gates=[("pair", 24, (A, 70), (R, 40)), ("bounce", 70, (A, 50), None),
                 ("pair", 115, (A, 40), (A, 100)), ("pair", 185, (R, 60), (A, 90)),
                 ("pair", 260, (A, 60), (R, 80)), ("pair", 320, (A, 100), (R, 50))],
          obstacles=[(55, "LEFT", 30), (100, "RIGHT", 30), (160, "LEFT", 35), (235, "RIGHT", 35),
@@ -114,7 +114,7 @@ LEVELS = [
     dict(asset="Level3_Ridge", chapter=3, looped=True, era="autumn", length=420, base=100, seed=11,
          curve=15.0, hill=4.0, scenery="rocks",
          gates=[("pair", 24, (A, 80), (R, 40)), ("pair", 70, (A, 100), (A, 60)),
-                ("bounce", 115, (R, 60), None), ("pair", 170, (A, 100), (R, 60)),
+                ("bounce", 115, (A, 60), None), ("pair", 170, (A, 100), (R, 60)),
                 ("pair", 240, (R, 80), (A, 80)), ("pair", 310, (A, 60), (A, 100))],
          obstacles=[(50, "RIGHT", 35), (95, "LEFT", 35), (145, "RIGHT", 40), (215, "LEFT", 40),
                     (285, "RIGHT", 45)],
@@ -131,7 +131,7 @@ LEVELS = [
     dict(asset="Level3_Volcano", chapter=3, looped=True, era="volcanic", length=440, base=140, seed=13,
          curve=17.0, hill=5.0, scenery="rocks",
          gates=[("pair", 24, (A, 100), (R, 60)), ("pair", 70, (R, 80), (A, 100)),
-                ("bounce", 120, (R, 70), None), ("pair", 180, (A, 120), (R, 80)),
+                ("bounce", 120, (A, 70), None), ("pair", 180, (A, 120), (R, 80)),
                 ("pair", 250, (A, 100), (A, 100)), ("pair", 330, (R, 120), (A, 90))],
          obstacles=[(50, "LEFT", 45), (95, "RIGHT", 45), (150, "LEFT", 50), (220, "RIGHT", 50),
                     (295, "LEFT", 55), (360, "RIGHT", 55)],
@@ -148,7 +148,7 @@ LEVELS = [
     dict(asset="Level3_Core", chapter=3, looped=True, era="future", length=440, base=180, seed=15,
          curve=19.0, hill=5.5, scenery="mixed",
          gates=[("pair", 24, (A, 140), (R, 80)), ("pair", 70, (A, 100), (R, 100)),
-                ("bounce", 120, (R, 90), None), ("pair", 185, (A, 160), (R, 100)),
+                ("bounce", 120, (A, 90), None), ("pair", 185, (A, 160), (R, 100)),
                 ("pair", 255, (R, 120), (A, 100)), ("pair", 335, (A, 120), (R, 140))],
          obstacles=[(50, "RIGHT", 55), (95, "LEFT", 55), (155, "RIGHT", 60), (225, "LEFT", 60),
                     (300, "RIGHT", 65), (365, "LEFT", 70)],
@@ -164,7 +164,7 @@ ADD_PAYS = 0.75  # share of its value an adding gate pays a runner passing strai
 
 def balance(lv):
     """Holds every mining gate within reach of the better line: its tool level is lowered until
-    its year is at most 70 % of the units that line carries there (adding gates paying
+    its year is at most 65 % of the units that line carries there (adding gates paying
     ADD_PAYS of their value, no obstacle hit), so a careful player always passes it. Returns
     the mines as built, each failure taking at most 40 % of the gate's year (unless the level
     asks for full_take)."""
@@ -180,13 +180,38 @@ def balance(lv):
             units = max(gains) if len(opts) > 1 else min(units, gains[0])
         else:
             pick, take = data
-            while pick > 1 and THRESHOLDS[pick] > 0.7 * units:
+            while pick > 1 and THRESHOLDS[pick] > 0.65 * units:
                 pick -= 1
             # A failed gate is a setback, not the end: it takes at most 40 % of its year.
             if not lv.get("full_take"):
                 take = max(5, min(take, int(0.4 * THRESHOLDS[pick])))
             mines.append((z, pick, take))
     return mines
+
+
+def guarded(lv):
+    """Obstacles stand on the line of the worse gate of the pair that follows them, so the
+    better line runs clear of them, with 16 m of room before and after."""
+    pairs = sorted((z, l, r) for kind, z, l, r in lv["gates"] if kind == "pair")
+    mines = [z for z, _, _ in lv["mines"]]
+    busy = [z for _, z, _, _ in lv["gates"]] + mines
+    out = []
+    for z, side, malus in lv.get("obstacles", []):
+        nxt = [(gz, l, r) for gz, l, r in pairs if gz > z]
+        if nxt:
+            _, l, r = nxt[0]
+            gain = lambda g: g[1] if g[0] == A else -g[1]
+            side = "RIGHT" if gain(l) >= gain(r) else "LEFT"
+        # Room to steer: nothing else within 16 m; an obstacle with no such room is left out.
+        # After a mining gate the runner is still swinging in the middle: 28 m there.
+        free = [c for c in range(int(z) - 12, int(z) + 13, 2)
+                if all(abs(c - b) >= 16 for b in busy) and all(not 0 <= c - m < 28 for m in mines)]
+        if not free:
+            continue
+        z = min(free, key=lambda c: abs(c - z))
+        busy.append(z)
+        out.append((z, side, malus))
+    return out
 
 
 def shape(lv):
@@ -202,7 +227,7 @@ def shape(lv):
         zs.append(float(L))  # the track ends exactly at its length
     for z in zs:
         env = min(1.0, max(0.0, (z - 90) / 60)) * min(1.0, max(0.0, (L - 60 - z) / 60))
-        x = sum(a * math.sin(2 * math.pi * z / w + p) for w, p, a in waves) * lv["curve"] * env / 1.5
+        x = sum(a * math.sin(2 * math.pi * z / w + p) for w, p, a in waves) * lv["curve"] * env / 3.5
         y = 0.0
         for c, half, a in hills:
             u = (z - (90 + c * (L - 170))) / half
@@ -313,7 +338,7 @@ def level(n, lv):
             kids.append({"name": "Bounce%d" % (i + 1), "position": p, "rotation": [0, yaw, 0],
                          "template": "templates/track/gate_bounce.json",
                          "overrides": {"GateBounce": {"gateParameters": par(left)}}})
-    for i, (z, side, malus) in enumerate(lv.get("obstacles", [])):
+    for i, (z, side, malus) in enumerate(guarded(lv)):
         p, yaw = place(pts, z)
         kids.append({"name": "Obstacle%d" % (i + 1), "position": p, "rotation": [0, yaw, 0],
                      "template": "templates/track/obstacle.json",

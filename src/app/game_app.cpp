@@ -360,8 +360,9 @@ int RunGame(const RunOptions& given) {
     } else if (saveDir.empty()) {
         saveDir = DefaultSaveDir();
     }
-    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
+    // Ctrl-C is taken over before the trace file exists: whoever sees the file may press it.
     StopSignals stopSignals;
+    if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
 
     std::string openError;
     std::unique_ptr<GameSession> session = GameSession::Open(options, saveDir, &openError);

@@ -196,11 +196,16 @@ TEST(CommandLine, CtrlCStopsAHeadlessRunWithItsSummary) {
         {"--headless", "--scene", "Facilities", "--frames", "2000000000", "--content",
          (fs::path(EM_SOURCE_DIR) / "content").string(), "--trace", (dir / "t.jsonl").string()},
         dir);
-    // Wait until the run is under way (the trace file is made just before the run takes the
-    // signal over; its lines are buffered), then press Ctrl-C.
-    for (int i = 0; i < 500 && !fs::exists(dir / "t.jsonl"); ++i)
+    // Wait until the run has taken the signal over (it does so before it makes the trace file;
+    // the file's lines are buffered), then press Ctrl-C. A busy machine may take long to start
+    // the program: the wait is bounded only by the test's own time-out.
+    for (int i = 0; i < 5000 && !fs::exists(dir / "t.jsonl"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!fs::exists(dir / "t.jsonl")) {
+        kill(child.pid, SIGKILL);
+        child.Wait();
+        FAIL() << "the run never started: " << Child::Read(child.err);
+    }
     kill(child.pid, SIGINT);
     EXPECT_EQ(child.Wait(), 130);
     const std::string out = Child::Read(child.out), err = Child::Read(child.err);

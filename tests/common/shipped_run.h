@@ -5,16 +5,9 @@
 #include <string>
 
 #include "app/run_options.h"
+#include "common/temp_folder.h"
 
 namespace em::test {
-
-/// An empty folder under the system's temporary folder (whatever it held before is removed).
-inline std::filesystem::path FreshFolder(const std::string& name) {
-    const std::filesystem::path p = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(p);
-    std::filesystem::create_directories(p);
-    return p;
-}
 
 /// Options for a headless run of `scene` ("" = the first) from the content/ of this tree,
 /// saving into `saveDir`; the caller sets how long it runs.

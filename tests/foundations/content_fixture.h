@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "common/temp_folder.h"
 #include "foundations/foundations_types.h"
 #include "platform/content/content.h"
 
@@ -22,8 +23,8 @@ class ContentFolder {
     /// An empty folder named after the running test.
     ContentFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root_ = std::filesystem::temp_directory_path() /
-                (std::string("em_foundations_") + info->test_suite_name() + "_" + info->name());
+        root_ = test::TempPath(std::string("em_foundations_") + info->test_suite_name() + "_" +
+                               info->name());
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
     }

@@ -28,6 +28,16 @@ Object* Refind(Ref<Object>& cached, const SceneLookup& lookup) {
     return found;
 }
 
+// A component where the operation takes its game object or transform passes those instead.
+Object* FitArgument(Object* value, const OperationInfo& op) {
+    if (!value || !op.accepts || op.accepts(*value)) return value;
+    auto* c = dynamic_cast<Component*>(value);
+    if (!c) return value;
+    if (op.accepts(c->GetGameObject())) return &c->GetGameObject();
+    if (op.accepts(c->GetTransform())) return &c->GetTransform();
+    return value;
+}
+
 }  // namespace
 
 void CallbackListBase::InvokePersistent(const CallArg* invoked) {
@@ -49,14 +59,16 @@ void CallbackListBase::InvokePersistent(const CallArg* invoked) {
         call.warned = false;
         if (call.argLookup) {
             // The component found, or the object or transform it is on, as the parameter needs.
-            auto* c = static_cast<Component*>(Refind(call.argFound, *call.argLookup));
-            Object* value = c;
-            if (c && !call.operation->accepts(*c)) {
-                value = call.operation->accepts(c->GetGameObject())
-                            ? static_cast<Object*>(&c->GetGameObject())
-                            : static_cast<Object*>(&c->GetTransform());
+            call.arg.object = FitArgument(Refind(call.argFound, *call.argLookup), *call.operation);
+        }
+        if (call.passInvokedArg && invoked && invoked->kind == ArgKind::Object) {
+            Object* given = invoked->object.Get();
+            if (Object* fitted = FitArgument(given, *call.operation); fitted != given) {
+                CallArg passed = *invoked;
+                passed.object = fitted;
+                call.operation->invoke(*target, &passed);
+                continue;
             }
-            call.arg.object = value;
         }
         call.operation->invoke(*target, call.passInvokedArg ? invoked : &call.arg);
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -142,6 +143,36 @@ struct PersistentCall {
 /// Identifies a run-time listener of one list; 0 is never handed out.
 using ListenerId = uint32_t;
 
+/// Removes a subscription when it goes (or on Reset): a component that subscribes while
+/// enabled holds one and resets it in OnDisable, or simply lets it go with the component.
+/// Safe in either order of death: a connection to a list that has gone does nothing.
+class ScopedConnection {
+  public:
+    ScopedConnection() = default;
+    explicit ScopedConnection(std::function<void()> disconnect)
+        : disconnect_(std::move(disconnect)) {}
+    ~ScopedConnection() { Reset(); }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+    ScopedConnection(ScopedConnection&& other) noexcept
+        : disconnect_(std::exchange(other.disconnect_, nullptr)) {}
+    ScopedConnection& operator=(ScopedConnection&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            disconnect_ = std::exchange(other.disconnect_, nullptr);
+        }
+        return *this;
+    }
+    /// Unsubscribes now; afterwards the connection is empty.
+    void Reset() {
+        if (auto d = std::exchange(disconnect_, nullptr)) d();
+    }
+    bool Connected() const { return static_cast<bool>(disconnect_); }
+
+  private:
+    std::function<void()> disconnect_;
+};
+
 namespace detail {
 struct CallbackAccess;
 }
@@ -176,8 +207,31 @@ class CallbackList : public CallbackListBase {
         CallbackListBase::operator=(other);
         return *this;
     }
-    CallbackList(CallbackList&&) noexcept = default;
-    CallbackList& operator=(CallbackList&&) noexcept = default;
+    CallbackList(CallbackList&& other) noexcept { *this = std::move(other); }
+    CallbackList& operator=(CallbackList&& other) noexcept {
+        if (this == &other) return *this;
+        if (self_) *self_ = nullptr;
+        CallbackListBase::operator=(std::move(other));
+        listeners_ = std::move(other.listeners_);
+        nextId_ = other.nextId_;
+        removed_ = other.removed_;
+        depth_ = other.depth_;
+        self_ = std::move(other.self_);
+        if (self_) *self_ = this;  // connections follow the listeners to their new list
+        return *this;
+    }
+    ~CallbackList() {
+        if (self_) *self_ = nullptr;
+    }
+
+    /// Adds a listener that stays until the returned connection goes or is reset.
+    [[nodiscard]] ScopedConnection Connect(Listener listener) {
+        const ListenerId id = AddListener(std::move(listener));
+        if (!self_) self_ = std::make_shared<CallbackList*>(this);
+        return ScopedConnection([cell = self_, id] {
+            if (CallbackList* list = *cell) list->RemoveListener(id);
+        });
+    }
 
     /// Adds a listener called after the persistent calls; keep the id to remove it.
     ListenerId AddListener(Listener listener) {
@@ -254,6 +308,7 @@ class CallbackList : public CallbackListBase {
     }
 
     std::vector<std::unique_ptr<Entry>> listeners_;
+    std::shared_ptr<CallbackList*> self_;  // where connections find this list; null once gone
     ListenerId nextId_ = 1;
     size_t removed_ = 0;
     int depth_ = 0;

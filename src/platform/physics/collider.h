@@ -9,7 +9,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/content/callback_list.h"
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
 
 namespace em {
@@ -94,5 +96,22 @@ struct Collision {
     Collider* collider = nullptr;  // the other collider
     GameObject* gameObject = nullptr;
 };
+
+namespace detail {
+/// A collision record travels through callback lists (CallbackList<Collision>): listeners added
+/// by code get the whole record; a call wired in content gets the other collider, or the game
+/// object or transform it is on when that is what the operation takes.
+template <>
+struct ArgTraits<Collision> {
+    static constexpr bool kSupported = true;
+    static constexpr ArgKind kKind = ArgKind::Object;
+    using Pointee = Collider;
+    static Collision From(const CallArg* a) {
+        Collider* c = a ? dynamic_cast<Collider*>(a->object.Get()) : nullptr;
+        return Collision{c, c ? &c->GetGameObject() : nullptr};
+    }
+    static void To(const Collision& v, CallArg& a) { a.object = v.collider; }
+};
+}  // namespace detail
 
 }  // namespace em

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "platform/audio/sound.h"
 #include "platform/audio/sound_player.h"
 #include "platform/core/game_object.h"
@@ -28,7 +29,7 @@ size_t CountSoundLines(const std::vector<std::string>& lines, const std::string&
 }
 
 TEST(AudioSystem, AWavInContentReplacesTheRecipeOfItsName) {
-    const fs::path dir = fs::path(testing::TempDir()) / "sounds-override";
+    const fs::path dir = test::TempPath("em-sounds-override");
     fs::create_directories(dir);
     test::WriteWav(dir / "coin.wav", 1, 1, 16, 48000, std::vector<float>(480, 0.25f));
     test::WriteWav(dir / "horn.wav", 1, 1, 16, 48000, std::vector<float>(96, 0.5f));
@@ -90,7 +91,7 @@ TEST(AudioSystem, EverySoundPlayedIsTracedAndHeadlessQueuesNothing) {
 }
 
 TEST(AudioSystem, MuteAndVolumeAreKeptInThePreferenceStore) {
-    const fs::path dir = fs::path(testing::TempDir()) / "audio-prefs";
+    const fs::path dir = test::TempPath("em-audio-prefs");
     fs::remove_all(dir);
     {
         Engine engine({.seed = 1, .saveDir = dir});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_folder.h"
 #include "wav_test_support.h"
 
 namespace em {
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WavReader, ReadsTheCommonFormatsAsMonoAtTheMixersRate) {
-    const fs::path dir = fs::path(testing::TempDir()) / "wav-formats";
+    const fs::path dir = test::TempPath("em-wav-formats");
     fs::create_directories(dir);
     struct Case {
         const char* what;
@@ -56,7 +57,7 @@ TEST(WavReader, ReadsTheCommonFormatsAsMonoAtTheMixersRate) {
 }
 
 TEST(WavReader, BrokenFilesAreRefusedByNameAndReason) {
-    const fs::path dir = fs::path(testing::TempDir()) / "wav-broken";
+    const fs::path dir = test::TempPath("em-wav-broken");
     fs::create_directories(dir);
     const auto bytesOf = [](const fs::path& f) {
         std::ifstream in(f, std::ios::binary);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/engine/engine.h"
@@ -13,9 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() /
-                   ("em_engine_test_" + name + "_" +
-                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path dir = test::TempPath("em_engine_test_" + name);
     fs::remove_all(dir);
     return dir;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/render_frame.h"
@@ -21,9 +22,9 @@ namespace fs = std::filesystem;
 class ImageLibraryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder = fs::path(testing::TempDir()) /
-                 ("images-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = test::TempPath(
+            "em-images-" +
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder / "ui");
     }
