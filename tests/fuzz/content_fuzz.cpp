@@ -26,6 +26,11 @@ const fs::path& ContentCopy() {
         fs::remove_all(f / "scenes");
         fs::create_directories(f / "scenes");
         std::ofstream(f / "project.json") << R"({"scenes": ["scenes/fuzz.json"]})";
+        std::atexit([] {  // the copy goes with the process, however many inputs it ran
+            std::error_code ec;
+            fs::remove_all(
+                fs::temp_directory_path() / ("em-fuzz-content-" + std::to_string(::getpid())), ec);
+        });
         return f;
     }();
     return folder;

@@ -24,6 +24,11 @@ const fs::path& Folder() {
         const fs::path f =
             fs::temp_directory_path() / ("em-fuzz-prefs-" + std::to_string(::getpid()));
         fs::create_directories(f);
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(
+                fs::temp_directory_path() / ("em-fuzz-prefs-" + std::to_string(::getpid())), ec);
+        });
         return f;
     }();
     return folder;
