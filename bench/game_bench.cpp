@@ -1,7 +1,10 @@
 // The game scene headless through level 1 with a scripted finger: start-up to the first frame,
 // the mean and worst cost of a frame (logic, physics, sequences, tweens, UI events), and heap
 // allocations per frame once the level has loaded (the goal is none). Three runs; prints one
-// line each.
+// line each. Then the good autopilot plays the first five levels in a row: per level the mean
+// and worst frame cost while it is played, allocations per frame from its first running frame
+// to its end screen, and the load: the costliest frame between the end screen of one level and
+// the run of the next (the scene reload and the level's template).
 //
 //   build/release/bench/game_bench
 
@@ -10,7 +13,91 @@
 #include <cstdio>
 
 #include "alloc_counter.h"
+#include "bot/autopilot.h"
+#include "bot/level_series.h"
+#include "foundations/typed_data.h"
 #include "game_run.h"
+#include "platform/content/data_asset.h"
+
+namespace {
+
+// The good autopilot through `levels` levels from the first; one line per level and a total.
+int BotLevels(int levels) {
+    using namespace em;
+    using Clock = std::chrono::steady_clock;
+    const auto save = bench::FreshSave("em_game_bench_bot");
+    std::string error;
+    auto session = app::GameSession::Open(bench::GameOptions(), save, &error);
+    if (!session) {
+        std::fprintf(stderr, "game_bench: %s\n", error.c_str());
+        return 2;
+    }
+    bot::Autopilot pilot(bot::Style::Good, 1);
+    bot::LevelSeries series(levels);
+    session->GetEngine().SetInputSource(&pilot);
+    struct Level {
+        int number = -1;
+        int frames = 0;
+        double total = 0, worst = 0, loadUs = 0;
+        long long allocs = 0;
+    };
+    Level current, all;
+    double between = 0;  // the costliest frame since the last level was played
+    int played = 0;
+    bool playing = false;
+    double worstAll = 0;
+    for (int frame = 0; frame < 60 * 60 * 20 && !series.Finished(); ++frame) {
+        const long long a0 = bench::Allocations();
+        const auto f0 = Clock::now();
+        session->Frame();
+        const double us = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
+        const long long allocs = bench::Allocations() - a0;
+        series.AfterFrame();
+        const std::string phase = bot::CurrentPhase();
+        const bool play = phase == "InGame" || phase == "Mining" || phase == "EndOfLevel";
+        if (play && !playing) {
+            current = Level{};
+            const auto* number = AssetRegistry::Find<IntScriptableData>("LevelNumber");
+            current.number = number ? number->Value() : -1;
+            current.loadUs = between;
+            between = 0;
+        }
+        if (play) {
+            ++current.frames;
+            current.total += us;
+            current.worst = std::max(current.worst, us);
+            current.allocs += allocs;
+        } else {
+            between = std::max(between, us);
+        }
+        if (!play && playing) {
+            std::printf(
+                "game_bench: bot=good level=%d frames=%d mean_us=%.1f worst_us=%.1f "
+                "allocs_per_frame=%.2f (total %lld) load_ms=%.2f\n",
+                current.number, current.frames, current.total / current.frames, current.worst,
+                static_cast<double>(current.allocs) / current.frames, current.allocs,
+                current.loadUs / 1000.0);
+            ++played;
+            all.frames += current.frames;
+            all.total += current.total;
+            all.allocs += current.allocs;
+            all.loadUs = std::max(all.loadUs, current.loadUs);
+            worstAll = std::max(worstAll, current.worst);
+        }
+        playing = play;
+    }
+    if (all.frames > 0)
+        std::printf(
+            "game_bench: bot=good levels=%d (won %d) frames=%d mean_us=%.1f worst_us=%.1f "
+            "allocs_per_frame=%.2f worst_load_ms=%.2f (the first level loads at start-up)\n",
+            played, series.Wins(), all.frames, all.total / all.frames, worstAll,
+            static_cast<double>(all.allocs) / all.frames, all.loadUs / 1000.0);
+    session.reset();
+    std::filesystem::remove_all(save);
+    return series.Finished() ? 0 : 1;
+}
+
+}  // namespace
 
 int main() {
     using namespace em;
@@ -30,7 +117,8 @@ int main() {
         finger.steps = bench::WinningLine(1.0);
         session->GetEngine().SetInputSource(&finger);
         session->Frame();
-        const double startupMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const double startupMs =
+            std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 
         // Level 1 is loaded at the first frame (the menu's entry); everything after is play.
         const long long allocStart = bench::Allocations();
@@ -57,5 +145,5 @@ int main() {
         session.reset();
         std::filesystem::remove_all(save);
     }
-    return 0;
+    return BotLevels(5);
 }

@@ -1,9 +1,10 @@
 // Frame rate of the GL backend at 1280x720 offscreen: a small scene like a level in play (a
 // ribbon track, 50 blocks and gems, 100 particles, labels and UI text) and a stress scene of
-// 2,000 boxes. Prints frames per second, the 99th-percentile frame time, draw calls and heap
-// allocations per frame once warm.
+// 2,000 boxes, each drawn plain (no shadows, no multisampling) and full (sun shadows and 4x
+// multisampling), one after the other in the same run. Prints finished frames per second, the
+// 99th-percentile frame time, draw calls and heap allocations per frame once warm.
 //
-//   render_bench [--frames N] [--msaa S] [--demo out.png]
+//   render_bench [--frames N] [--msaa S] [--demo out.png]     (--msaa: samples of "full")
 //
 // --demo renders the small scene once and writes it as a PNG instead of timing.
 
@@ -188,6 +189,7 @@ Result Measure(Window& window, RenderFrame& frame, int frames, Build&& build) {
         build(frame, (30 + i) / 60.0f);
         backend.Render(frame);
         window.Present();
+        window.Finish();  // count finished frames only
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
@@ -245,8 +247,8 @@ int Run(int argc, char** argv) {
         std::printf("%s %s\n", ok ? "wrote" : "could not write", demo.c_str());
         return ok ? 0 : 1;
     }
-    std::printf("render_bench on '%s', %dx%d, msaa %d, %d frames per scene\n",
-                std::string(window->VideoDriver()).c_str(), kSize.x, kSize.y, msaa, frames);
+    std::printf("render_bench on '%s', %dx%d, %d frames per scene (finished frames)\n",
+                std::string(window->VideoDriver()).c_str(), kSize.x, kSize.y, frames);
     const auto loaded = std::chrono::steady_clock::now();
     const Font font = Font::Load(Font::kDefaultPath, Font::Bake::MetricsAndAtlas);
     const double fontMs =
@@ -256,13 +258,26 @@ int Run(int argc, char** argv) {
         "start-up      window + GL backend %.1f ms (font atlas alone %.1f ms, %dx%d), "
         "first frame shown at %.1f ms\n",
         createMs, fontMs, font.Atlas().width, font.Atlas().height, firstFrameMs);
-    const Result small = Measure(*window, frame, frames,
-                                 [&](RenderFrame& f, float t) { BuildSmallScene(f, track, t); });
-    std::printf("small scene   %7.1f fps  p99 %6.2f ms  %3d draw calls  %.2f allocations/frame\n",
-                small.fps, small.p99Ms, small.drawCalls, small.allocationsPerFrame);
-    const Result stress = Measure(*window, frame, frames, BuildStressScene);
-    std::printf("2,000 boxes   %7.1f fps  p99 %6.2f ms  %3d draw calls  %.2f allocations/frame\n",
-                stress.fps, stress.p99Ms, stress.drawCalls, stress.allocationsPerFrame);
+    // "plain" draws without the costly parts of the picture (no shadow map, no multisampling),
+    // as the renderer did before them; "full" with shadows and 4x multisampling.
+    struct Picture {
+        const char* name;
+        int msaa;
+        bool shadows;
+    };
+    for (const Picture& picture : {Picture{"plain", 0, false}, Picture{"full", 4, true}}) {
+        window->SetPictureLimits(picture.msaa > 0 && msaa > 0 ? msaa : picture.msaa,
+                                 picture.shadows);
+        const Result small = Measure(
+            *window, frame, frames, [&](RenderFrame& f, float t) { BuildSmallScene(f, track, t); });
+        std::printf(
+            "small scene  %-5s %7.1f fps  p99 %6.2f ms  %3d draw calls  %.2f allocations/frame\n",
+            picture.name, small.fps, small.p99Ms, small.drawCalls, small.allocationsPerFrame);
+        const Result stress = Measure(*window, frame, frames, BuildStressScene);
+        std::printf(
+            "2,000 boxes  %-5s %7.1f fps  p99 %6.2f ms  %3d draw calls  %.2f allocations/frame\n",
+            picture.name, stress.fps, stress.p99Ms, stress.drawCalls, stress.allocationsPerFrame);
+    }
     return 0;
 }
 

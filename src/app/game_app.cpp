@@ -300,12 +300,20 @@ void RegisterGameTypes() {
     RegisterGameCameraTypes();
 }
 
-WindowOptions WindowOptionsFor(const RunOptions& options) {
+WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display,
+                               std::string_view scene) {
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    // A portrait phone screen unless asked otherwise.
-    wo.width = options.width > 0 ? options.width : 540;
-    wo.height = options.height > 0 ? options.height : 960;
+    const glm::ivec2 size = options.width > 0 && options.height > 0
+                                ? glm::ivec2(options.width, options.height)
+                                : display.SizeFor(scene);
+    wo.width = size.x;
+    wo.height = size.y;
+    // An asked size is kept exactly (screenshots); the project's shrinks to fit the display.
+    wo.fitToDisplay = options.width <= 0;
+    wo.resizable = display.resizable;
+    wo.msaaSamples = options.msaa.value_or(display.msaa);
+    wo.shadows = display.shadows && !options.noShadows;
     if (options.Unattended()) {
         // Fixed 1/60 s frames with nobody watching: a screenshot after 600 frames should take
         // as long as drawing them, not ten seconds of waiting for the display.
@@ -392,7 +400,11 @@ int RunGame(const RunOptions& given) {
     std::unique_ptr<Window> window;
     if (wantWindow) {
         std::string error;
-        window = Window::Create(WindowOptionsFor(options), &error);
+        std::vector<std::string> problems;  // the content load has reported them already
+        const DisplaySettings display = LoadDisplaySettings(
+            options.contentDir.empty() ? DefaultContentDir() : options.contentDir, problems);
+        window =
+            Window::Create(WindowOptionsFor(options, display, engine.ActiveScene().Name()), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());

@@ -2,7 +2,10 @@
 // The run: builds the engine, loads the content and the first scene, and drives frames either
 // from a window (real time, real pointer) or headless (fixed 1/60 s, scripted pointer).
 
+#include <string_view>
 #include "app/run_options.h"
+
+#include "platform/render/display_settings.h"
 #include "platform/window/window.h"
 
 namespace em::app {
@@ -13,9 +16,11 @@ namespace em::app {
 /// at the end.
 int RunGame(const RunOptions& options);
 
-/// How the run's window opens: unattended runs (headless, screenshots) are not paced to the
-/// display or to a frame-rate cap.
-WindowOptions WindowOptionsFor(const RunOptions& options);
+/// How the run's window opens: at the project's size for the scene it starts in (scaled down to
+/// fit the display), or exactly at --size; unattended runs (headless, screenshots) are not paced
+/// to the display or to a frame-rate cap.
+WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display = {},
+                               std::string_view scene = {});
 
 /// Registers every class that content files may name. Safe to call more than once.
 void RegisterGameTypes();

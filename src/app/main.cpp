@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
            },
            "Window size in pixels, WIDTHxHEIGHT (default: 540x960, portrait)")
         ->type_name("WxH");
+    cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
+        ->check(CLI::Range(0, 16));
+    cli.add_flag("--no-shadows", o.noShadows, "Draw without sun shadows (faster on slow GL)");
     cli.add_option_function<std::string>(
            "--bot",
            [&o](const std::string& v) {

@@ -27,6 +27,10 @@ struct RunOptions {
     /// Window (and headless screen) size in pixels; 0: the default (a 540x960 portrait window;
     /// headless runs without a window keep the engine's 1280x720 screen).
     int width = 0, height = 0;
+    /// --msaa N: anti-aliasing samples for this run; unset keeps the project's.
+    std::optional<int> msaa;
+    /// --no-shadows: the sun casts no shadows this run.
+    bool noShadows = false;
     bool mute = false;       // silent for this run; the stored mute switch is left as it is
     bool seedGiven = false;  // --seed was on the command line (a replay's own seed yields)
     /// The autopilot that plays instead of the pointer: "good", "bad", "random"; empty: none.

@@ -4,14 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
+#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/rect_transform.h"
 #include "track/gate.h"
+#include "track/gate_placement.h"
 #include "track/mining_gate.h"
 #include "track/obstacle.h"
 
@@ -20,23 +21,24 @@ namespace em::bot {
 namespace {
 
 // How far ahead the finger looks, metres along the runner's heading.
-constexpr float kGateSight = 30.0f;
-constexpr float kObstacleSight = 14.0f;
+constexpr float kGateSight = 45.0f;
+constexpr float kObstacleSight = 20.0f;
 constexpr float kMineSight = 22.0f;
 // Gates less than this far apart along the track stand in one row (a pair).
 constexpr float kRowDepth = 2.0f;
 // An obstacle closer than this to the runner's line is in the way; a dodge passes it this far
 // to the side.
-constexpr float kObstacleClearance = 1.4f;
-constexpr float kDodge = 1.7f;
+constexpr float kObstacleClearance = 1.6f;  // a rock's half width and the runner's, and some
+constexpr float kGateClearance = 1.8f;      // a gate's half width and the runner's, and some
+constexpr float kDodgeMargin = 0.3f;
 // A mining gate narrower than the road by this much leaves room to go round it.
 constexpr float kRoadHalfWidth = 3.2f;
 constexpr float kMineGap = 1.0f;
 // The finger's feel: screen widths per second of drag per metre the runner is off its line,
 // damped by how fast the runner already moves sideways, and the fastest drag.
-constexpr float kDragGain = 0.012f;
+constexpr float kDragGain = 0.1f;
 constexpr float kDamping = 0.25f;
-constexpr float kMaxDrag = 0.05f;  // screen widths per second
+constexpr float kMaxDrag = 0.5f;  // screen widths per second
 // A player's reaction to a screen that has just come up (buttons slide in).
 constexpr double kScreenDelay = 0.6;
 
@@ -165,6 +167,7 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         screen_ = screen;
         screenSince_ = now;
         haveLast_ = false;
+        slides_.clear();
         if (screen != Screen::Run) Lift(out);
     }
     const double shown = now - screenSince_;
@@ -194,15 +197,19 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
 float Autopilot::ChooseSide(Style style, const std::vector<Seen>& gates,
                             const std::vector<Seen>& obstacles, const std::vector<Seen>& mines,
                             double units) {
-    // The nearest row of gates ahead: the better (or worse) of its values.
+    // The nearest row of gates ahead: the better (or worse) of its values. A row that only
+    // costs (for the good bot) or only pays (for the bad one) is a thing to keep clear of:
+    // a lone sliding gate can be missed.
     float rowAhead = 1e9f;
     for (const Seen& g : gates)
         if (g.ahead > 0.0f && g.ahead <= kGateSight) rowAhead = std::min(rowAhead, g.ahead);
     float target = 0.0f;
     bool haveGate = false;
     double chosen = 0.0;
+    int inRow = 0;
     for (const Seen& g : gates) {
         if (g.ahead <= 0.0f || g.ahead > rowAhead + kRowDepth) continue;
+        ++inRow;
         const bool better = style == Style::Bad ? g.value < chosen : g.value > chosen;
         if (!haveGate || better) {
             chosen = g.value;
@@ -210,18 +217,35 @@ float Autopilot::ChooseSide(Style style, const std::vector<Seen>& gates,
             haveGate = true;
         }
     }
-    // The nearest obstacle ahead.
-    const Seen* obstacle = nullptr;
-    for (const Seen& o : obstacles)
-        if (o.ahead > 0.0f && o.ahead <= kObstacleSight && (!obstacle || o.ahead < obstacle->ahead))
-            obstacle = &o;
-    if (obstacle && (!haveGate || obstacle->ahead < rowAhead + kRowDepth)) {
-        if (style == Style::Bad) return obstacle->side;  // straight into it
-        if (std::abs(obstacle->side - target) < kObstacleClearance) {
-            // Pass it on the side nearer the runner's own line (the road goes on that way).
-            const float dir = obstacle->side > 0.0f ? -1.0f : 1.0f;
-            target = obstacle->side + dir * kDodge;
+    const bool avoidRow =
+        haveGate && inRow == 1 && (style == Style::Bad ? chosen > 0.0 : chosen < 0.0);
+    if (avoidRow) {
+        haveGate = false;
+        target = 0.0f;
+    }
+    // What to keep clear of: obstacles (for the good bot), and the row it will not take.
+    const Seen* hazard = nullptr;
+    float clearance = kObstacleClearance;
+    if (style != Style::Bad || !avoidRow) {
+        for (const Seen& o : obstacles)
+            if (o.ahead > 0.0f && o.ahead <= kObstacleSight && (!hazard || o.ahead < hazard->ahead))
+                hazard = &o;
+    }
+    if (hazard && haveGate && hazard->ahead > rowAhead + kRowDepth) hazard = nullptr;
+    if (hazard && style == Style::Bad) return hazard->side;  // straight into it
+    if (avoidRow) {
+        for (const Seen& g : gates) {
+            if (g.ahead <= 0.0f || g.ahead > rowAhead + kRowDepth) continue;
+            if (!hazard || g.ahead < hazard->ahead) {
+                hazard = &g;
+                clearance = kGateClearance;
+            }
         }
+    }
+    if (hazard && std::abs(hazard->side - target) < clearance) {
+        // Pass it on the side nearer the runner's own line (the road goes on that way).
+        const float dir = hazard->side > 0.0f ? -1.0f : 1.0f;
+        target = hazard->side + dir * (clearance + kDodgeMargin);
     }
     // A mining gate it cannot afford and can go round.
     if (style == Style::Good) {
@@ -289,6 +313,28 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
             if (!value) continue;
             Seen s = seen(g->GetGameObject());
             s.value = *value;
+            // A sliding gate: where it will be when the runner gets there, from the way it
+            // moved since last frame, turning at the ends of its slide.
+            const Transform* parent = g->GetTransform().Parent();
+            if (parent && parent->GetGameObject().GetComponent<GateBounce>()) {
+                const float x = g->GetTransform().LocalPosition().x;
+                float dir = 1.0f;
+                for (auto& [gate, last] : slides_) {
+                    if (gate != g) continue;
+                    dir = x >= last ? 1.0f : -1.0f;
+                    last = x;
+                    dir = dir == 0.0f ? 1.0f : dir;
+                }
+                if (std::none_of(slides_.begin(), slides_.end(),
+                                 [&](const auto& e) { return e.first == g; }))
+                    slides_.emplace_back(g, x);
+                const float half = GateBounce::kSpan / 2.0f;
+                const float arrive = s.ahead / std::max(forwardSpeed_, 1.0f);
+                float p = x + dir * GateBounce::kSpeed * arrive;
+                for (int i = 0; i < 8 && (p > half || p < -half); ++i)
+                    p = p > half ? 2.0f * half - p : -2.0f * half - p;
+                s.side += p - x;
+            }
             seenGates_.push_back(s);
         }
         obstacles_.clear();
@@ -317,6 +363,10 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
     // The runner's sideways speed, from where it stood a frame ago.
     const float dt = static_cast<float>(std::max(now - lastNow_, 1e-3));
     const float sideways = haveLast_ ? glm::dot(at - lastAt_, right) / dt : 0.0f;
+    if (haveLast_) {
+        const float ahead = glm::dot(at - lastAt_, forward) / dt;
+        if (ahead > 0.5f) forwardSpeed_ += (ahead - forwardSpeed_) * 0.1f;
+    }
     lastAt_ = at;
     lastNow_ = now;
     haveLast_ = true;

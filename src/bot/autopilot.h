@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -95,6 +96,9 @@ class Autopilot final : public InputSource {
     std::vector<Obstacle*> obstacles_;
     std::vector<MiningGate*> mines_;
     std::vector<Seen> seenGates_, seenObstacles_, seenMines_;
+    // Sliding gates and where each stood last frame (which way it slides).
+    std::vector<std::pair<const Gate*, float>> slides_;
+    float forwardSpeed_ = 8.0f;  // the runner's speed along its heading, as seen
 };
 
 }  // namespace bot

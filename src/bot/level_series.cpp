@@ -6,11 +6,11 @@
 #include "foundations/state_machine_manager.h"
 #include "foundations/typed_data.h"
 #include "platform/content/data_asset.h"
-#include "platform/engine/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "platform/engine/engine.h"
 
 namespace em::bot {
 

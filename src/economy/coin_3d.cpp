@@ -10,6 +10,7 @@
 #include "economy/coins_pool.h"
 #include "economy/item_ui_setter.h"
 #include "feedback/hit_fx_canvas.h"
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -124,7 +125,10 @@ void Coin3D::Land() {
         money->SetVisualValue(money->VisualValue() + static_cast<float>(moneyAmount));
     if (Trace::Enabled()) Trace::Write("coin_landed", {{"amount", moneyAmount}});
     // A coin torn down with its scene lands without a pulse: nothing new is made then.
-    if (!GetGameObject().IsDestroying()) HapticHandler::Instance()->Light();
+    if (!GetGameObject().IsDestroying()) {
+        HapticHandler::Instance()->Light();
+        Sound::Play("coin");
+    }
     if (CoinsPool* pool = pool_.Get()) pool->EnqueueCoin(this);
 }
 

@@ -51,6 +51,8 @@ void RegisterPlatformTypes() {
 
     // Rendering --------------------------------------------------------------------------
     RegisterStruct<Material>("Material");
+    RegisterEnum<DepthTextureMode>(
+        "DepthTextureMode", {{"None", DepthTextureMode::None}, {"Depth", DepthTextureMode::Depth}});
     RegisterEnum<MeshGenerator>("MeshGenerator", {{"Box", MeshGenerator::Box},
                                                   {"RoundedBox", MeshGenerator::RoundedBox},
                                                   {"Cylinder", MeshGenerator::Cylinder},

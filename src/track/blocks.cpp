@@ -7,6 +7,7 @@
 
 #include "feedback/vfx_controller.h"
 #include "flow/game_controller.h"
+#include "platform/audio/sound.h"
 #include "platform/content/instantiate.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -139,6 +140,7 @@ void Blocks::Release(Transform& socket) {
                 // k is drawn as the gem lands.
                 const int pay = GemPay(level, Random::Range(5, 10), percent);
                 if (Trace::Enabled()) Trace::Write("gem_paid", {{"money", pay}});
+                Sound::Play("gem");  // at the money counter, in the middle of the screen
                 if (GameController* gc = GameController::Instance()) gc->AddMoney(pay);
                 Destroy(&s->GetGameObject());  // its flight is over
             });
@@ -170,7 +172,9 @@ int Blocks::GemPay(int level, int k, const FloatScriptableData* percent) {
 void Blocks::Shatter(bool goInGame) {
     if (shattered_) return;
     shattered_ = true;
-    SpawnHitBlock(_fxPivot ? _fxPivot->Position() : GetTransform().Position());
+    const glm::vec3 at = _fxPivot ? _fxPivot->Position() : GetTransform().Position();
+    SpawnHitBlock(at);
+    Sound::PlayAt("block_break", at);
     if (Trace::Enabled())
         Trace::Write("blocks_shatter",
                      {{"blocks", std::string(GetGameObject().Name())}, {"goInGame", goInGame}});

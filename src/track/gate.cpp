@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "economy/unit_conversion.h"
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -115,6 +116,11 @@ void Gate::OnTriggerEnter(Collider& other) {
         Trace::Write("gate_hit", {{"gate", std::string(GetGameObject().Name())},
                                   {"action", ActionName(_gateParameters._gateAction)},
                                   {"value", gateValue}});
+    // One sound per gate passed: the adding gate pays its units over the steps after this.
+    const evolutionUnitAction action = _gateParameters._gateAction;
+    const bool takes =
+        action == evolutionUnitAction::REMOVE || action == evolutionUnitAction::DIVIDE;
+    Sound::PlayAt(takes ? "gate_bad" : "gate_good", GetTransform().Position());
     if (_gateParameters._gateAction == evolutionUnitAction::REMOVE)
         EvolutionUnitManager::Instance()->UpdateEvolutionUnit(-gateValue, negativeColor);
     onTriggered.Invoke();

@@ -2,6 +2,7 @@
 
 #include "feedback/hit_fx_canvas.h"
 #include "feedback/vfx_controller.h"
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -27,6 +28,7 @@ void Obstacle::OnTriggerEnter(Collider& other) {
         Trace::Write("obstacle_hit",
                      {{"obstacle", std::string(GetGameObject().Name())}, {"units", -unitMalus}});
     onHit.Invoke();
+    Sound::PlayAt("explosion", GetTransform().Position());
     EvolutionUnitManager::Instance()->UpdateEvolutionUnit(-unitMalus, negativeColor);
     if (VFXController* vfx = VFXController::Instance())
         vfx->SpawnFX(VFXController::FXs::Explosion, GetTransform().Position(), nullptr, 0.0f);

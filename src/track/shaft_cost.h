@@ -1,7 +1,8 @@
 #pragma once
-// The shaft's price in units, scaled by an upgrade: on the shaft's object beside its
+// The shaft's step cost in units, scaled by an upgrade: on the shaft's object beside its
 // EndingManager, it sets losePerMine to the authored cost × percent / 100 (nearest whole unit,
-// at least 1) when the level starts. 100 leaves the authored cost.
+// at least 1) when the level wakes. 100 leaves the authored cost; above 100 every step takes
+// and pays more (the shaft pays per unit taken), so the years left at the end become money.
 //
 //   {"type": "ShaftCost", "costPercent": {"asset": "ShaftCostPercent"}}
 
@@ -17,7 +18,7 @@ class ShaftCost : public Component {
   public:
     static void Reflect(TypeBuilder<ShaftCost>& t);
 
-    /// The percentage of the authored step cost (the Cheap shaft upgrade's value); editor-set.
+    /// The percentage of the authored step cost (the Rich shaft upgrade's value); editor-set.
     FloatScriptableData* costPercent = nullptr;
 
     void OnWake() override;

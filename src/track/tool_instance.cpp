@@ -1,6 +1,7 @@
 #include "track/tool_instance.h"
 
 #include "feedback/vfx_controller.h"
+#include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
@@ -81,6 +82,9 @@ void ToolInstance::EolMine() {
 void ToolInstance::Impact() {
     if (Trace::Enabled())
         Trace::Write("tool_impact", {{"tool", std::string(GetGameObject().Name())}});
+    // The hit sounds before the group it breaks (the event) does.
+    Sound::PlayAt("mine_hit",
+                  _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position());
     if (_OnPlayerHit) _OnPlayerHit->Invoke();
     Haptics::Heavy();
 }

@@ -3,6 +3,7 @@
 #include "platform/content/content.h"
 #include "utils/animation_events.h"
 #include "utils/contact_listeners.h"
+#include "utils/depth_texture.h"
 #include "utils/gameobject_pool_ref.h"
 #include "utils/mono_singleton.h"
 #include "utils/small_components.h"
@@ -17,6 +18,7 @@ void RegisterUtilsTypes() {
     RegisterComponent<CollisionEnterListener>("CollisionEnterListener");
     RegisterComponent<InvokeAfterDelay>("InvokeAfterDelay");
     RegisterComponent<AutoOrbitCamera>("AutoOrbitCamera");
+    RegisterComponent<DepthTexture>("DepthTexture");
     RegisterComponent<RootMotionRedirect>("RootMotionRedirect");
     RegisterAsset<GameobjectPoolRef>("GameobjectPoolRef");
     RegisterComponent<GameobjectPoolRefSetter>("GameobjectPoolRefSetter");

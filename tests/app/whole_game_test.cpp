@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -66,6 +67,18 @@ std::vector<std::string> GateHits(const std::vector<std::string>& trace) {
     return hits;
 }
 
+// Each sound's name the first time it plays, in the order of those first plays.
+std::vector<std::string> FirstSounds(const std::vector<std::string>& trace) {
+    std::vector<std::string> names;
+    for (const std::string& line : trace) {
+        const auto j = nlohmann::json::parse(line);
+        if (j.value("event", "") != "sound") continue;
+        const std::string name = j["name"].get<std::string>();
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+}
+
 int Units() {
     return AssetRegistry::Find<IntScriptableData>("PlayerUnits")->Value();
 }
@@ -114,6 +127,35 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("LevelNumber")->Value(), 1);
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), moneyShown);
+    }
+    fs::remove_all(save);
+}
+
+TEST(WholeGame, AWonLevelOneSoundsEachOfItsEventsInTheOrderTheyHappen) {
+    const fs::path save = test::FreshFolder("em_whole_game_sounds");
+    {
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        ASSERT_TRUE(game.Ready());
+        Trace::BeginCapture();
+        const bool won = game.Play(
+            kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
+        const std::vector<std::string> trace = Trace::EndCapture();
+        ASSERT_TRUE(won) << "state " << game.State();
+        const std::vector<std::string> first = FirstSounds(trace);
+        // The adding gates, the tool's hits on the mining gate's group, the first gems (let
+        // go by the early hits) reaching the counter before the last hit breaks the group,
+        // then the win: no event of the run is silent. The game bursts no coins, so the
+        // coin's sound is not among them.
+        const std::vector<std::string> expected = {"gate_good", "mine_hit", "gem", "block_break",
+                                                   "win"};
+        std::vector<std::string> seen;
+        for (const std::string& name : first)
+            if (std::find(expected.begin(), expected.end(), name) != expected.end())
+                seen.push_back(name);
+        EXPECT_EQ(seen, expected) << "first plays: " << ::testing::PrintToString(first);
+        EXPECT_EQ(std::find(first.begin(), first.end(), "gate_bad"), first.end())
+            << "the winning line takes no removing gate";
     }
     fs::remove_all(save);
 }

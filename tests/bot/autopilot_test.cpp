@@ -75,14 +75,14 @@ TEST(AutopilotChoice, GatesObstaclesAndMiningGatesByStyle) {
          {rockRight},
          {},
          10,
-         1.5f - 1.7f},
+         1.5f - 1.9f},
         {"good keeps clear of a rock straight ahead",
          Style::Good,
          {},
          {rockAhead},
          {},
          10,
-         0.1f - 1.7f},
+         0.1f - 1.9f},
         {"a rock far off leaves the gate choice",
          Style::Good,
          {addLeft, removeRight},
@@ -101,6 +101,21 @@ TEST(AutopilotChoice, GatesObstaclesAndMiningGatesByStyle) {
         {"good mines a gate it can afford", Style::Good, {}, {}, {narrowMine}, 100, 0.0f},
         {"a gate across the road cannot be gone round", Style::Good, {}, {}, {wideMine}, 50, 0.0f},
         {"bad never goes round", Style::Bad, {}, {}, {narrowMine}, 50, 0.0f},
+        {"good keeps clear of a lone removing gate",
+         Style::Good,
+         {{10.0f, 0.5f, -40.0}},
+         {},
+         {},
+         10,
+         0.5f - 2.1f},
+        {"bad keeps clear of a lone adding gate",
+         Style::Bad,
+         {{10.0f, -0.5f, 40.0}},
+         {},
+         {},
+         10,
+         -0.5f + 2.1f},
+        {"bad takes a lone removing gate", Style::Bad, {{10.0f, -0.5f, -40.0}}, {}, {}, 10, -0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,19 +181,33 @@ TEST(Replay, ARecordedBotSessionReplaysToTheSameTrace) {
     fs::remove_all(dir);
 }
 
-TEST(Replay, TwoLossesMoveOnAndTheSummaryCountsAttempts) {
+TEST(Replay, ALossIsTriedOnceMoreThenTheRunMovesOn) {
     const fs::path dir = test::FreshFolder("em_bot_series");
-    ASSERT_EQ(RunProgram("--headless --bot bad --levels 2 --trace " + (dir / "t.jsonl").string(),
-                         dir / "t.log"),
+    ASSERT_EQ(RunProgram(
+                  "--headless --bot bad --level 1 --levels 3 --trace " + (dir / "t.jsonl").string(),
+                  dir / "t.log"),
               0)
         << Read(dir / "t.log");
-    std::vector<std::pair<int, int>> attempts;  // level, attempt
+    // Whatever the content: level 1 first; a first loss is tried again; a win or a second
+    // loss moves on to the next level; three levels played.
+    int level = 1, attempt = 1, played = 0;
     for (const auto& j : Lines(dir / "t.jsonl", "level_end")) {
-        attempts.emplace_back(j["level"].get<int>(), j["attempt"].get<int>());
-        EXPECT_FALSE(j["won"].get<bool>());
-        EXPECT_EQ(j["units_at_shaft"].get<int>(), -1) << "lost on the track";
+        ASSERT_LT(played, 3) << "a line after the last level: " << j.dump();
+        EXPECT_EQ(j["level"].get<int>(), level) << j.dump();
+        EXPECT_EQ(j["attempt"].get<int>(), attempt) << j.dump();
+        const bool won = j["won"].get<bool>();
+        if (won) {
+            EXPECT_GE(j["units_at_shaft"].get<int>(), 0) << "a win passes the shaft";
+        }
+        if (!won && attempt == 1) {
+            attempt = 2;
+        } else {
+            ++played;
+            ++level;
+            attempt = 1;
+        }
     }
-    EXPECT_EQ(attempts, (std::vector<std::pair<int, int>>{{0, 1}, {0, 2}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(played, 3);
     fs::remove_all(dir);
 }
 

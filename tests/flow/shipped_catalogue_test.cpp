@@ -108,7 +108,7 @@ TEST_F(ShippedCatalogue, EveryTemplateIsAPlayableLevel) {
             EXPECT_GE(shaft[0]->_blocks.size(), 8u);
             EXPECT_LE(shaft[0]->_blocks.size(), 12u);
             EXPECT_NE(shaft[0]->GetGameObject().GetComponent<ShaftCost>(), nullptr)
-                << "the Cheap shaft upgrade would not reach this shaft";
+                << "the Rich shaft upgrade would not reach this shaft";
         }
     }
 }

@@ -1,4 +1,4 @@
-// The Cheap shaft upgrade's scaling of a shaft step's cost.
+// The Rich shaft upgrade's scaling of a shaft step's cost.
 #include "track/shaft_cost.h"
 
 #include <gtest/gtest.h>

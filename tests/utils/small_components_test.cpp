@@ -13,6 +13,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/camera.h"
 #include "utils/contact_listeners.h"
+#include "utils/depth_texture.h"
 #include "utils/mono_singleton.h"
 #include "utils/small_components.h"
 #include "utils/utils_types.h"
@@ -158,6 +159,15 @@ TEST(RootMotionRedirect, MovesTheBodyByTheAnimatorsDeltaOnlyWithBoth) {
     for (int i = 0; i < 30; ++i)
         engine.RunFrame(1.0 / 60.0);
     EXPECT_NEAR(bodyZ(), z, 0.05f) << "without root motion the body stays";
+}
+
+TEST_F(SmallComponentsTest, DepthTextureSwitchesItsCameraAtTheFirstFrame) {
+    GameObject* o = GameObject::Create("Cam");
+    auto* cam = o->AddComponent<Camera>();
+    o->AddComponent<DepthTexture>();
+    EXPECT_EQ(cam->depthTextureMode, DepthTextureMode::None);
+    Frames(1);
+    EXPECT_EQ(cam->depthTextureMode, DepthTextureMode::Depth);
 }
 
 struct Boss : MonoSingleton<Boss> {};

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/content/loader_internal.h"
+#include "platform/render/display_settings.h"
 
 namespace em {
 
@@ -280,8 +281,14 @@ std::vector<ContentLoader::SceneEntry> ContentLoader::LoadProject() {
     }
     for (auto it = json.begin(); it != json.end(); ++it) {
         auto scope = ctx.Enter(it.key());
+        if (it.key() == "window") {
+            // Read again by the program before it opens its window; checked here with the rest.
+            DisplaySettings checked;
+            ReadDisplaySettings(*it, checked, ctx);
+            continue;
+        }
         if (it.key() != "scenes") {
-            ctx.Error("unknown key '" + it.key() + "' (keys: scenes)");
+            ctx.Error("unknown key '" + it.key() + "' (keys: scenes, window)");
             continue;
         }
         if (!it->is_array()) {

@@ -129,7 +129,8 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClip", &Camera::nearClip)
         .Field("farClip", &Camera::farClip)
-        .Field("backgroundColor", &Camera::backgroundColor);
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depthTextureMode", &Camera::depthTextureMode);
 }
 
 void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
@@ -148,7 +149,20 @@ void SceneLighting::Reflect(TypeBuilder<SceneLighting>& t) {
         .Field("fog", &SceneLighting::fog)
         .Field("fogColor", &SceneLighting::fogColor)
         .Field("fogStart", &SceneLighting::fogStart)
-        .Field("fogEnd", &SceneLighting::fogEnd);
+        .Field("fogEnd", &SceneLighting::fogEnd)
+        .Field("ambientGround", &SceneLighting::ambientGround)
+        .Field("sky", &SceneLighting::sky)
+        .Field("skyZenith", &SceneLighting::skyZenith)
+        .Field("skyHorizon", &SceneLighting::skyHorizon)
+        .Field("skyGround", &SceneLighting::skyGround)
+        .Field("shadows", &SceneLighting::shadows)
+        .Field("shadowDistance", &SceneLighting::shadowDistance)
+        .Field("shadowStrength", &SceneLighting::shadowStrength)
+        .Field("shadowSoftness", &SceneLighting::shadowSoftness)
+        .Field("rim", &SceneLighting::rim)
+        .Field("exposure", &SceneLighting::exposure)
+        .Field("toneMapping", &SceneLighting::toneMapping)
+        .Field("antiAliasing", &SceneLighting::antiAliasing);
 }
 
 }  // namespace em

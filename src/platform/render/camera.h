@@ -5,6 +5,8 @@
 // Screen points are pixels with the origin at the bottom-left, +y up (as pointer input gives
 // them); the screen is the window's drawable (Input::ScreenSize()).
 
+#include <cstdint>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/color.h"
@@ -21,6 +23,13 @@ struct Ray {
     glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+/// What a camera keeps of its 3D pass besides the picture.
+enum class DepthTextureMode : uint8_t {
+    None,
+    /// The depth as a texture: particles fade softly where they meet surfaces.
+    Depth,
+};
+
 class Camera : public Component {
   public:
     static void Reflect(TypeBuilder<Camera>& t);
@@ -29,6 +38,8 @@ class Camera : public Component {
     float nearClip = 0.3f;
     float farClip = 500.0f;
     Color backgroundColor{0.52f, 0.74f, 0.93f, 1.0f};
+    /// Depth switches the depth texture on (costs a depth copy per frame).
+    DepthTextureMode depthTextureMode = DepthTextureMode::None;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -71,18 +82,44 @@ class VirtualCamera : public Component {
     void Place(float dt);
 };
 
-/// Sun, ambient light and fog of the scene (the first running one is used).
+/// Sun, ambient light, sky, fog and the picture's switches for the scene (the first running
+/// one is used). Light colours are linear intensities; sky and fog colours are as seen.
 class SceneLighting : public Component {
   public:
     static void Reflect(TypeBuilder<SceneLighting>& t);
     /// The sun shines along this object's forward axis.
     Color sunColor{1.0f, 0.96f, 0.9f, 1.0f};
     float sunIntensity = 1.0f;
+    /// Hemisphere ambient: from the sky onto surfaces facing up...
     Color ambient{0.42f, 0.45f, 0.52f, 1.0f};
+    /// ...and from the ground onto surfaces facing down.
+    Color ambientGround{0.26f, 0.25f, 0.24f, 1.0f};
     bool fog = true;
+    /// Colour far things fade to; with the sky on, its horizon colour is used instead, so the
+    /// track blends into the sky.
     Color fogColor{0.52f, 0.74f, 0.93f, 1.0f};
     float fogStart = 40.0f;
     float fogEnd = 160.0f;
+    /// A gradient sky behind the scene instead of the camera's background colour.
+    bool sky = true;
+    Color skyZenith{0.33f, 0.62f, 0.95f, 1.0f};
+    Color skyHorizon{0.80f, 0.91f, 0.98f, 1.0f};
+    Color skyGround{0.60f, 0.66f, 0.70f, 1.0f};
+    /// The sun casts soft shadows from opaque meshes.
+    bool shadows = true;
+    /// Metres from the camera that shadows reach.
+    float shadowDistance = 40.0f;
+    /// 0: no visible shadow, 1: no sunlight in shadow.
+    float shadowStrength = 0.8f;
+    /// Filter radius of the shadow edges, in shadow-map texels.
+    float shadowSoftness = 1.5f;
+    /// Strength of the bright rim on silhouettes.
+    float rim = 0.25f;
+    /// Multiplies all light before tone mapping.
+    float exposure = 1.0f;
+    bool toneMapping = true;
+    /// Multisample anti-aliasing of the 3D pass (where the window offers it).
+    bool antiAliasing = true;
     void OnEnable() override;
     void OnDisable() override;
 };

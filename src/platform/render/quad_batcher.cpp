@@ -97,13 +97,18 @@ void QuadBatcher::SortFarToNear(glm::vec3 eye, size_t count, const auto& positio
     });
 }
 
-void QuadBatcher::AddWorldItems(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize) {
+void QuadBatcher::AddWorldItems(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize,
+                                WorldItems which) {
     // The view matrix's rows are the camera's axes in world space.
     const glm::mat4& view = frame.camera.view;
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
+    if (which == WorldItems::Particles) {
+        AddParticles(frame, font, right, up);
+        return;
+    }
     AddSprites(frame, font, right, up);
-    AddParticles(frame, font, right, up);
+    if (which == WorldItems::All) AddParticles(frame, font, right, up);
     AddLines(frame, font, right);
     AddWorldTexts(frame, font, pixelSize, right, up);
 }

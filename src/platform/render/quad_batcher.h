@@ -44,6 +44,10 @@ struct QuadBatch {
 /// Packs an RGBA 0..1 colour into QuadVertex::rgba.
 uint32_t PackColor(glm::vec4 color);
 
+/// Which world items AddWorldItems adds: particles can go in a pass of their own (soft
+/// particles read the depth of everything drawn before them).
+enum class WorldItems : uint8_t { All, AllButParticles, Particles };
+
 /// Builds quad geometry for one pass at a time; reuse one instance so a warm frame does not
 /// allocate.
 class QuadBatcher {
@@ -54,7 +58,8 @@ class QuadBatcher {
     void AddQuad(ImageId image, const std::array<QuadVertex, 4>& corners);
     /// The 3D pass: sprites and particles far to near, then lines, then labels. pixelSize is
     /// the screen size, used to pick a crisp glyph size for labels.
-    void AddWorldItems(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize);
+    void AddWorldItems(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize,
+                       WorldItems which = WorldItems::All);
     /// The UI pass, in list order, in pixels.
     void AddUiItems(const RenderFrame& frame, const Font& font);
 

@@ -63,6 +63,42 @@ struct Fog {
     float end = 120.0f;
 };
 
+/// A gradient behind everything: ground colour below the horizon, horizon colour at it, zenith
+/// colour straight up. Colours as authored (display sRGB 0..1); fog fades to the horizon.
+struct Sky {
+    /// Off leaves the clear colour behind the scene.
+    bool enabled = false;
+    glm::vec3 zenith{0.33f, 0.62f, 0.95f};
+    glm::vec3 horizon{0.78f, 0.90f, 0.98f};
+    glm::vec3 ground{0.55f, 0.62f, 0.66f};
+};
+
+/// How the 3D pass is lit and finished. Light colours (sun, ambient) are linear intensities;
+/// surface colours are authored sRGB and lit in linear space (gamma 2 conversions), then tone
+/// mapped and written back, so 1.0 light on a white surface stays close to white.
+struct PictureSettings {
+    /// The sun casts shadows from opaque meshes onto opaque meshes.
+    bool shadows = true;
+    /// How far from the camera shadows reach, metres; the shadow map covers what the camera sees
+    /// up to here.
+    float shadowDistance = 40.0f;
+    /// 0: shadows invisible, 1: shadowed surfaces get no sunlight at all.
+    float shadowStrength = 0.8f;
+    /// Edge softness of shadows, in shadow-map texels of filter radius.
+    float shadowSoftness = 1.5f;
+    /// Brightens silhouettes (a fresnel rim) so shapes read against the track; 0 is off.
+    float rim = 0.25f;
+    /// Multiplies all light before tone mapping.
+    float exposure = 1.0f;
+    /// Filmic tone mapping; off clamps (a plain lit colour).
+    bool toneMapping = true;
+    /// Multisample anti-aliasing of the 3D pass, when the backend can.
+    bool antiAliasing = true;
+    /// Keeps the 3D pass's depth as a texture for soft particles (they fade where they meet
+    /// surfaces instead of cutting hard lines into them).
+    bool depthTexture = false;
+};
+
 // ---------------------------------------------------------------------------------------------
 // 3D items
 // ---------------------------------------------------------------------------------------------
@@ -86,6 +122,9 @@ struct MeshDraw {
     bool additive = false;
     /// Which of the mesh's sub-meshes this draw covers (0 for a mesh without sub-meshes).
     uint8_t subMesh = 0;
+    /// Drawn into the sun's shadow map (opaque meshes only). Ground that nothing lies under
+    /// need not cast: leaving it out saves filling the whole map.
+    bool castShadows = true;
 };
 
 /// A coloured, optionally textured rectangle in the world (signs, icons, glows).
@@ -209,10 +248,16 @@ struct RenderFrame {
     RenderCamera camera;
     /// The sun.
     DirectionalLight light;
-    /// Light reaching every surface from all sides, linear RGB 0..1; multiplies baseColor.
+    /// Light from the sky half of the world, reaching surfaces that face up; linear RGB.
     glm::vec3 ambient{0.35f, 0.37f, 0.42f};
+    /// Light from the ground half, reaching surfaces that face down (hemisphere ambient).
+    glm::vec3 ambientGround{0.24f, 0.23f, 0.22f};
     /// Distance fog.
     Fog fog;
+    /// The gradient sky.
+    Sky sky;
+    /// Shadows, anti-aliasing, the lighting model's terms.
+    PictureSettings picture;
 
     /// Lit meshes.
     std::vector<MeshDraw> meshes;

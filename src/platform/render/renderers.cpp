@@ -195,7 +195,8 @@ void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& t) {
         .Field("primitive", &MeshRenderer::primitive)
         .Field("materials", &MeshRenderer::materials)
         .Field("sharedMaterials", &MeshRenderer::sharedMaterials)
-        .Field("visible", &MeshRenderer::visible);
+        .Field("visible", &MeshRenderer::visible)
+        .Field("castShadows", &MeshRenderer::castShadows);
 }
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& t) {

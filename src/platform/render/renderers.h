@@ -68,6 +68,9 @@ class MeshRenderer : public Component {
     std::vector<MaterialAsset*> sharedMaterials;
     /// Off hides the mesh without disabling the component.
     bool visible = true;
+    /// The mesh casts a shadow in the sun (opaque materials only); off for ground and track,
+    /// which have nothing under them to shade.
+    bool castShadows = true;
 
     /// Number of material slots: the longer of the two lists, at least 1.
     int MaterialCount() const;

@@ -115,6 +115,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         frame.camera.projection = cam->ProjectionMatrix();
         frame.camera.position = cam->GetTransform().Position();
         frame.camera.clearColor = ToVec4(cam->backgroundColor);
+        frame.picture.depthTexture = cam->depthTextureMode == DepthTextureMode::Depth;
     }
     (void)pixelSize;
     if (!reg.lightings.empty()) {
@@ -127,6 +128,21 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         frame.fog.color = ToVec3(l.fogColor);
         frame.fog.start = l.fogStart;
         frame.fog.end = l.fogEnd;
+        frame.ambientGround = ToVec3(l.ambientGround);
+        frame.sky.enabled = l.sky;
+        frame.sky.zenith = ToVec3(l.skyZenith);
+        frame.sky.horizon = ToVec3(l.skyHorizon);
+        frame.sky.ground = ToVec3(l.skyGround);
+        if (l.sky) frame.fog.color = frame.sky.horizon;
+        PictureSettings& p = frame.picture;
+        p.shadows = l.shadows;
+        p.shadowDistance = l.shadowDistance;
+        p.shadowStrength = l.shadowStrength;
+        p.shadowSoftness = l.shadowSoftness;
+        p.rim = l.rim;
+        p.exposure = l.exposure;
+        p.toneMapping = l.toneMapping;
+        p.antiAliasing = l.antiAliasing;
     }
     for (MeshRenderer* m : reg.meshes) {
         if (!m->visible) continue;
@@ -143,6 +159,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
             d.mesh = m->mesh.IsValid() ? m->mesh : PrimitiveMeshId(m->primitive);
         }
         d.model = m->GetTransform().LocalToWorld();
+        d.castShadows = m->castShadows;
         if (auto* s = dynamic_cast<SkinnedMeshRenderer*>(m)) {
             for (size_t i = 0; i < d.blendWeights.size(); ++i)
                 d.blendWeights[i] = s->Weights()[i] / 100.0f;

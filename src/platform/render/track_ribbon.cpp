@@ -30,6 +30,7 @@ void TrackRibbon::Build() {
     if (!r) r = GetGameObject().AddComponent<MeshRenderer>();
     r->meshData = std::make_shared<const MeshData>(MakeRibbon(centre, right, width));
     r->GetMaterial().baseColor = color;
+    r->castShadows = false;  // a strip lying on the ground has nothing under it to shade
 }
 
 void TrackRibbon::Reflect(TypeBuilder<TrackRibbon>& t) {

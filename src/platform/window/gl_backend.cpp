@@ -19,6 +19,7 @@
 #include <glm/matrix.hpp>
 
 #include "platform/render/quad_batcher.h"
+#include "platform/window/gl_picture.h"
 #include "platform/window/gl_shaders.h"
 
 namespace em {
@@ -62,6 +63,7 @@ struct Group {
     MeshId mesh;
     uint8_t subMesh = 0;
     bool mirrored = false;
+    bool castsShadow = false;
     uint32_t first = 0;
     uint32_t count = 0;
 };
@@ -166,6 +168,18 @@ struct GlBackend::Impl {
     GLuint atlasTexture = 0;
     MeshProgram meshProgram;
     QuadProgram quadProgram;
+    ShadowProgram shadowProgram;
+    SkyProgram skyProgram;
+    GlShadowMap shadowMap;
+    bool shadowMapReady = false;
+    GlSceneTarget target;
+    GLuint emptyVao = 0;
+    int maxSamples = 0;   // what the driver offers for the scene target
+    int msaaSamples = 4;  // what the window asked for; 0 is off
+    bool shadowsAllowed = true;
+    size_t firstTransparentGroup = 0;
+    size_t firstAdditiveGroup = 0;
+    bool skyDrawn = false;
     std::unordered_map<uint32_t, GlMesh> meshes;
     uint32_t nextMesh = kFirstRuntimeMeshId;
     std::unordered_map<uint32_t, GLuint> images;
@@ -197,15 +211,23 @@ struct GlBackend::Impl {
         if (quadVao) glDeleteVertexArrays(1, &quadVao);
         DestroyProgram(meshProgram.id);
         DestroyProgram(quadProgram.id);
+        DestroyProgram(shadowProgram.id);
+        DestroyProgram(skyProgram.id);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
     bool Init(const std::string& fontPath, std::string* error);
     void CreateAtlasTexture();
     void Upload(GlMesh& mesh, const MeshData& data);
-    void DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection);
+    void PrepareMeshes(const RenderFrame& frame);
+    void DrawShadowCasters(const ShadowFit& fit);
+    void DrawMeshGroups(const RenderFrame& frame, const glm::mat4& viewProjection,
+                        const ShadowFit* shadow);
+    void DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
     void AddInstance(const MeshDraw& draw, bool transparent);
-    void DrawGroup(const Group& group);
-    void DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame, bool world);
+    void DrawGroup(const Group& group, bool counted);
+    void DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame, bool world,
+                   bool soft = false);
 };
 
 bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
@@ -218,9 +240,13 @@ bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
     }
     description = fmt::format("{} ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
-    if (!CreateMeshProgram(meshProgram, error) || !CreateQuadProgram(quadProgram, error)) {
+    if (!CreateMeshProgram(meshProgram, error) || !CreateQuadProgram(quadProgram, error) ||
+        !CreateShadowProgram(shadowProgram, error) || !CreateSkyProgram(skyProgram, error)) {
         return false;
     }
+    glGenVertexArrays(1, &emptyVao);
+    shadowMapReady = shadowMap.Create();
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     // Blend-shape slots a mesh does not use are disabled; make sure they read as zero.
     for (int s = 0; s < kMaxBlendShapes; ++s) {
         glVertexAttrib3f(mesh_attribute::kFirstDelta + s, 0.0f, 0.0f, 0.0f);
@@ -352,10 +378,12 @@ void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
 
 void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
     const bool mirrored = IsMirrored(draw.model);
+    const bool casts = !transparent && draw.castShadows;
     if (groups.empty() || groups.back().mesh != draw.mesh ||
-        groups.back().subMesh != draw.subMesh || groups.back().mirrored != mirrored) {
+        groups.back().subMesh != draw.subMesh || groups.back().mirrored != mirrored ||
+        groups.back().castsShadow != casts) {
         groups.push_back(
-            {draw.mesh, draw.subMesh, mirrored, static_cast<uint32_t>(instances.size()), 0});
+            {draw.mesh, draw.subMesh, mirrored, casts, static_cast<uint32_t>(instances.size()), 0});
     }
     glm::vec4 color = draw.baseColor;
     if (!transparent) color.a = 1.0f;
@@ -364,7 +392,7 @@ void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
     ++groups.back().count;
 }
 
-void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& viewProjection) {
+void GlBackend::Impl::PrepareMeshes(const RenderFrame& frame) {
     const auto& draws = frame.meshes;
     opaqueKeys.clear();
     additiveKeys.clear();
@@ -373,8 +401,9 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
         const MeshDraw& draw = draws[i];
         // Sorting one integer (mesh, sub-mesh, mirroring, index) groups instances and keeps
         // the game's order within a group.
-        const uint64_t key = static_cast<uint64_t>(draw.mesh.value) << 36 |
-                             static_cast<uint64_t>(draw.subMesh & 7u) << 33 |
+        const uint64_t key = static_cast<uint64_t>(draw.mesh.value) << 37 |
+                             static_cast<uint64_t>(draw.subMesh & 7u) << 34 |
+                             static_cast<uint64_t>(draw.castShadows ? 0 : 1) << 33 |
                              static_cast<uint64_t>(IsMirrored(draw.model) ? 1 : 0) << 32 | i;
         if (draw.additive) {
             additiveKeys.push_back(key);
@@ -394,18 +423,40 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
     groups.clear();
     for (uint64_t key : opaqueKeys)
         AddInstance(draws[key & 0xFFFFFFFFu], false);
-    const size_t firstTransparentGroup = groups.size();
+    firstTransparentGroup = groups.size();
     for (const auto& [distance, index] : transparentOrder)
         AddInstance(draws[index], true);
-    const size_t firstAdditiveGroup = groups.size();
+    firstAdditiveGroup = groups.size();
     for (uint64_t key : additiveKeys)
         AddInstance(draws[key & 0xFFFFFFFFu], true);
     if (instances.empty()) return;
-
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                  instances.data(), GL_STREAM_DRAW);
+}
 
+void GlBackend::Impl::DrawShadowCasters(const ShadowFit& fit) {
+    shadowMap.Begin();
+    glUseProgram(shadowProgram.id);
+    glUniformMatrix4fv(shadowProgram.viewProjection, 1, GL_FALSE,
+                       glm::value_ptr(fit.viewProjection));
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    // Thin or open shapes cast from both sides; a slope-scaled offset keeps lit faces from
+    // shadowing themselves.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    for (size_t g = 0; g < firstTransparentGroup; ++g)
+        if (groups[g].castsShadow) DrawGroup(groups[g], false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlBackend::Impl::DrawMeshGroups(const RenderFrame& frame, const glm::mat4& viewProjection,
+                                     const ShadowFit* shadow) {
+    skyDrawn = false;
+    if (instances.empty()) return;
+    const PictureSettings& picture = frame.picture;
     glUseProgram(meshProgram.id);
     glUniformMatrix4fv(meshProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     const glm::vec3 direction = frame.light.direction;
@@ -415,18 +466,40 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
     const glm::vec3 light = frame.light.color * frame.light.intensity;
     glUniform3fv(meshProgram.lightColor, 1, glm::value_ptr(light));
     glUniform3fv(meshProgram.ambient, 1, glm::value_ptr(frame.ambient));
+    glUniform3fv(meshProgram.ambientGround, 1, glm::value_ptr(frame.ambientGround));
     glUniform3fv(meshProgram.cameraPosition, 1, glm::value_ptr(frame.camera.position));
     SetFog(meshProgram.fog, meshProgram.fogColor, frame.fog, frame.fog.enabled);
+    glUniform4f(meshProgram.finish, picture.rim, picture.exposure,
+                picture.toneMapping ? 1.0f : 0.0f, 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap.Texture());
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(meshProgram.shadowMap, 1);
+    if (shadow) {
+        glUniformMatrix4fv(meshProgram.lightViewProjection, 1, GL_FALSE,
+                           glm::value_ptr(shadow->viewProjection));
+        glUniform1f(meshProgram.shadowNormalOffset, 1.5f * shadow->texelSize);
+        const float radius = picture.shadowSoftness / static_cast<float>(GlShadowMap::kSize);
+        glUniform4f(meshProgram.shadow, 1.0f, radius,
+                    std::clamp(picture.shadowStrength, 0.0f, 1.0f), 0.0f);
+    } else {
+        glUniform4f(meshProgram.shadow, 0.0f, 0.0f, 0.0f, 0.0f);
+        glUniform1f(meshProgram.shadowNormalOffset, 0.0f);
+    }
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    // A left-handed camera (the game's: +X right, +Z forward) mirrors the image relative to
-    // GL's usual right-handed view, which turns every triangle's winding around on screen.
-    viewMirrored = glm::determinant(frame.camera.projection * frame.camera.view) > 0.0f;
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     for (size_t g = 0; g < groups.size(); ++g) {
+        if (g == firstTransparentGroup && frame.sky.enabled) {
+            // The sky goes behind the opaque meshes, so only pixels they leave open shade it.
+            DrawSky(frame, viewProjection);
+            glUseProgram(meshProgram.id);
+            glEnable(GL_CULL_FACE);
+            skyDrawn = true;
+        }
         if (g == firstTransparentGroup) {
             // Blended surfaces test against the opaque depth but do not hide each other.
             glEnable(GL_BLEND);
@@ -440,13 +513,34 @@ void GlBackend::Impl::DrawMeshes(const RenderFrame& frame, const glm::mat4& view
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             glDepthMask(GL_FALSE);
         }
-        DrawGroup(groups[g]);
+        DrawGroup(groups[g], true);
     }
     glFrontFace(GL_CCW);
     glBindVertexArray(0);
 }
 
-void GlBackend::Impl::DrawGroup(const Group& group) {
+void GlBackend::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection) {
+    glUseProgram(skyProgram.id);
+    const glm::mat4 inverse = glm::inverse(viewProjection);
+    glUniformMatrix4fv(skyProgram.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(skyProgram.zenith, 1, glm::value_ptr(frame.sky.zenith));
+    glUniform3fv(skyProgram.horizon, 1, glm::value_ptr(frame.sky.horizon));
+    glUniform3fv(skyProgram.ground, 1, glm::value_ptr(frame.sky.ground));
+    // At the far plane, behind everything drawn: depth 1 passes only where nothing is.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::Impl::DrawGroup(const Group& group, bool counted) {
     const auto it = meshes.find(group.mesh.value);
     if (it == meshes.end()) {
         if (warnedMeshes.insert(group.mesh.value).second) {
@@ -455,7 +549,7 @@ void GlBackend::Impl::DrawGroup(const Group& group) {
         return;
     }
     const GlMesh& mesh = it->second;
-    stats.meshDraws += static_cast<int>(group.count);
+    if (counted) stats.meshDraws += static_cast<int>(group.count);
     if (group.subMesh >= mesh.subMeshes.size()) return;
     const SubMesh& range = mesh.subMeshes[group.subMesh];
     if (range.indexCount == 0) return;
@@ -478,11 +572,11 @@ void GlBackend::Impl::DrawGroup(const Group& group) {
                             Offset(range.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(group.count));
     ++stats.drawCalls;
-    ++stats.meshBatches;
+    if (counted) ++stats.meshBatches;
 }
 
 void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame,
-                                bool world) {
+                                bool world, bool soft) {
     const auto& vertices = batcher.Vertices();
     stats.quads += batcher.QuadCount();
     if (vertices.empty()) return;
@@ -491,6 +585,18 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
     glUniform1i(quadProgram.texture, 0);
     glUniform3fv(quadProgram.cameraPosition, 1, glm::value_ptr(frame.camera.position));
     SetFog(quadProgram.fog, quadProgram.fogColor, frame.fog, world && frame.fog.enabled);
+    glUniform1i(quadProgram.sceneDepth, 2);
+    if (soft) {
+        // Near and far planes from the projection, to turn depth values into distances.
+        const glm::mat4& p = frame.camera.projection;
+        const float a = p[2][2] * (p[2][3] != 0.0f ? p[2][3] : -1.0f), b = p[3][2];
+        const float nearPlane = -b / (a + 1.0f), farPlane = -b / (a - 1.0f);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, target.DepthTexture());
+        glUniform4f(quadProgram.soft, 1.0f, 0.35f, nearPlane, farPlane);
+    } else {
+        glUniform4f(quadProgram.soft, 0.0f, 1.0f, 0.1f, 100.0f);
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -619,19 +725,56 @@ void GlBackend::Render(const RenderFrame& frame) {
     Impl& impl = *impl_;
     impl.stats = RenderStats{};
     const glm::ivec2 size = impl.pixelSize;
+    const PictureSettings& picture = frame.picture;
+    const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
+    // A left-handed camera (the game's: +X right, +Z forward) mirrors the image relative to
+    // GL's usual right-handed view, which turns every triangle's winding around on screen.
+    impl.viewMirrored = glm::determinant(viewProjection) > 0.0f;
+    impl.PrepareMeshes(frame);
+
+    ShadowFit fit;
+    const bool shadows =
+        picture.shadows && impl.shadowsAllowed && impl.shadowMapReady &&
+        frame.light.intensity > 0.0f &&
+        std::any_of(impl.groups.begin(),
+                    impl.groups.begin() + static_cast<std::ptrdiff_t>(impl.firstTransparentGroup),
+                    [](const Group& g) { return g.castsShadow; });
+    if (shadows) {
+        fit = FitShadowToView(frame.camera, frame.light.direction, picture.shadowDistance,
+                              GlShadowMap::kSize);
+        const bool mirroredView = impl.viewMirrored;
+        impl.viewMirrored = glm::determinant(fit.viewProjection) > 0.0f;
+        impl.DrawShadowCasters(fit);
+        impl.viewMirrored = mirroredView;
+    }
+
+    // The 3D pass goes through the scene target when it is multisampled or keeps its depth.
+    const int samples = picture.antiAliasing ? std::min(impl.msaaSamples, impl.maxSamples) : 0;
+    const bool useTarget =
+        (samples > 1 || picture.depthTexture) && impl.target.Begin(size, samples > 1 ? samples : 0);
+    if (!useTarget) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);  // glClear honours the depth mask
     const glm::vec4 clear = frame.camera.clearColor;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    impl.DrawMeshGroups(frame, viewProjection, shadows ? &fit : nullptr);
+    if (frame.sky.enabled && !impl.skyDrawn) impl.DrawSky(frame, viewProjection);
 
-    const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
-    impl.DrawMeshes(frame, viewProjection);
-
+    const bool soft = useTarget && picture.depthTexture;
     impl.batcher.Clear();
-    impl.batcher.AddWorldItems(frame, impl.font, size);
+    impl.batcher.AddWorldItems(frame, impl.font, size,
+                               soft ? WorldItems::AllButParticles : WorldItems::All);
     impl.DrawQuads(viewProjection, frame, true);
+    if (soft) {
+        impl.target.ResolveDepth();
+        impl.batcher.Clear();
+        impl.batcher.AddWorldItems(frame, impl.font, size, WorldItems::Particles);
+        impl.DrawQuads(viewProjection, frame, true, true);
+    }
+    if (useTarget) impl.target.ResolveColor();
 
+    glViewport(0, 0, size.x, size.y);
     impl.batcher.Clear();
     impl.batcher.AddUiItems(frame, impl.font);
     // Pixels with the origin top-left: flip y so it grows down the screen.
@@ -639,6 +782,15 @@ void GlBackend::Render(const RenderFrame& frame) {
         glm::ortho(0.0f, static_cast<float>(size.x), static_cast<float>(size.y), 0.0f, -1.0f, 1.0f);
     impl.DrawQuads(ui, frame, false);
     impl.frameReady = true;
+}
+
+void GlBackend::SetPictureLimits(int msaaSamples, bool shadows) {
+    impl_->msaaSamples = std::max(msaaSamples, 0);
+    impl_->shadowsAllowed = shadows;
+}
+
+int GlBackend::MultisampleCount() const {
+    return std::min(impl_->msaaSamples, impl_->maxSamples);
 }
 
 glm::ivec2 GlBackend::PixelSize() const {

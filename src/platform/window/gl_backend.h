@@ -2,9 +2,11 @@
 // The OpenGL 3.3 core backend. Created and owned by the Window, which keeps its context
 // current for the backend's whole life; game code reaches it only as a RenderBackend.
 //
-// A frame: clear; opaque meshes grouped by mesh and drawn instanced; transparent meshes far to
-// near; sprites, particles, lines and labels as batched quads; then the UI in pixels, in list
-// order, with depth testing off.
+// A frame: the sun's shadow map (opaque meshes, depth only); into a multisampled target: clear,
+// the gradient sky, opaque meshes grouped by mesh and drawn instanced, transparent meshes far to
+// near, additive ones, sprites, lines, labels and particles as batched quads (particles soft
+// against the resolved depth when the depth texture is on); resolved into the window; then the
+// UI in pixels, in list order, with depth testing off.
 
 #include <memory>
 #include <string>
@@ -29,6 +31,12 @@ class GlBackend final : public RenderBackend {
     void SetPixelSize(glm::ivec2 pixelSize);
     /// The back buffer was presented: its contents are gone until the next Render.
     void MarkPresented();
+    /// Most multisample anti-aliasing samples (0 or 1: off) and whether shadows may be drawn;
+    /// a frame's picture settings can switch either off, never on beyond these.
+    void SetPictureLimits(int msaaSamples, bool shadows);
+    /// The samples the 3D pass gets when anti-aliasing is on: the asked count, at most what the
+    /// driver offers.
+    int MultisampleCount() const;
     /// The GL_RENDERER and GL_VERSION strings, for logs.
     std::string_view Description() const;
 

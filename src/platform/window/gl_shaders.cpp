@@ -36,10 +36,13 @@ layout(location = 11) in vec4 iEmission;
 layout(location = 12) in vec4 iWeights;
 layout(location = 13) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform float uShadowNormalOffset;  // metres along the normal, against shadow acne
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vEmission;
+out vec4 vLightSpace;
 void main() {
     // Slots of missing blend shapes are disabled and read as zero.
     vec3 p = aPosition + iWeights.x * aDelta0 + iWeights.y * aDelta1 +
@@ -53,6 +56,7 @@ void main() {
     float handedness = dot(m[0], cofactor[0]) < 0.0 ? -1.0 : 1.0;
     vNormal = cofactor * aNormal * handedness;
     vWorldPosition = world.xyz;
+    vLightSpace = uLightViewProjection * vec4(world.xyz + normalize(vNormal) * uShadowNormalOffset, 1.0);
     vColor = iColor * aColor;
     vEmission = iEmission.rgb;
     gl_Position = uViewProjection * world;
@@ -64,15 +68,83 @@ in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEmission;
+in vec4 vLightSpace;
 uniform vec3 uLightDirection;  // unit, the way the light travels
-uniform vec3 uLightColor;      // colour times intensity
-uniform vec3 uAmbient;
+uniform vec3 uLightColor;      // colour times intensity, linear
+uniform vec3 uAmbient;         // sky half of the hemisphere, linear
+uniform vec3 uAmbientGround;   // ground half, linear
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uShadow;   // x: on, y: filter radius in shadow-map uv, z: strength
+uniform vec4 uFinish;   // x: rim, y: exposure, z: tone mapping on
 out vec4 oColor;
+
+// Four bilinear shadow-map comparisons around the point: 16 texels of percentage-closer
+// filtering for four taps.
+float SunVisibility() {
+    vec3 p = vLightSpace.xyz / vLightSpace.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    float r = uShadow.y;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-r, -0.4 * r), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(0.4 * r, -r), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(r, 0.4 * r), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-0.4 * r, r), p.z));
+    return mix(1.0, lit * 0.25, uShadow.z);
+}
+
+// A fitted filmic curve: keeps mid-tones, rolls bright light off instead of clipping it.
+vec3 ToneMap(vec3 x) {
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
 void main() {
     vec3 n = normalize(vNormal);
+    // Authored colours are sRGB; a square (gamma 2) is close to the sRGB curve and far cheaper
+    // than pow on software GL.
+    vec3 albedo = vColor.rgb * vColor.rgb;
     float diffuse = max(dot(n, -uLightDirection), 0.0);
-    vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse) + vEmission;
-    oColor = vec4(ApplyFog(lit, vWorldPosition), vColor.a);
+    if (uShadow.x > 0.0 && diffuse > 0.0) diffuse *= SunVisibility();
+    vec3 ambient = mix(uAmbientGround, uAmbient, n.y * 0.5 + 0.5);
+    vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+    float fresnel = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0);
+    vec3 lit = albedo * (ambient + uLightColor * diffuse) + fresnel * uFinish.x * uAmbient +
+               vEmission * vEmission;
+    lit *= uFinish.y;
+    vec3 mapped = uFinish.z > 0.0 ? ToneMap(lit) : clamp(lit, 0.0, 1.0);
+    oColor = vec4(ApplyFog(sqrt(mapped), vWorldPosition), vColor.a);
+}
+)";
+
+// Depth only, from the sun: the same vertex stage as the lit meshes (instances, blend shapes).
+constexpr const char* kShadowFragment = R"(
+void main() {}
+)";
+
+// A triangle covering the screen; each pixel looks up its view direction and shades the
+// gradient by how far above or below the horizon it points.
+constexpr const char* kSkyVertex = R"(#version 330 core
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vec2 ndc = corner * 2.0 - 1.0;
+    vec4 nearPoint = uInverseViewProjection * vec4(ndc, -1.0, 1.0);
+    vec4 farPoint = uInverseViewProjection * vec4(ndc, 1.0, 1.0);
+    vDirection = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 oColor;
+void main() {
+    float up = normalize(vDirection).y;
+    vec3 color = up >= 0.0 ? mix(uHorizon, uZenith, pow(up, 0.6))
+                           : mix(uHorizon, uGround, pow(-up, 0.4));
+    oColor = vec4(color, 1.0);
 }
 )";
 
@@ -97,9 +169,20 @@ in vec3 vWorldPosition;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform sampler2D uSceneDepth;
+uniform vec4 uSoft;  // x: on, y: fade distance (m), z: near, w: far
 out vec4 oColor;
+float EyeDistance(float depth) {
+    float ndc = depth * 2.0 - 1.0;
+    return 2.0 * uSoft.z * uSoft.w / (uSoft.w + uSoft.z - ndc * (uSoft.w - uSoft.z));
+}
 void main() {
     vec4 color = texture(uTexture, vUv) * vColor;
+    if (uSoft.x > 0.0) {
+        // Fades out where the quad comes close to the surface behind it.
+        float scene = EyeDistance(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r);
+        color.a *= clamp((scene - EyeDistance(gl_FragCoord.z)) / uSoft.y, 0.0, 1.0);
+    }
     oColor = vec4(ApplyFog(color.rgb, vWorldPosition), color.a);
 }
 )";
@@ -120,6 +203,29 @@ GLuint Compile(GLenum stage, std::vector<const char*> sources, const char* name,
     glDeleteShader(shader);
     return 0;
 }
+
+GLuint Link(const char* vertex, const char* fragment, const char* name, std::string* error);
+
+}  // namespace
+
+bool CreateShadowProgram(ShadowProgram& program, std::string* error) {
+    program.id = Link(kMeshVertex, kShadowFragment, "shadow", error);
+    if (!program.id) return false;
+    program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
+    return true;
+}
+
+bool CreateSkyProgram(SkyProgram& program, std::string* error) {
+    program.id = Link(kSkyVertex, kSkyFragment, "sky", error);
+    if (!program.id) return false;
+    program.inverseViewProjection = glGetUniformLocation(program.id, "uInverseViewProjection");
+    program.zenith = glGetUniformLocation(program.id, "uZenith");
+    program.horizon = glGetUniformLocation(program.id, "uHorizon");
+    program.ground = glGetUniformLocation(program.id, "uGround");
+    return true;
+}
+
+namespace {
 
 GLuint Link(const char* vertex, const char* fragment, const char* name, std::string* error) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, name, error);
@@ -158,6 +264,12 @@ bool CreateMeshProgram(MeshProgram& program, std::string* error) {
     program.lightDirection = glGetUniformLocation(program.id, "uLightDirection");
     program.lightColor = glGetUniformLocation(program.id, "uLightColor");
     program.ambient = glGetUniformLocation(program.id, "uAmbient");
+    program.ambientGround = glGetUniformLocation(program.id, "uAmbientGround");
+    program.lightViewProjection = glGetUniformLocation(program.id, "uLightViewProjection");
+    program.shadowNormalOffset = glGetUniformLocation(program.id, "uShadowNormalOffset");
+    program.shadowMap = glGetUniformLocation(program.id, "uShadowMap");
+    program.shadow = glGetUniformLocation(program.id, "uShadow");
+    program.finish = glGetUniformLocation(program.id, "uFinish");
     program.cameraPosition = glGetUniformLocation(program.id, "uCameraPosition");
     program.fog = glGetUniformLocation(program.id, "uFog");
     program.fogColor = glGetUniformLocation(program.id, "uFogColor");
@@ -169,6 +281,8 @@ bool CreateQuadProgram(QuadProgram& program, std::string* error) {
     if (!program.id) return false;
     program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
     program.texture = glGetUniformLocation(program.id, "uTexture");
+    program.sceneDepth = glGetUniformLocation(program.id, "uSceneDepth");
+    program.soft = glGetUniformLocation(program.id, "uSoft");
     program.cameraPosition = glGetUniformLocation(program.id, "uCameraPosition");
     program.fog = glGetUniformLocation(program.id, "uFog");
     program.fogColor = glGetUniformLocation(program.id, "uFogColor");

@@ -36,7 +36,8 @@ inline constexpr int kUv = 1;
 inline constexpr int kColor = 2;
 }  // namespace quad_attribute
 
-/// Lit, instanced meshes: Lambert sun + ambient + emission, linear fog.
+/// Lit, instanced meshes: sun with filtered shadows, hemisphere ambient, rim, emission; lit in
+/// linear space, tone mapped, written as sRGB, then fogged.
 struct MeshProgram {
     /// GL program name; 0 until created.
     unsigned int id = 0;
@@ -45,6 +46,12 @@ struct MeshProgram {
     int lightDirection = -1;
     int lightColor = -1;
     int ambient = -1;
+    int ambientGround = -1;
+    int lightViewProjection = -1;
+    int shadowNormalOffset = -1;
+    int shadowMap = -1;
+    int shadow = -1;
+    int finish = -1;
     int cameraPosition = -1;
     int fog = -1;
     int fogColor = -1;
@@ -57,11 +64,32 @@ struct QuadProgram {
     /// Uniform locations, -1 until created (GL ignores -1).
     int viewProjection = -1;
     int texture = -1;
+    int sceneDepth = -1;
+    int soft = -1;
     int cameraPosition = -1;
     int fog = -1;
     int fogColor = -1;
 };
 
+/// Depth-only meshes seen from the sun, for the shadow map (the mesh program's vertex stage).
+struct ShadowProgram {
+    unsigned int id = 0;
+    int viewProjection = -1;
+};
+
+/// The gradient sky behind the scene, one full-screen triangle.
+struct SkyProgram {
+    unsigned int id = 0;
+    int inverseViewProjection = -1;
+    int zenith = -1;
+    int horizon = -1;
+    int ground = -1;
+};
+
+/// Compiles and links the shadow program; false with the driver's log in error.
+bool CreateShadowProgram(ShadowProgram& program, std::string* error);
+/// Compiles and links the sky program; false with the driver's log in error.
+bool CreateSkyProgram(SkyProgram& program, std::string* error);
 /// Compiles and links the mesh program; false with the driver's log in error.
 bool CreateMeshProgram(MeshProgram& program, std::string* error);
 /// Compiles and links the quad program; false with the driver's log in error.

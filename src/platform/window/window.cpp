@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -156,6 +157,22 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 namespace {
+
+// The asked client size, scaled down (keeping its shape) to fit the display's usable area with a
+// margin for the title bar; unchanged when it fits or the display cannot be asked.
+glm::ivec2 FitToDisplay(glm::ivec2 wanted) {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        return wanted;
+    const float scale = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / wanted.x,
+                                  0.92f * static_cast<float>(usable.h) / wanted.y});
+    if (scale >= 1.0f) return wanted;
+    spdlog::info("Window {}x{} does not fit the display ({}x{}); opening at {:.0f}%", wanted.x,
+                 wanted.y, usable.w, usable.h, 100.0f * scale);
+    return {std::max(1, static_cast<int>(wanted.x * scale)),
+            std::max(1, static_cast<int>(wanted.y * scale))};
+}
+
 // Mesa's driver leaks one small block from a one-time initialiser and is unloaded when the
 // window goes, which leaves a leak checker no module name to recognise it by. Keeping the
 // driver loaded until exit (as it would stay for the game's whole run anyway) keeps its name.
@@ -192,22 +209,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, options.msaaSamples > 0 ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, std::max(options.msaaSamples, 0));
+    // Multisampling happens in the backend's scene target, not in the window's own buffer: the
+    // UI then stays single-sampled, and the depth of the 3D pass can be kept as a texture.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const glm::ivec2 wanted = options.fitToDisplay && impl->driver != "offscreen"
+                                  ? FitToDisplay({options.width, options.height})
+                                  : glm::ivec2(options.width, options.height);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
-    if (!impl->window && options.msaaSamples > 0) {
-        spdlog::warn("No window with {}x multisampling ({}); trying without", options.msaaSamples,
-                     SDL_GetError());
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-        impl->window =
-            SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options.width, options.height, flags);
-    }
+                                    SDL_WINDOWPOS_CENTERED, wanted.x, wanted.y, flags);
     if (!impl->window) {
         return fail(fmt::format("cannot open a window on '{}': {}", impl->driver, SDL_GetError()));
     }
@@ -236,9 +250,11 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     std::string why;
     impl->backend = GlBackend::Create(impl->pixelSize, options.fontPath, &why);
     if (!impl->backend) return fail(fmt::format("OpenGL backend on '{}': {}", impl->driver, why));
+    impl->backend->SetPictureLimits(options.msaaSamples, options.shadows);
     const glm::ivec2 size = impl->pixelSize;
-    spdlog::info("Window {}x{} px on '{}', {}, vsync {}", size.x, size.y, impl->driver,
-                 impl->backend->Description(), vsync ? "on" : "off");
+    spdlog::info("Window {}x{} px on '{}', {}, vsync {}, {}x anti-aliasing, shadows {}", size.x,
+                 size.y, impl->driver, impl->backend->Description(), vsync ? "on" : "off",
+                 impl->backend->MultisampleCount(), options.shadows ? "on" : "off");
     impl->events.pixelSize = size;
     impl->rumble = std::make_unique<Rumble>();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -281,6 +297,14 @@ void Window::Present() {
     const double seconds = std::chrono::duration<double>(now - impl.start).count();
     const double sleep = impl.pacer.AfterSwap(seconds);
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+}
+
+void Window::SetPictureLimits(int msaaSamples, bool shadows) {
+    impl_->backend->SetPictureLimits(msaaSamples, shadows);
+}
+
+void Window::Finish() {
+    glFinish();
 }
 
 RenderBackend& Window::Backend() {

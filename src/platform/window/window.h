@@ -29,7 +29,8 @@ namespace em {
 struct WindowOptions {
     /// Title bar text.
     std::string title = "Epoch Miner";
-    /// Client area in screen points (pixels unless the display scales).
+    /// Client area in screen points; on a high-DPI display the drawable has more pixels, and
+    /// the game draws at the drawable's size.
     int width = 1280;
     /// Client area height in screen points.
     int height = 720;
@@ -39,8 +40,16 @@ struct WindowOptions {
     bool vsync = true;
     /// Most frames per second Present lets through; 0 for no cap (benchmarks).
     int fpsCap = 60;
-    /// Multisample anti-aliasing samples (0 = off); costly on software GL.
-    int msaaSamples = 0;
+    /// Multisample anti-aliasing samples of the 3D pass (0 = off), at most what the driver
+    /// offers.
+    int msaaSamples = 4;
+    /// The sun may cast shadows (scenes can still switch them off).
+    bool shadows = true;
+    /// The user may resize the window.
+    bool resizable = true;
+    /// Scale the size down, keeping its shape, when it does not fit the display (never with
+    /// the offscreen driver, whose size is exactly what was asked).
+    bool fitToDisplay = false;
     /// The UI font; a missing font is logged and texts are not drawn.
     std::string fontPath = Font::kDefaultPath;
 };
@@ -65,6 +74,12 @@ class Window {
     /// Shows the rendered frame, then waits as needed to hold the frame-rate cap.
     void Present();
 
+    /// Changes the most anti-aliasing samples and whether shadows may be drawn (see
+    /// WindowOptions), from the next frame on.
+    void SetPictureLimits(int msaaSamples, bool shadows);
+    /// Waits until the GPU has finished every frame handed to it (benchmarks count finished
+    /// frames only).
+    void Finish();
     /// The GL backend drawing into this window; lives as long as the window.
     RenderBackend& Backend();
     /// Drawable size in pixels (the UI's coordinate range).

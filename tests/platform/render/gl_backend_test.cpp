@@ -68,6 +68,7 @@ class GlBackendTest : public testing::Test {
         frame.camera = CameraAt({0, 0, 5}, {0, 0, 0});
         frame.light.direction = {0, 0, -1};  // from behind the camera: faces towards it are lit
         frame.ambient = glm::vec3(0.1f);
+        frame.ambientGround = glm::vec3(0.1f);
     }
 
     RenderBackend& backend() { return window_->Backend(); }
@@ -194,7 +195,9 @@ TEST_F(GlBackendTest, RepeatedMeshesAreDrawnInstanced) {
     const RenderStats stats = backend().Stats();
     EXPECT_EQ(stats.meshDraws, 2000);
     EXPECT_EQ(stats.meshBatches, 2);
-    EXPECT_LE(stats.drawCalls, 3);
+    // Each batch is drawn once into the picture and once into the sun's shadow map; the text
+    // is one more.
+    EXPECT_LE(stats.drawCalls, 2 * stats.meshBatches + 1);
     window_->Present();
 }
 
@@ -210,6 +213,33 @@ TEST_F(GlBackendTest, TransparentMeshesBlendOverOpaqueOnesWhateverTheListOrder) 
     const glm::ivec3 centre = Shoot().At(ScreenOf({0, 0, 1}));
     EXPECT_GT(centre.r, 90);
     EXPECT_GT(centre.b, 90);
+}
+
+TEST_F(GlBackendTest, AdditiveMeshesOnlyAddLightWhicheverComesFirst) {
+    const glm::vec3 centre(0, 0, 1);
+    frame.meshes.push_back(Box({0, 0, -1}, {0, 0, 1, 1}));
+    const glm::ivec3 plain = Shoot().At(ScreenOf(centre));
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        frame.Clear();
+        MeshDraw glow;
+        glow.mesh = PrimitiveMeshId(Primitive::Quad);
+        glow.model = glm::translate(glm::mat4(1.0f), centre);
+        glow.baseColor = {0, 0, 0, 1};
+        glow.emission = {1, 0, 0, 0};
+        glow.additive = true;
+        MeshDraw near = glow;  // a second glow in front, listed before or after
+        near.model = glm::translate(glm::mat4(1.0f), centre + glm::vec3(0, 0, 0.5f));
+        near.emission = {0, 0.5f, 0, 0};
+        if (order == 0) frame.meshes.push_back(near);
+        frame.meshes.push_back(glow);
+        frame.meshes.push_back(Box({0, 0, -1}, {0, 0, 1, 1}));
+        if (order == 1) frame.meshes.push_back(near);
+        const glm::ivec3 lit = Shoot().At(ScreenOf(centre));
+        EXPECT_GT(lit.r, plain.r + 100) << "red added";
+        EXPECT_GT(lit.g, plain.g + 40) << "green added over it, not hidden by it";
+        EXPECT_GE(lit.b, plain.b - 2) << "never darker than what is behind";
+    }
 }
 
 TEST_F(GlBackendTest, TransparentMeshesAreDrawnFarToNear) {
@@ -340,6 +370,71 @@ TEST_F(GlBackendTest, ScreenshotNeedsAFreshFrameAndAWritablePath) {
     EXPECT_FALSE(backend().Screenshot("/nonexistent-directory/shot.png"));
     window_->Present();
     EXPECT_FALSE(backend().Screenshot(testing::TempDir() + "/after_present.png"));
+}
+
+// A box on a plane under a low sun from the left: its shadow falls on the ground to its right.
+TEST_F(GlBackendTest, ABoxCastsASoftShadowOnThePlaneUnderIt) {
+    frame.camera = CameraAt({0, 6, 7}, {0.5f, 0, 0});
+    frame.light.direction = {1, -1, 0};
+    frame.ambient = frame.ambientGround = glm::vec3(0.3f);
+    frame.meshes.push_back(Box({0, -0.05f, 0}, {0.8f, 0.8f, 0.8f, 1}, {12, 0.1f, 12}));
+    frame.meshes.push_back(Box({0, 0.5f, 0}, {0.9f, 0.4f, 0.2f, 1}));
+    const glm::vec3 shadowed(1.0f, 0.0f, 0.0f), lit(1.0f, 0.0f, 1.6f), pastShadow(2.6f, 0, 0);
+    Image image = Shoot();
+    const glm::ivec3 inShadow = image.At(ScreenOf(shadowed));
+    const glm::ivec3 beside = image.At(ScreenOf(lit));
+    EXPECT_LT(inShadow.r + 40, beside.r) << "the ground under the box's shadow is darker";
+    EXPECT_NEAR(image.At(ScreenOf(pastShadow)).r, beside.r, 3) << "and only there";
+    // The edge is soft: between the shadow and the lit ground there are in-between shades.
+    int between = 0;
+    for (float z = 0.3f; z < 0.8f; z += 0.01f) {
+        const int r = image.At(ScreenOf({1.0f, 0.0f, z})).r;
+        between += r > inShadow.r + 5 && r < beside.r - 5;
+    }
+    EXPECT_GE(between, 2);
+
+    frame.picture.shadows = false;  // the switch
+    image = Shoot();
+    EXPECT_NEAR(image.At(ScreenOf(shadowed)).r, image.At(ScreenOf(lit)).r, 3);
+}
+
+// Counts the pixels that are neither the background nor the shape's flat colour.
+int InBetweenPixels(const Image& image, glm::ivec3 background, glm::ivec3 fill) {
+    int count = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const glm::ivec3 c = image.At(glm::vec2(x, y));
+            const auto near = [&](glm::ivec3 a) {
+                return std::abs(c.r - a.r) <= 6 && std::abs(c.g - a.g) <= 6 &&
+                       std::abs(c.b - a.b) <= 6;
+            };
+            count += !near(background) && !near(fill);
+        }
+    }
+    return count;
+}
+
+TEST_F(GlBackendTest, SlantedEdgesAreAntiAliasedUnlessSwitchedOff) {
+    MeshDraw quad;  // an unlit, evenly coloured square turned by 20 degrees: slanted edges
+    quad.mesh = PrimitiveMeshId(Primitive::Quad);
+    quad.model = glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)), glm::radians(20.0f),
+                             glm::vec3(0, 0, 1));
+    quad.baseColor = {0, 0, 0, 1};
+    quad.emission = {1, 1, 1, 0};
+    frame.meshes.push_back(quad);
+    frame.picture.shadows = false;
+    frame.picture.rim = 0.0f;
+    Image image = Shoot();
+    const glm::ivec3 fill = image.At(glm::vec2(size() / 2));
+    const glm::ivec3 background = image.At(glm::vec2(2, 2));
+    ASSERT_GT(fill.r, 200);
+    // Along the square's slanted edges (about 560 pixels around), pixels an edge cuts get a
+    // blend of both colours.
+    EXPECT_GT(InBetweenPixels(image, background, fill), 150);
+
+    frame.picture.antiAliasing = false;
+    image = Shoot();
+    EXPECT_EQ(InBetweenPixels(image, background, fill), 0);
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#pragma once
+// The GL backend's picture passes: the sun's shadow map fitted to the camera's view, the
+// multisampled scene target that is resolved into the window (and, when asked, keeps its depth
+// as a texture), and the gradient sky. Needs a current GL context; GL names are plain integers
+// so this header stays free of GL headers.
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/render/render_frame.h"
+
+namespace em {
+
+/// What the sun sees: a square orthographic view covering the camera's view up to a distance.
+struct ShadowFit {
+    /// World to the shadow map's clip space.
+    glm::mat4 viewProjection{1.0f};
+    /// World size of one shadow-map texel, metres.
+    float texelSize = 0.0f;
+};
+
+/// The light's view of the slice of the camera's view frustum from its near plane to
+/// `distance` metres, as a square orthographic box around it (extended towards the sun so
+/// casters outside the view still cast into it), snapped to whole texels so shadows do not
+/// shimmer while the camera moves.
+ShadowFit FitShadowToView(const RenderCamera& camera, glm::vec3 lightDirection, float distance,
+                          int mapSize);
+
+/// A depth texture rendered from the sun.
+class GlShadowMap {
+  public:
+    /// Texels along each side.
+    static constexpr int kSize = 1024;
+    ~GlShadowMap();
+    /// Creates the texture and its framebuffer; false when the driver refuses them.
+    bool Create();
+    /// Binds its framebuffer and viewport and clears it, ready for the depth pass.
+    void Begin();
+    /// The comparison texture the lit pass samples.
+    unsigned int Texture() const { return texture_; }
+
+  private:
+    unsigned int texture_ = 0;
+    unsigned int framebuffer_ = 0;
+};
+
+/// Where the 3D pass draws when it needs more than the window's own buffer: multisampled colour
+/// and depth, resolved into the window; its depth optionally copied into a texture.
+class GlSceneTarget {
+  public:
+    ~GlSceneTarget();
+    /// Binds (and, for a new size or sample count, makes) the target; samples 0 is one sample.
+    bool Begin(glm::ivec2 size, int samples);
+    /// Copies the depth drawn so far into DepthTexture() and binds the target again.
+    void ResolveDepth();
+    /// Resolves the colour into the window's buffer and binds that.
+    void ResolveColor();
+    /// The 3D pass's depth after ResolveDepth (window depth values 0..1).
+    unsigned int DepthTexture() const { return depthTexture_; }
+
+  private:
+    void Release();
+    glm::ivec2 size_{0};
+    int samples_ = -1;
+    unsigned int framebuffer_ = 0;
+    unsigned int color_ = 0;
+    unsigned int depth_ = 0;
+    unsigned int depthFramebuffer_ = 0;
+    unsigned int depthTexture_ = 0;
+};
+
+}  // namespace em

@@ -1,0 +1,24 @@
+#pragma once
+// DepthTexture: switches the camera on its object to keep its depth as a texture at its first
+// frame, so shaders (soft particles) can sample the scene's depth.
+//
+//   { "name": "Main Camera", "components": [ { "type": "Camera" }, { "type": "DepthTexture" } ] }
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+
+namespace em {
+
+template <class T>
+class TypeBuilder;
+class Camera;
+
+class DepthTexture : public Component {
+  public:
+    static void Reflect(TypeBuilder<DepthTexture>& t);
+    /// The camera on this object, taken at the first frame.
+    Ref<Camera> cam;
+    void OnFirstFrame() override;
+};
+
+}  // namespace em
