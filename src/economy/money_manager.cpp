@@ -1,5 +1,7 @@
 #include "economy/money_manager.h"
 
+#include "foundations/value_traits.h"
+
 #include "platform/content/reflection.h"
 
 #include <fmt/format.h>
@@ -34,10 +36,8 @@ void MoneyManager::OnFirstFrame() {
 
 void MoneyManager::AddMoney(int value, bool isBonus, bool updateUI) {
     if (!CheckAsset("AddMoney")) return;
-    // Unsigned arithmetic wraps where a signed overflow would be undefined.
-    const int balance =
-        static_cast<int>(static_cast<unsigned>(moneyData->Value()) + static_cast<unsigned>(value));
-    moneyData->SetValue(balance);
+    // Holds at the int limits: a full purse stays full instead of turning negative.
+    moneyData->SetValue(SaturatingAdd(moneyData->Value(), value));
     Prefs::SetInt(kMoneyKey, moneyData->Value());
     onMoneyAdded.Invoke(static_cast<float>(value));
     if (!isBonus) onMoneyAddedWithoutBonus.Invoke(static_cast<float>(value));
@@ -52,9 +52,7 @@ bool MoneyManager::HasMoney(float value) const {
 bool MoneyManager::HasMoneyThenSpend(int value) {
     if (!CheckAsset("HasMoneyThenSpend")) return false;
     if (moneyData->Value() < value) return false;
-    const int balance =
-        static_cast<int>(static_cast<unsigned>(moneyData->Value()) - static_cast<unsigned>(value));
-    moneyData->SetValue(balance);
+    moneyData->SetValue(SaturatingSubtract(moneyData->Value(), value));
     Prefs::SetInt(kMoneyKey, moneyData->Value());
     moneyData->SetVisualValue(static_cast<float>(moneyData->Value()));
     onMoneySpent.Invoke(static_cast<float>(value));

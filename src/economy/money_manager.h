@@ -41,7 +41,7 @@ class MoneyManager : public Singleton<MoneyManager> {
     /// not hold a whole number (warned), loads as 0.
     void OnFirstFrame() override;
 
-    /// Value += value (may be negative; wraps like the int it is), stored, then onMoneyAdded,
+    /// Value += value (may be negative; holds at the int limits), stored, then onMoneyAdded,
     /// onMoneyAddedWithoutBonus unless `isBonus`, and VisualValue = Value when `updateUI`.
     void AddMoney(int value, bool isBonus = false, bool updateUI = true);
     /// Whether the balance is at least `value`.

@@ -66,8 +66,8 @@ void PoolableParticle::OnParticleSystemStopped() {
 
 void PoolManager::Reflect(TypeBuilder<PoolManager>& t) {
     t.Field("Prefab", &PoolManager::Prefab)
-        .Field("preload", &PoolManager::preload)
-        .Field("capacity", &PoolManager::capacity);
+        .Field("preload", &PoolManager::preload, {0, 10000})
+        .Field("capacity", &PoolManager::capacity, {0, 10000});
 }
 
 void PoolManager::OnWake() {

@@ -41,7 +41,8 @@ void TextFeedback::Despawn() {
 // TextFeedbackPool ----------------------------------------------------------------------------
 
 void TextFeedbackPool::Reflect(TypeBuilder<TextFeedbackPool>& t) {
-    t.Field("prefab", &TextFeedbackPool::prefab).Field("poolSize", &TextFeedbackPool::poolSize);
+    t.Field("prefab", &TextFeedbackPool::prefab)
+        .Field("poolSize", &TextFeedbackPool::poolSize, {0, 10000});
 }
 
 void TextFeedbackPool::OnWake() {

@@ -1,5 +1,7 @@
 #include "flow/game_controller.h"
 
+#include "foundations/value_traits.h"
+
 #include "platform/content/reflection.h"
 
 #include <fmt/format.h>
@@ -47,8 +49,7 @@ void GameController::AddMoney(int n) {
     }
     // The display first, so its listeners see the reward before the bank's change event.
     _moneyData->SetVisualValue(_moneyData->VisualValue() + static_cast<float>(n));
-    _moneyData->SetValue(
-        static_cast<int>(static_cast<unsigned>(_moneyData->Value()) + static_cast<unsigned>(n)));
+    _moneyData->SetValue(SaturatingAdd(_moneyData->Value(), n));
 }
 
 void GameController::Reflect(TypeBuilder<GameController>& t) {

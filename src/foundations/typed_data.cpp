@@ -9,11 +9,11 @@
 namespace em {
 
 void IntScriptableData::Add(int i) {
-    SetValue(WrappingAdd(Value(), i));
+    SetValue(SaturatingAdd(Value(), i));
 }
 
 void IntScriptableData::Multiply(int m) {
-    SetValue(WrappingMultiply(Value(), m));
+    SetValue(SaturatingMultiply(Value(), m));
 }
 
 void StringScriptableData::FromObject(Object* obj) {

@@ -89,9 +89,9 @@ class TypedScriptableData : public ScriptableData<T> {
 
 class IntScriptableData : public TypedScriptableData<int, IntPreprocessor, IntInitialisation> {
   public:
-    /// Value = Value + i (wraps like the 32-bit int it is).
+    /// Value = Value + i (holds at the 32-bit int limits).
     void Add(int i);
-    /// Value = Value × m (wraps).
+    /// Value = Value × m (holds at the int limits).
     void Multiply(int m);
 };
 

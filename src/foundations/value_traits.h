@@ -9,6 +9,7 @@
 //   quaternion "(0.00000, 0.00000, 0.00000, 1.00000)" (x, y, z, w)   enum: its registered name
 //   an object (transform, asset): "Name (Type)"; none: ""
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -106,16 +107,20 @@ struct ValueTraits {
     }
 };
 
-/// 32-bit int arithmetic that wraps like the int it is (two's complement), never undefined:
-/// the one place the game's money, units and data-bank integers overflow.
-inline int32_t WrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+/// 32-bit int arithmetic that holds at the ends of the int range instead of overflowing: the
+/// one place the game's money, units, counters and data-bank integers add up. A balance at its
+/// limit stays there rather than turning negative (and being saved so).
+inline int32_t SaturatingAdd(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
 }
-inline int32_t WrappingSubtract(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+inline int32_t SaturatingSubtract(int32_t a, int32_t b) {
+    const int64_t difference = static_cast<int64_t>(a) - b;
+    return static_cast<int32_t>(std::clamp<int64_t>(difference, INT32_MIN, INT32_MAX));
 }
-inline int32_t WrappingMultiply(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+inline int32_t SaturatingMultiply(int32_t a, int32_t b) {
+    const int64_t product = static_cast<int64_t>(a) * b;  // |a * b| < 2^62: exact in 64 bits
+    return static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
 }
 
 /// Strings in a culture-like order: letters compare case-blind first ("apple" before "Banana"),

@@ -1,5 +1,7 @@
 #include "sandbox/sandbox.h"
 
+#include "foundations/value_traits.h"
+
 #include <fmt/format.h>
 
 #include "platform/content/content.h"
@@ -64,7 +66,7 @@ Sequence SandboxSpawner::DestroyFirst() {
 
 void SandboxRunCounter::OnWake() {
     const int previous = Prefs::GetInt("Sandbox_RunCount", 0);
-    run_ = previous + 1;
+    run_ = SaturatingAdd(previous, 1);  // a counter at its limit stays there
     Prefs::SetInt("Sandbox_RunCount", run_);
     Log::Info(fmt::format("sandbox: run {} (the previous run left {})", run_, previous));
     Trace::Write("run", {{"number", run_}, {"previous", previous}});
@@ -80,7 +82,7 @@ void RegisterSandboxTypes() {
     });
     RegisterComponent<SandboxSpawner>("SandboxSpawner", [](TypeBuilder<SandboxSpawner>& t) {
         t.Field("crate", &SandboxSpawner::crate)
-            .Field("count", &SandboxSpawner::count)
+            .Field("count", &SandboxSpawner::count, {0, 10000})
             .Field("spacing", &SandboxSpawner::spacing)
             .Field("destroyAfter", &SandboxSpawner::destroyAfter);
     });

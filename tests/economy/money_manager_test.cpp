@@ -109,6 +109,21 @@ TEST_F(MoneyManagerTest, NegativeAmountsAreAddedUnclamped) {
     EXPECT_EQ(Prefs::GetInt("MoneyData_Value", 0), -30);
 }
 
+TEST_F(MoneyManagerTest, ABalanceAtTheIntLimitsHoldsThereAndIsStoredSo) {
+    struct Case {
+        int stored, added, expected;
+    };
+    for (const Case& c : {Case{2147483600, 1346, INT32_MAX}, Case{INT32_MAX, 1, INT32_MAX},
+                          Case{INT32_MIN, -1, INT32_MIN}, Case{-2147483600, -1346, INT32_MIN}}) {
+        SCOPED_TRACE(std::to_string(c.stored) + " + " + std::to_string(c.added));
+        Prefs::SetInt("MoneyData_Value", c.stored);
+        Start();
+        manager->AddMoney(c.added);
+        EXPECT_EQ(money->Value(), c.expected);
+        EXPECT_EQ(Prefs::GetInt("MoneyData_Value", 0), c.expected);
+    }
+}
+
 TEST_F(MoneyManagerTest, SpendingTheWholeBalanceSucceedsAndMoreChangesNothing) {
     Prefs::SetInt("MoneyData_Value", 300);
     Start();

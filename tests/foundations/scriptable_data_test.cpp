@@ -194,7 +194,7 @@ TEST(TypedData, OperationsWriteThroughTheBank) {
     EXPECT_EQ(i->Value(), -6);
     i->SetValue(INT32_MAX);
     i->Add(1);
-    EXPECT_EQ(i->Value(), INT32_MIN) << "wraps as a 32-bit int";
+    EXPECT_EQ(i->Value(), INT32_MAX) << "holds at the int limit";
 
     auto f = MakeAsset<FloatScriptableData>(UniqueKey("F"));
     f->Add(1.5f);

@@ -25,11 +25,23 @@ TEST(CultureCompare, OrdersCaseBlindFirstThenLowerCaseFirst) {
     }
 }
 
-TEST(WrappingArithmetic, WrapsLikeA32BitInt) {
-    EXPECT_EQ(WrappingAdd(INT32_MAX, 1), INT32_MIN);
-    EXPECT_EQ(WrappingSubtract(INT32_MIN, 1), INT32_MAX);
-    EXPECT_EQ(WrappingMultiply(65536, 65536), 0);
-    EXPECT_EQ(WrappingMultiply(-3, 7), -21);
+TEST(SaturatingArithmetic, HoldsAtTheIntLimits) {
+    struct Case {
+        char op;
+        int32_t a, b, expected;
+    };
+    for (const Case& c : {Case{'+', INT32_MAX, 1, INT32_MAX}, Case{'+', INT32_MIN, -1, INT32_MIN},
+                          Case{'+', 2147483600, 1346, INT32_MAX}, Case{'+', -5, 7, 2},
+                          Case{'-', INT32_MIN, 1, INT32_MIN}, Case{'-', INT32_MAX, -1, INT32_MAX},
+                          Case{'-', 0, INT32_MIN, INT32_MAX}, Case{'-', 10, 4, 6},
+                          Case{'*', 65536, 65536, INT32_MAX}, Case{'*', -65536, 65536, INT32_MIN},
+                          Case{'*', INT32_MIN, -1, INT32_MAX}, Case{'*', -3, 7, -21}}) {
+        SCOPED_TRACE(std::to_string(c.a) + " " + c.op + " " + std::to_string(c.b));
+        const int32_t got = c.op == '+'   ? SaturatingAdd(c.a, c.b)
+                            : c.op == '-' ? SaturatingSubtract(c.a, c.b)
+                                          : SaturatingMultiply(c.a, c.b);
+        EXPECT_EQ(got, c.expected);
+    }
 }
 
 }  // namespace

@@ -2,9 +2,22 @@
 
 #include <cxxabi.h>
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 
+#include "platform/content/codec.h"
+
 namespace em {
+
+bool detail::CheckRange(const Json& json, FieldRange range, ReadContext& ctx) {
+    if (!json.is_number()) return true;  // not a number: the field's own reader says so
+    const double value = json.get<double>();
+    if (value >= range.min && value <= range.max) return true;
+    ctx.Error(fmt::format("{} is outside the limits of this field, {} to {}", json.dump(),
+                          range.min, range.max));
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Tables

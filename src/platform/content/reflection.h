@@ -189,6 +189,18 @@ concept HasReflect = requires(TypeBuilder<T>& builder) {
 
 }  // namespace detail
 
+/// The limits of a number field, both included: content outside them is refused at load,
+/// naming the field, before anything is made from it (a count of two billion particles, say).
+struct FieldRange {
+    double min;
+    double max;
+};
+
+namespace detail {
+/// False, with an error naming the value and the limits, when `json` is a number outside `range`.
+bool CheckRange(const Json& json, FieldRange range, ReadContext& ctx);
+}  // namespace detail
+
 /// Fills the table of T; handed to T::Reflect by the Register functions.
 template <class T>
 class TypeBuilder {
@@ -212,6 +224,19 @@ class TypeBuilder {
             CopyValue(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, clone);
         };
         AddField(std::move(field));
+        return *this;
+    }
+
+    /// A number field with the limits content must keep to.
+    template <class M, class C>
+    TypeBuilder& Field(std::string_view name, M C::*member, FieldRange range) {
+        static_assert(std::is_arithmetic_v<M>, "a range is for number fields");
+        Field(name, member);
+        FieldInfo& field = info_->fields.back();
+        field.read = [read = std::move(field.read), range](void* object, const Json& json,
+                                                           ReadContext& ctx) {
+            if (detail::CheckRange(json, range, ctx)) read(object, json, ctx);
+        };
         return *this;
     }
 

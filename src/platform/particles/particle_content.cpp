@@ -196,11 +196,11 @@ void ParticleShape::Reflect(TypeBuilder<ParticleShape>& t) {
 }
 
 void ParticleBurst::Reflect(TypeBuilder<ParticleBurst>& t) {
-    t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
+    t.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count, {0, 100000});
 }
 
 void ParticleEmission::Reflect(TypeBuilder<ParticleEmission>& t) {
-    t.Field("rateOverTime", &ParticleEmission::rateOverTime)
+    t.Field("rateOverTime", &ParticleEmission::rateOverTime, {0, 100000})
         .Field("bursts", &ParticleEmission::bursts);
 }
 
@@ -220,7 +220,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
         .Field("startColor", &ParticleSystem::startColor)
         .Field("gravityModifier", &ParticleSystem::gravityModifier)
         .Field("simulationSpace", &ParticleSystem::simulationSpace)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("maxParticles", &ParticleSystem::maxParticles, {0, 100000})
         .Field("emission", &ParticleSystem::emission)
         .Field("shape", &ParticleSystem::shape)
         .Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime)

@@ -9,8 +9,8 @@ namespace em {
 
 void ObjectPoolComponent::Reflect(TypeBuilder<ObjectPoolComponent>& t) {
     t.Field("prototype", &ObjectPoolComponent::prototype)
-        .Field("preload", &ObjectPoolComponent::preload)
-        .Field("capacity", &ObjectPoolComponent::capacity)
+        .Field("preload", &ObjectPoolComponent::preload, {0, 10000})
+        .Field("capacity", &ObjectPoolComponent::capacity, {0, 10000})
         .Field("whenFull", &ObjectPoolComponent::whenFull)
         .Operation("Spawn", &ObjectPoolComponent::Spawn)
         .Operation("Return", &ObjectPoolComponent::Return);

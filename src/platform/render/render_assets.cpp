@@ -18,12 +18,12 @@ void ShapeFields(TypeBuilder<T>& t) {
         .Field("height", &MeshShape::height)
         .Field("tube", &MeshShape::tube)
         .Field("depth", &MeshShape::depth)
-        .Field("segments", &MeshShape::segments)
-        .Field("rings", &MeshShape::rings)
+        .Field("segments", &MeshShape::segments, {3, 128})
+        .Field("rings", &MeshShape::rings, {1, 64})
         .Field("points", &MeshShape::points)
         .Field("seed", &MeshShape::seed)
         .Field("roughness", &MeshShape::roughness)
-        .Field("detail", &MeshShape::detail)
+        .Field("detail", &MeshShape::detail, {0, 4})
         .Field("flat", &MeshShape::flat)
         .Field("color", &MeshShape::color);
 }

@@ -221,7 +221,7 @@ void LineRenderer::Reflect(TypeBuilder<LineRenderer>& t) {
 }
 
 void LineTrail::Reflect(TypeBuilder<LineTrail>& t) {
-    t.Field("maxPoints", &LineTrail::maxPoints)
+    t.Field("maxPoints", &LineTrail::maxPoints, {0, 10000})
         .Field("minDistance", &LineTrail::minDistance)
         .Field("emitting", &LineTrail::emitting)
         .Operation("Clear", &LineTrail::Clear);

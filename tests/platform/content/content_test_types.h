@@ -130,6 +130,7 @@ class Probe : public Component {
   public:
     bool flag = false;
     int count = 0;
+    int limited = 0;  // a field with limits: 0 to 100
     int64_t big = 0;
     float speed = 0.0f;
     double precise = 0.0;
@@ -172,6 +173,7 @@ class Probe : public Component {
     static void Reflect(TypeBuilder<Probe>& t) {
         t.Field("flag", &Probe::flag)
             .Field("count", &Probe::count)
+            .Field("limited", &Probe::limited, {0, 100})
             .Field("big", &Probe::big)
             .Field("speed", &Probe::speed)
             .Field("precise", &Probe::precise)
