@@ -198,7 +198,9 @@ void PrintSummary(const Run& run) {
 int HeadlessLoop(Run& run) {
     while (!run.Done())
         run.Frame(kHeadlessFrame);
-    if (run.series && !run.series->Finished() && stopSignal.load() == 0) {
+    // Only the series' own safety limit is a failure; --frames (or a replay's recorded
+    // frames) ends the run where it was asked to.
+    if (run.series && !run.series->Finished() && stopSignal.load() == 0 && !run.options.frames) {
         std::fprintf(stderr, "epoch-miner: the run ended after %d of its levels (frame limit)\n",
                      run.series->LevelsPlayed());
         return 4;

@@ -361,7 +361,9 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
         }
     }
     // The runner's sideways speed, from where it stood a frame ago.
-    const float dt = static_cast<float>(std::max(now - lastNow_, 1e-3));
+    // The first frame of a run has no frame before it to measure from.
+    const float dt =
+        haveLast_ ? static_cast<float>(std::clamp(now - lastNow_, 1e-3, 0.1)) : 1.0f / 60.0f;
     const float sideways = haveLast_ ? glm::dot(at - lastAt_, right) / dt : 0.0f;
     if (haveLast_) {
         const float ahead = glm::dot(at - lastAt_, forward) / dt;
