@@ -6,6 +6,7 @@
 #include "platform/content/content.h"
 #include "platform/particles/particle_content.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/pool/pool_component.h"
 #include "platform/render/camera.h"
@@ -38,6 +39,10 @@ void RegisterPlatformTypes() {
     RegisterComponent<SphereCollider>("SphereCollider");
     RegisterComponent<CapsuleCollider>("CapsuleCollider");
     RegisterComponent<Rigidbody>("Rigidbody");
+    RegisterComponent<Joint>("Joint");
+    RegisterComponent<FixedJoint>("FixedJoint");
+    RegisterComponent<HingeJoint>("HingeJoint");
+    RegisterComponent<ConeTwistJoint>("ConeTwistJoint");
 
     // Pools ------------------------------------------------------------------------------
     RegisterEnum<PoolWhenFull>("PoolWhenFull",

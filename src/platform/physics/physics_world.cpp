@@ -56,6 +56,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     Impl& w = *impl_;
     BodySlot* slot = w.Find(id);
     if (!slot) return;
+    if (!w.joints.empty()) w.DestroyJointsOf(*slot);  // no joint outlives one of its bodies
     if (slot->inWorld) w.RemoveFromWorld(*slot);
     slot->body.reset();
     slot->shape.reset();

@@ -84,6 +84,36 @@ struct BodyId {
     bool operator==(const BodyId&) const = default;
 };
 
+/// Kind of a joint between two bodies.
+/// - Fixed: the two bodies keep their relative pose.
+/// - Hinge: they turn about one shared axis through the anchor, between lowAngle and
+///   highAngle (no limit when lowAngle > highAngle).
+/// - ConeTwist: a ball joint at the anchor; the other body's axis stays within swingSpan of
+///   the joint axis and twists about it by at most twistSpan either way.
+enum class JointKind : uint8_t { Fixed, Hinge, ConeTwist };
+
+/// Checked handle of a joint, like BodyId.
+struct JointId {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    bool operator==(const JointId&) const = default;
+};
+
+/// Everything needed to create a joint. Anchor and axis are given in body A's origin frame
+/// (unscaled m) and fixed at creation: the bodies' poses then define where the anchor sits on
+/// body B. Angles in radians.
+struct JointDesc {
+    JointKind kind = JointKind::Fixed;
+    BodyId bodyA;
+    BodyId bodyB;
+    glm::vec3 anchor{0.0f};
+    glm::vec3 axis{0.0f, 1.0f, 0.0f};  ///< Hinge: turning axis; ConeTwist: twist axis
+    float swingSpan = 0.785f;          ///< ConeTwist
+    float twistSpan = 0.785f;          ///< ConeTwist
+    float lowAngle = -0.785f;          ///< Hinge
+    float highAngle = 0.785f;          ///< Hinge
+};
+
 /// Position (m) and orientation of a body's origin in world space.
 struct Pose {
     glm::vec3 position{0.0f};
@@ -195,6 +225,20 @@ class PhysicsWorld {
     /// Changing it re-tests the bodies on layer `a`: set the matrix up before a level loads.
     void SetLayerCollision(int a, int b, bool collides);
     bool LayersCollide(int a, int b) const;
+
+    // --- Joints --------------------------------------------------------------------------
+
+    /// Joins two live, distinct bodies (the two never collide with each other). Returns an
+    /// absent id, with a warning, for anything else. The joint acts while both bodies are
+    /// enabled and at least one is dynamic (a joint between kinematic bodies waits for one to
+    /// turn dynamic); destroying either body destroys the joint.
+    JointId CreateJoint(const JointDesc& desc);
+    void DestroyJoint(JointId id);
+    /// True while `id` names a live joint.
+    bool IsValid(JointId id) const;
+    size_t JointCount() const;
+    /// True while the joint takes part in steps (both bodies enabled and in the world).
+    bool IsJointActive(JointId id) const;
 
     // --- Stepping and events -------------------------------------------------------------
 

@@ -65,6 +65,10 @@ PhysicsWorld::Impl::Impl() {
 
 PhysicsWorld::Impl::~Impl() {
     // Bullet's world touches every body it holds when it is destroyed: take them out first.
+    for (JointSlot& joint : joints) {
+        if (joint.inWorld) world.removeConstraint(joint.constraint.get());
+        joint.inWorld = false;
+    }
     for (BodySlot& slot : slots) {
         if (slot.inWorld) RemoveFromWorld(slot);
     }
@@ -149,6 +153,7 @@ void PhysicsWorld::Impl::AddToWorld(BodySlot& slot) {
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodySlot& slot) {
+    if (!joints.empty()) RemoveJointsOf(slot);
     world.removeRigidBody(slot.body.get());
     slot.inWorld = false;
 }
@@ -180,6 +185,7 @@ void PhysicsWorld::Impl::FlushAdds() {
         if (slot->enabled && !slot->inWorld) AddToWorld(*slot);
     }
     queuedAdds.clear();
+    if (!joints.empty()) AddReadyJoints();
 }
 
 void PhysicsWorld::Impl::Reinsert(BodySlot& slot) {

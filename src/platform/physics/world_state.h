@@ -39,6 +39,16 @@ struct BodySlot {
     glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
+/// One entry of the joint table.
+struct JointSlot {
+    std::unique_ptr<btTypedConstraint> constraint;  ///< null once destroyed
+    BodyId a;
+    BodyId b;
+    uint32_t generation = 1;
+    bool alive = false;
+    bool inWorld = false;
+};
+
 /// The pairing rules listed in physics_world.h, for two bodies' current settings.
 bool ShouldPair(const BodyDesc& a, const BodyDesc& b, const LayerMatrix& layers);
 
@@ -100,6 +110,15 @@ struct PhysicsWorld::Impl {
     void QueueMove(BodySlot& slot);
     /// Applies the targets noted by QueueMove; called at the start of a step.
     void ApplyQueuedMoves();
+    /// The live joint `id` names, or nullptr.
+    JointSlot* FindJoint(JointId id);
+    /// Takes the joints of a body out of Bullet's world (the body is leaving it).
+    void RemoveJointsOf(const BodySlot& slot);
+    /// Destroys every joint of a body (the body is being destroyed).
+    void DestroyJointsOf(const BodySlot& slot);
+    /// Puts each joint whose two bodies are in Bullet's world into it.
+    void AddReadyJoints();
+    void DestroyJointSlot(JointSlot& joint);
     /// Reads Bullet's manifolds after a step and fills `events`.
     void CollectEvents();
     /// Ray end points and length (m) for a query; false for a ray that cannot hit anything.
@@ -120,6 +139,10 @@ struct PhysicsWorld::Impl {
     uint64_t nextSerial = 1;
     size_t liveBodies = 0;
     glm::vec3 gravity = kDefaultGravity;
+
+    std::vector<JointSlot> joints;  // after `slots`: constraints go before their bodies
+    std::vector<uint32_t> freeJoints;
+    size_t liveJoints = 0;
 
     std::vector<BodyId> queuedAdds;
     std::vector<BodyId> queuedMoves;
