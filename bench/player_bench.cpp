@@ -14,14 +14,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/game_app.h"
+#include "app/game_session.h"
 #include "flow/level_loader.h"
-#include "foundations/blackboard.h"
-#include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "player/player.h"
@@ -54,18 +54,20 @@ double Micros(Clock::duration d) {
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(240, std::atoi(argv[1])) : 3600;
-    app::RegisterGameTypes();
     const std::filesystem::path save = std::filesystem::temp_directory_path() / "em_player_bench";
     std::filesystem::remove_all(save);
-    Engine engine({.seed = 1, .saveDir = save});
-    LoadResult content = ContentDatabase::Load(EM_SOURCE_DIR "/content");
-    if (!content.Ok()) {
-        std::fprintf(stderr, "%s\n", content.FormatErrors().c_str());
+    // Started as the program starts the game, so the figures are the game's.
+    app::RunOptions options;
+    options.headless = true;
+    options.scene = "RunnerDemo";
+    options.contentDir = EM_SOURCE_DIR "/content";
+    std::string error;
+    std::unique_ptr<app::GameSession> session = app::GameSession::Open(options, save, &error);
+    if (!session) {
+        std::fprintf(stderr, "player_bench: %s\n", error.c_str());
         return 2;
     }
-    InitialiseDataBank();
-    SceneManager scenes(*content.database);
-    if (!scenes.LoadSceneNow("RunnerDemo")) return 2;
+    Engine& engine = session->GetEngine();
     engine.ActiveScene().Find("Demo")->SetActive(false);
     SwayingFinger finger;
     engine.SetInputSource(&finger);

@@ -12,15 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "alloc_counter.h"
-#include "app/game_app.h"
-#include "foundations/blackboard.h"
-#include "platform/content/content.h"
-#include "platform/engine/engine.h"
+#include "app/game_session.h"
 #include "platform/core/game_object.h"
+#include "platform/engine/engine.h"
 #include "platform/input/scripted_input.h"
 #include "track/ending_manager.h"
 
@@ -39,22 +38,23 @@ struct FrameCost {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    app::RegisterGameTypes();
     const std::filesystem::path save = std::filesystem::temp_directory_path() / "em_track_bench";
     std::vector<FrameCost> all;
     int wins = 0;
     for (int run = 0; run < runs; ++run) {
         std::filesystem::remove_all(save);
-        Engine engine({.seed = 1, .saveDir = save});
-        LoadResult content = ContentDatabase::Load(EM_SOURCE_DIR "/content");
-        if (!content.Ok()) {
-            std::fprintf(stderr, "%s\n", content.FormatErrors().c_str());
+        // Started as the program starts the game, so the figures are the game's.
+        app::RunOptions options;
+        options.headless = true;
+        options.scene = "TrackDemo";
+        options.contentDir = EM_SOURCE_DIR "/content";
+        std::string error;
+        std::unique_ptr<app::GameSession> session = app::GameSession::Open(options, save, &error);
+        if (!session) {
+            std::fprintf(stderr, "track_bench: %s\n", error.c_str());
             return 2;
         }
-        InitialiseDataBank();
-        SceneManager scenes(*content.database);
-        if (!scenes.LoadSceneNow("TrackDemo")) return 2;
-        std::string error;
+        Engine& engine = session->GetEngine();
         auto script =
             ScriptedInput::FromFile(EM_SOURCE_DIR "/tests/data/track_demo/steer.json", &error);
         if (!script) {
