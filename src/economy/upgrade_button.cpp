@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "flow/level_loader.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -27,6 +26,7 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
         .Field("upgrade_textLevelRef", &UpgradeButton::upgrade_textLevelRef)
         .Field("upgrade_ImageIcon", &UpgradeButton::upgrade_ImageIcon)
         .Field("textDataLink_MoneyCost", &UpgradeButton::textDataLink_MoneyCost)
+        .Field("levelID", &UpgradeButton::levelID)
         .Operation("UpdateVisual", &UpgradeButton::UpdateVisual)
         .Operation("OnMoneyChangeListener", &UpgradeButton::OnMoneyChangeListener)
         .Operation("ToggleBuy", &UpgradeButton::ToggleBuy);
@@ -34,11 +34,10 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
 
 void UpgradeButton::OnWake() {
     int levelNumber = 0;
-    if (LevelLoader* loader = LevelLoader::Instance()) {
-        levelNumber = loader->GetLevelNumber();
-    } else {
-        Log::Warning("UpgradeButton: no LevelLoader in the scene; level number 0 assumed", this);
-    }
+    if (levelID)
+        levelNumber = levelID->Value();
+    else
+        Log::Warning("UpgradeButton: no levelID is set; level number 0 assumed", this);
     if (minLevelForDisplay >= levelNumber + 1) {
         if (GameObject* o = btnObject.Get()) o->SetActive(false);
         return;

@@ -1,9 +1,11 @@
 #pragma once
 // A menu button that shows one upgrade (title, icon, "Lv.N", price), looks locked while the
 // balance cannot pay, and buys one level per press. It exists only from a given level number
-// on; the test runs once, when it wakes. Every money change anywhere refreshes its look.
+// on; the test runs once, when it wakes, and reads the number the level loader publishes (the
+// same asset as the loader's levelID). Every money change anywhere refreshes its look.
 //
 //   {"type": "UpgradeButton", "minLevelForDisplay": 0, "myUpgradeData": {"asset": "GemValue"},
+//    "levelID": {"asset": "LevelNumber"},
 //    "unlockButtonSprite": "button_green", "lockedButtonSprite": "button_grey",
 //    "visualButtonsList": [{"ref": "Background"}], "btnObject": {"ref": "."},
 //    "upgrade_textTitleRef": {"ref": "Title"}, "upgrade_textLevelRef": {"ref": "Level"},
@@ -17,6 +19,7 @@
 #include "economy/money_manager.h"
 #include "economy/upgrade_data.h"
 #include "foundations/text_links.h"
+#include "foundations/typed_data.h"
 #include "platform/core/component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -58,6 +61,8 @@ class UpgradeButton : public Component {
     Ref<Image> upgrade_ImageIcon;
     /// The price label, bound to the upgrade's price value.
     Ref<TextDataLink> textDataLink_MoneyCost;
+    /// The 0-based level number the level loader publishes; editor-set. Unset: level 0, warned.
+    IntScriptableData* levelID = nullptr;
 
     /// The visibility test; a visible button listens to the money, binds its price label and
     /// shows itself.

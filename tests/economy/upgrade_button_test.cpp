@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/recorder.h"
-#include "flow/level_loader.h"
 #include "foundations/bank_test_util.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,8 +15,8 @@
 namespace em {
 namespace {
 
-// Upgrade buttons on a menu: a loader publishing the level number, a money manager, one
-// upgrade (10 + 2.5 per level, price 100 + 25 × level²) and its price asset.
+// Upgrade buttons on a menu: the published level number, a money manager, one upgrade
+// (10 + 2.5 per level, price 100 + 25 × level²) and its price asset.
 class UpgradeButtonTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -41,14 +40,6 @@ class UpgradeButtonTest : public ::testing::Test {
         upgrade->upgradeValueFloatData = value.get();
         upgrade->upgradeMoneyCostFloatData = price.get();
 
-        GameObject* lo = GameObject::Create("Loader");
-        lo->SetActive(false);
-        loader = lo->AddComponent<LevelLoader>();
-        loader->levelID = levelID.get();
-        {
-            LogCapture quiet;  // a loader without a catalogue says so as it wakes
-            lo->SetActive(true);
-        }
         manager = GameObject::Create("Money")->AddComponent<MoneyManager>();
         manager->moneyData = money.get();
         upgrade->Init();
@@ -57,11 +48,12 @@ class UpgradeButtonTest : public ::testing::Test {
         money->SetValue(b);
         money->SetVisualValue(static_cast<float>(b));
     }
-    UpgradeButton* MakeButton(int minLevel) {
+    UpgradeButton* MakeButton(int minLevel, bool withLevelID = true) {
         GameObject* o = GameObject::Create("Button");
         o->SetActive(false);
         auto* b = o->AddComponent<UpgradeButton>();
         b->minLevelForDisplay = minLevel;
+        if (withLevelID) b->levelID = levelID.get();
         b->myUpgradeData = upgrade.get();
         b->unlockButtonSprite = "open";
         b->lockedButtonSprite = "locked";
@@ -88,7 +80,6 @@ class UpgradeButtonTest : public ::testing::Test {
     std::unique_ptr<IntScriptableData> levelID;
     std::unique_ptr<FloatScriptableData> price, value;
     std::unique_ptr<UpgradeData> upgrade;
-    LevelLoader* loader = nullptr;
     MoneyManager* manager = nullptr;
     Text* priceText = nullptr;
 };
@@ -109,6 +100,17 @@ TEST_F(UpgradeButtonTest, AButtonAppearsFromItsLevelNumberOn) {
             << "a hidden button does not listen";
         EXPECT_EQ(b->upgrade_textLevelRef->text, c.visible ? "Lv.1" : "");
     }
+}
+
+TEST_F(UpgradeButtonTest, WithoutALevelNumberAButtonTakesLevelZeroAndSaysSo) {
+    levelID->SetValue(5);
+    LogCapture log;
+    UpgradeButton* shown = MakeButton(0, false);
+    UpgradeButton* hidden = MakeButton(1, false);
+    EXPECT_TRUE(shown->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(hidden->GetGameObject().ActiveSelf()) << "level 0, not the published 5";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no levelID is set"));
 }
 
 TEST_F(UpgradeButtonTest, ShowsTitleIconLevelPriceAndTheLockLook) {
