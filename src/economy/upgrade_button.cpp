@@ -14,6 +14,13 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
         .Field("unlockButtonSprite", &UpgradeButton::unlockButtonSprite)
         .Field("lockedButtonSprite", &UpgradeButton::lockedButtonSprite)
         .Field("visualButtonsList", &UpgradeButton::visualButtonsList)
+        .Field("tintLooks", &UpgradeButton::tintLooks)
+        .Field("unlockButtonColor", &UpgradeButton::unlockButtonColor)
+        .Field("lockedButtonColor", &UpgradeButton::lockedButtonColor)
+        .Field("priceLabel", &UpgradeButton::priceLabel)
+        .Field("unlockPriceColor", &UpgradeButton::unlockPriceColor)
+        .Field("lockedPriceColor", &UpgradeButton::lockedPriceColor)
+        .Field("lockedMark", &UpgradeButton::lockedMark)
         .Field("btnObject", &UpgradeButton::btnObject)
         .Field("upgrade_textTitleRef", &UpgradeButton::upgrade_textTitleRef)
         .Field("upgrade_textLevelRef", &UpgradeButton::upgrade_textLevelRef)
@@ -50,6 +57,10 @@ void UpgradeButton::OnWake() {
     UpdateVisual();
 }
 
+void UpgradeButton::OnFirstFrame() {
+    if (listenedTo_.Get()) UpdateVisual();
+}
+
 void UpgradeButton::OnDestroy() {
     if (MoneyManager* money = listenedTo_.Get()) {
         money->onMoneySpent.RemoveListener(spent_);
@@ -69,8 +80,15 @@ void UpgradeButton::UpdateVisual() {
                             ? myUpgradeData->upgradeMoneyCostFloatData->Value()
                             : myUpgradeData->PriceAt(myUpgradeData->upgradeLevel);
     unlocked_ = MoneyManager::Instance()->HasMoney(price);
-    for (const Ref<Image>& image : visualButtonsList)
-        if (Image* i = image.Get()) i->sprite = unlocked_ ? unlockButtonSprite : lockedButtonSprite;
+    for (const Ref<Image>& image : visualButtonsList) {
+        Image* i = image.Get();
+        if (!i) continue;
+        i->sprite = unlocked_ ? unlockButtonSprite : lockedButtonSprite;
+        if (tintLooks) i->color = unlocked_ ? unlockButtonColor : lockedButtonColor;
+    }
+    if (Text* p = priceLabel.Get(); p && tintLooks)
+        p->color = unlocked_ ? unlockPriceColor : lockedPriceColor;
+    if (GameObject* mark = lockedMark.Get()) mark->SetActive(!unlocked_);
 }
 
 void UpgradeButton::OnMoneyChangeListener(float /*value*/) {

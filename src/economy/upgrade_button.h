@@ -9,7 +9,9 @@
 //    "unlockButtonSprite": "button_green", "lockedButtonSprite": "button_grey",
 //    "visualButtonsList": [{"ref": "Background"}], "btnObject": {"ref": "."},
 //    "upgrade_textTitleRef": {"ref": "Title"}, "upgrade_textLevelRef": {"ref": "Level"},
-//    "upgrade_ImageIcon": {"ref": "Icon"}, "textDataLink_MoneyCost": {"ref": "Price"}}
+//    "upgrade_ImageIcon": {"ref": "Icon"}, "textDataLink_MoneyCost": {"ref": "Price"},
+//    "tintLooks": true, "lockedButtonColor": "#8C93A3", "priceLabel": {"ref": "Price"},
+//    "lockedPriceColor": "#E4E7EE", "lockedMark": {"ref": "Lock"}}
 
 #include <string>
 #include <vector>
@@ -40,6 +42,17 @@ class UpgradeButton : public Component {
     std::string lockedButtonSprite;
     /// Images that take one of the two sprites.
     std::vector<Ref<Image>> visualButtonsList;
+    /// With tintLooks, each look also tints the visual buttons and colours the price label
+    /// (a greyed button with a muted price reads as "can't afford" at a glance); without it
+    /// their colours are left as authored.
+    bool tintLooks = false;
+    Color unlockButtonColor{1, 1, 1, 1};
+    Color lockedButtonColor{1, 1, 1, 1};
+    Ref<Text> priceLabel;
+    Color unlockPriceColor{1, 1, 1, 1};
+    Color lockedPriceColor{1, 1, 1, 1};
+    /// Shown only with the locked look (a lock mark beside the price); optional.
+    Ref<GameObject> lockedMark;
     /// Hidden when the button must not appear.
     Ref<GameObject> btnObject;
     /// Title and level labels, and the icon.
@@ -54,6 +67,9 @@ class UpgradeButton : public Component {
     /// The visibility test; a visible button listens to the money, binds its price label and
     /// shows itself.
     void OnWake() override;
+    /// Refreshes the look once the stored balance is loaded: the money manager reads it at its
+    /// own first frame, after every wake, and announces no change for it.
+    void OnFirstFrame() override;
     /// Stops listening to the money (a destroyed button is never called back).
     void OnDestroy() override;
 

@@ -129,6 +129,51 @@ TEST_F(UpgradeButtonTest, ShowsTitleIconLevelPriceAndTheLockLook) {
     EXPECT_EQ(Sprite(b), "open") << "an equal balance can pay";
 }
 
+TEST_F(UpgradeButtonTest, AStoredBalanceUnlocksTheLookOnceTheMoneyIsLoaded) {
+    // The manager reads the saved balance at its first frame, after the menu's buttons woke
+    // with no money; nothing is announced, yet a player with 150 must see an open button.
+    Prefs::SetInt(MoneyManager::kMoneyKey, 150);
+    UpgradeButton* b = MakeButton(0);
+    EXPECT_EQ(Sprite(b), "locked");
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(money->Value(), 150);
+    EXPECT_EQ(Sprite(b), "open");
+}
+
+TEST_F(UpgradeButtonTest, TheLockedLookGreysTheButtonMutesThePriceAndShowsTheMark) {
+    SetBalance(99);
+    UpgradeButton* b = MakeButton(0);
+    GameObject* mark = GameObject::Create("Lock", &b->GetTransform());
+    b->lockedMark = mark;
+    b->priceLabel = priceText;
+    const Color grey{0.5f, 0.5f, 0.5f, 1}, blue{0.2f, 0.4f, 0.9f, 1};
+    const Color muted{0.9f, 0.9f, 0.9f, 1}, gold{1, 0.9f, 0.4f, 1};
+    b->lockedButtonColor = grey;
+    b->unlockButtonColor = blue;
+    b->lockedPriceColor = muted;
+    b->unlockPriceColor = gold;
+    Image* face = b->visualButtonsList[0].Get();
+    face->color = {0.1f, 0.2f, 0.3f, 1};  // as authored
+
+    // Without tintLooks the colours stay as authored; the mark still follows the look.
+    b->UpdateVisual();
+    EXPECT_EQ(face->color, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_TRUE(mark->ActiveSelf());
+
+    b->tintLooks = true;
+    b->UpdateVisual();
+    EXPECT_EQ(face->color, grey);
+    EXPECT_EQ(priceText->color, muted);
+    EXPECT_TRUE(mark->ActiveSelf());
+    manager->AddMoney(1, false, true);  // exactly the price: the open look
+    EXPECT_EQ(face->color, blue);
+    EXPECT_EQ(priceText->color, gold);
+    EXPECT_FALSE(mark->ActiveSelf());
+    ASSERT_TRUE(manager->HasMoneyThenSpend(1));  // one short again: locked
+    EXPECT_EQ(face->color, grey);
+    EXPECT_TRUE(mark->ActiveSelf());
+}
+
 TEST_F(UpgradeButtonTest, ABuyRefreshesEveryButtonThenThisOneWithTheNewLevel) {
     SetBalance(300);
     UpgradeButton* b = MakeButton(0);
