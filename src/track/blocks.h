@@ -68,8 +68,8 @@ class Blocks : public Component {
     void Scatter(Transform& socket);
     Transform* FlightParent() const;
     void StopListening();
-    // Checked: the event asset may go before the scene at shut-down.
-    Ref<ScriptableEvent<>> subscribedTo_;
+    // Leaves through the event's set, never the asset: the asset may go before the scene.
+    BankConnection hitConnection_;
     bool shattered_ = false;
 };
 
