@@ -26,6 +26,10 @@ constexpr float kObstacleSight = 20.0f;
 constexpr float kMineSight = 22.0f;
 // Gates less than this far apart along the track stand in one row (a pair).
 constexpr float kRowDepth = 2.0f;
+// A gate still takes a runner for some metres past its pane: until the runner is this far past
+// a row it holds its line, or a swing towards the next row brushes the gate beside the one it
+// took.
+constexpr float kGateReach = 4.5f;
 // An obstacle closer than this to the runner's line is in the way; a dodge passes it this far
 // to the side.
 constexpr float kObstacleClearance = 1.6f;  // a rock's half width and the runner's, and some
@@ -201,8 +205,13 @@ float Autopilot::ChooseSide(Style style, const std::vector<Seen>& gates,
     // costs (for the good bot) or only pays (for the bad one) is a thing to keep clear of:
     // a lone sliding gate can be missed.
     float rowAhead = 1e9f;
-    for (const Seen& g : gates)
+    bool inRowJustPassed = false;
+    for (const Seen& g : gates) {
         if (g.ahead > 0.0f && g.ahead <= kGateSight) rowAhead = std::min(rowAhead, g.ahead);
+        if (g.ahead <= 0.0f && g.ahead > -kGateReach) inRowJustPassed = true;
+    }
+    // No row in sight, or one just passed: no gate to steer for; keep the line.
+    if (inRowJustPassed || rowAhead > kGateSight) rowAhead = -1e9f;
     float target = 0.0f;
     bool haveGate = false;
     double chosen = 0.0;

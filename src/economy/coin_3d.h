@@ -27,10 +27,6 @@ class Coin3D : public Component {
     /// The money whose displayed figure this coin raises and whose principal label's icon it
     /// flies to; editor-set on the template.
     MoneyData* moneyData = nullptr;
-    /// The main camera, taken when the coin wakes (and again when it is gone at a spawn).
-    Ref<Camera> mainCam;
-    /// The coin's body, taken when the coin wakes.
-    Ref<Rigidbody> rb;
     /// The money this coin carries in its current flight.
     int moneyAmount = 0;
     /// Units in front of the camera at which the flight ends, under the icon: far enough past
@@ -51,6 +47,10 @@ class Coin3D : public Component {
 
     /// True from the spawn until the coin has paid.
     bool InFlight() const { return inFlight_; }
+    /// The main camera, taken when the coin wakes (and again when it is gone at a spawn).
+    Camera* MainCam() const { return mainCam.Get(); }
+    /// The coin's body, taken when the coin wakes.
+    Rigidbody* Body() const { return rb.Get(); }
     /// The pool the coin goes back to; set by the pool that made it.
     void SetPool(CoinsPool* pool);
 
@@ -61,6 +61,8 @@ class Coin3D : public Component {
   private:
     Sequence GoToUI();
     void Land();
+    Ref<Camera> mainCam;
+    Ref<Rigidbody> rb;
     Ref<CoinsPool> pool_;
     Ref<MoneyData> paysInto_;  // checked: a coin torn down after the content still lands safely
     bool inFlight_ = false;

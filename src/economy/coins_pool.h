@@ -31,8 +31,6 @@ class CoinsPool : public Singleton<CoinsPool> {
     Ref<Transform> coinsHolder;
     /// Coins made when the pool wakes.
     int poolCount = 20;
-    /// Idle coins, longest idle first.
-    std::deque<Ref<Coin3D>> availableCoins;
 
     /// Makes poolCount coins (each hides itself as it wakes).
     void OnWake() override;
@@ -52,12 +50,15 @@ class CoinsPool : public Singleton<CoinsPool> {
 
     /// Coins made so far (idle or flying).
     int CoinCount() const { return made_; }
+    /// Idle coins, longest idle first.
+    const std::deque<Ref<Coin3D>>& AvailableCoins() const { return availableCoins; }
 
   private:
     /// The front idle coin, growing the pool when none is idle; null without a usable template.
     Coin3D* TakeCoin();
     Coin3D* MakeCoin();
     void Store(int moneyAmount);
+    std::deque<Ref<Coin3D>> availableCoins;
     int made_ = 0;
     bool warnedTemplate_ = false;
 };

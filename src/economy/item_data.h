@@ -26,8 +26,6 @@ class ItemData : public IntScriptableData {
     float visualValue = 0.0f;
     /// Sprite name of the item's picture for UI; editor-set, may be empty.
     std::string icon;
-    /// The principal on-screen label of this item (checked: reads as none once destroyed).
-    Ref<ItemUISetter> itemUISetter;
     /// Called with the new displayed amount on every write of VisualValue, even an unchanged
     /// one (labels re-punch on purpose when a reward of 0 lands).
     CallbackList<float> onVisualValueChanged;
@@ -44,6 +42,10 @@ class ItemData : public IntScriptableData {
     /// An item holds nothing until written: an initial value or preprocessors would reset or
     /// rewrite the stored amount on every enable, so content that gives them is refused.
     void Validate(std::vector<std::string>& problems) const override;
+
+  private:
+    /// The principal on-screen label of this item (checked: reads as none once destroyed).
+    Ref<ItemUISetter> itemUISetter;
 };
 
 /// The player's money; stored under "MoneyData_Value" by MoneyManager.

@@ -28,10 +28,6 @@ class ItemUISetter : public Component {
     Ref<RectTransform> iconRect;
     /// The text showing the amount; its object's local scale is what punches.
     Ref<Text> valueText;
-    /// The last punch, or none.
-    TweenHandle tween;
-    /// The amount shown last; starts at 0, so the first figure above 0 punches up.
-    float lastValue = 0.0f;
 
     /// Claims the principal label when asked to, then shows the item's displayed amount.
     void OnWake() override;
@@ -43,7 +39,14 @@ class ItemUISetter : public Component {
     /// over 0.2 s with one vibration; an unchanged figure does not punch.
     virtual void UpdateUI(float visualValue);
 
+    /// The last punch, or none.
+    TweenHandle CurrentTween() const { return tween; }
+    /// The amount shown last; starts at 0, so the first figure above 0 punches up.
+    float LastValue() const { return lastValue; }
+
   private:
+    TweenHandle tween;
+    float lastValue = 0.0f;
     Ref<ItemData> subscribed_;  // checked: the content may be unloaded before this label
     ListenerId listener_ = 0;
 };

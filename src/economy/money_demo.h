@@ -23,13 +23,12 @@ class MoneyDemo : public Component {
     int spendEvery = 3;
     /// Money a spend takes, when the balance covers it.
     int spend = 400;
-    /// Ticks so far in this run.
-    int ticks = 0;
 
     void OnEnable() override;
 
   private:
     Sequence Run();
+    int ticks = 0;  // so far in this run
 };
 
 }  // namespace em

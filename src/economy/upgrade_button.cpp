@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "flow/level_loader.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -15,11 +14,19 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
         .Field("unlockButtonSprite", &UpgradeButton::unlockButtonSprite)
         .Field("lockedButtonSprite", &UpgradeButton::lockedButtonSprite)
         .Field("visualButtonsList", &UpgradeButton::visualButtonsList)
+        .Field("tintLooks", &UpgradeButton::tintLooks)
+        .Field("unlockButtonColor", &UpgradeButton::unlockButtonColor)
+        .Field("lockedButtonColor", &UpgradeButton::lockedButtonColor)
+        .Field("priceLabel", &UpgradeButton::priceLabel)
+        .Field("unlockPriceColor", &UpgradeButton::unlockPriceColor)
+        .Field("lockedPriceColor", &UpgradeButton::lockedPriceColor)
+        .Field("lockedMark", &UpgradeButton::lockedMark)
         .Field("btnObject", &UpgradeButton::btnObject)
         .Field("upgrade_textTitleRef", &UpgradeButton::upgrade_textTitleRef)
         .Field("upgrade_textLevelRef", &UpgradeButton::upgrade_textLevelRef)
         .Field("upgrade_ImageIcon", &UpgradeButton::upgrade_ImageIcon)
         .Field("textDataLink_MoneyCost", &UpgradeButton::textDataLink_MoneyCost)
+        .Field("levelID", &UpgradeButton::levelID)
         .Operation("UpdateVisual", &UpgradeButton::UpdateVisual)
         .Operation("OnMoneyChangeListener", &UpgradeButton::OnMoneyChangeListener)
         .Operation("ToggleBuy", &UpgradeButton::ToggleBuy);
@@ -27,11 +34,10 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
 
 void UpgradeButton::OnWake() {
     int levelNumber = 0;
-    if (LevelLoader* loader = LevelLoader::Instance()) {
-        levelNumber = loader->GetLevelNumber();
-    } else {
-        Log::Warning("UpgradeButton: no LevelLoader in the scene; level number 0 assumed", this);
-    }
+    if (levelID)
+        levelNumber = levelID->Value();
+    else
+        Log::Warning("UpgradeButton: no levelID is set; level number 0 assumed", this);
     if (minLevelForDisplay >= levelNumber + 1) {
         if (GameObject* o = btnObject.Get()) o->SetActive(false);
         return;
@@ -49,6 +55,10 @@ void UpgradeButton::OnWake() {
     if (TextDataLink* price = textDataLink_MoneyCost.Get())
         price->Set(myUpgradeData->upgradeMoneyCostFloatData);
     UpdateVisual();
+}
+
+void UpgradeButton::OnFirstFrame() {
+    if (listenedTo_.Get()) UpdateVisual();
 }
 
 void UpgradeButton::OnDestroy() {
@@ -70,8 +80,15 @@ void UpgradeButton::UpdateVisual() {
                             ? myUpgradeData->upgradeMoneyCostFloatData->Value()
                             : myUpgradeData->PriceAt(myUpgradeData->upgradeLevel);
     unlocked_ = MoneyManager::Instance()->HasMoney(price);
-    for (const Ref<Image>& image : visualButtonsList)
-        if (Image* i = image.Get()) i->sprite = unlocked_ ? unlockButtonSprite : lockedButtonSprite;
+    for (const Ref<Image>& image : visualButtonsList) {
+        Image* i = image.Get();
+        if (!i) continue;
+        i->sprite = unlocked_ ? unlockButtonSprite : lockedButtonSprite;
+        if (tintLooks) i->color = unlocked_ ? unlockButtonColor : lockedButtonColor;
+    }
+    if (Text* p = priceLabel.Get(); p && tintLooks)
+        p->color = unlocked_ ? unlockPriceColor : lockedPriceColor;
+    if (GameObject* mark = lockedMark.Get()) mark->SetActive(!unlocked_);
 }
 
 void UpgradeButton::OnMoneyChangeListener(float /*value*/) {

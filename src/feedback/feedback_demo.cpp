@@ -36,7 +36,8 @@ void FeedbackDemo::Step(const char* step) {
     fields["timeScale"] = Time::TimeScale();
     fields["fixedDeltaTime"] = Time::FixedDeltaTime();
     if (vfx) fields["effects"] = vfx->InstanceCount() - static_cast<int>(vfx->Pool().size());
-    if (flash && flash->myCanvasGroup) fields["flashAlpha"] = flash->myCanvasGroup->alpha;
+    if (const CanvasGroup* group = flash ? flash->MyCanvasGroup() : nullptr)
+        fields["flashAlpha"] = group->alpha;
     if (lifeBar) {
         fields["life"] = lifeBar->LastCurrentLife();
         if (Transform* point = lifeBar->damageFeedbackPoint.Get())

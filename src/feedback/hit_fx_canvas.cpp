@@ -27,6 +27,10 @@ void HitFXCanvas::OnWake() {
     if (myCanvasGroup) myCanvasGroup->SetAlpha(0.0f);
 }
 
+CanvasGroup* HitFXCanvas::MyCanvasGroup() const {
+    return myCanvasGroup.Get();
+}
+
 void HitFXCanvas::TemporaryHit(const Color& color, float time) {
     if (blurIMG) blurIMG->color = color;
     CanvasGroup* group = myCanvasGroup.Get();

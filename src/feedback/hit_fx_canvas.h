@@ -32,8 +32,6 @@ class HitFXCanvas : public Singleton<HitFXCanvas> {
     AnimationCurve curve = AnimationCurve::Linear(0, 1, 1, 0);
     /// The full-screen image that takes the flash colour; editor-set.
     Ref<Image> blurIMG;
-    /// Group alpha of the overlay, found on this object when it wakes.
-    Ref<CanvasGroup> myCanvasGroup;
 
     /// One flash of `color` lasting `time` seconds of game time: the overlay's alpha follows
     /// `curve` and is 0 again at the end. A running flash is cut off (not completed). A time of
@@ -43,8 +41,12 @@ class HitFXCanvas : public Singleton<HitFXCanvas> {
     /// Finds the group and hides the overlay (alpha 0).
     void OnWake() override;
 
+    /// Group alpha of the overlay, found on this object when it wakes.
+    CanvasGroup* MyCanvasGroup() const;
+
   private:
     Sequence OneFrameFlash();
+    Ref<CanvasGroup> myCanvasGroup;
 };
 
 class CalendarTextVisual : public Singleton<CalendarTextVisual> {
@@ -68,9 +70,6 @@ class HapticHandler : public Singleton<HapticHandler> {
     /// burst of set-up events at a scene's start does not buzz.
     static constexpr float kStartupQuiet = 0.2f;
 
-    /// Seconds of unscaled time since the handler was made.
-    float timeSinceLastHaptic = 0.0f;
-
     /// A pulse of that kind, unless the handler is younger than kStartupQuiet. A pulse does not
     /// reset the clock: after the quiet start every request pulses.
     void Light();
@@ -79,6 +78,9 @@ class HapticHandler : public Singleton<HapticHandler> {
     void Success();
 
     void OnFrame() override;
+
+  private:
+    float timeSinceLastHaptic = 0.0f;  // seconds of unscaled time since the handler was made
 };
 
 }  // namespace em

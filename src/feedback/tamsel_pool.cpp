@@ -125,14 +125,14 @@ GameObject* TamselPool::Spawn(const TemplateRef& prefab) {
         return nullptr;
     }
     PoolManager* manager = ManagerOf(prefab);
-    if (!manager || !manager->pool) {
+    if (!manager || !manager->GetPool()) {
         GameObject* holder = GameObject::Create(std::string(prefab.Prototype()->Name()) + " Pool");
         manager = holder->AddComponent<PoolManager>();
         manager->Prefab = prefab;
         UnRegisterPool(prefab);  // a dead manager's entry
         RegisterPool(prefab, manager);
     }
-    PoolableComponent* copy = manager->pool->Spawn();
+    PoolableComponent* copy = manager->GetPool()->Spawn();
     if (!copy) {
         Log::Error("Not enough capacity in pool to instantiate : " +
                    std::string(prefab.Prototype()->Name()));
@@ -170,9 +170,9 @@ void TamselPool::Release(GameObject* gameObject) {
     const auto copy = _instanceToPrefab.find(ObjectKey(*gameObject));
     if (copy == _instanceToPrefab.end()) return;
     const auto manager = _pools.find(copy->second);
-    if (manager == _pools.end() || !manager->second || !manager->second->pool) return;
+    if (manager == _pools.end() || !manager->second || !manager->second->GetPool()) return;
     if (auto* poolable = gameObject->GetComponent<PoolableComponent>())
-        manager->second->pool->Release(poolable);
+        manager->second->GetPool()->Release(poolable);
 }
 
 // ParticleSpawner -----------------------------------------------------------------------------

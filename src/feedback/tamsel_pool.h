@@ -92,16 +92,15 @@ class Pool {
     int SpawnedCount() const { return static_cast<int>(spawned.size()); }
     int ReleasedCount() const { return static_cast<int>(released.size()); }
 
-    /// Copies in use and free copies; copies the game destroyed are dropped on the next Spawn.
-    std::vector<Ref<T>> spawned;
-    std::vector<Ref<T>> released;
-
   private:
     void Prune() {
         std::erase_if(spawned, [](const Ref<T>& r) { return !r; });
         std::erase_if(released, [](const Ref<T>& r) { return !r; });
     }
 
+    // Copies in use and free copies; copies the game destroyed are dropped on the next Spawn.
+    std::vector<Ref<T>> spawned;
+    std::vector<Ref<T>> released;
     Factory _factory;
     int _preload;
     int _capacity;
@@ -131,13 +130,13 @@ class PoolableParticle : public PoolableComponent, public ParticleStopListener {
   public:
     static void Reflect(TypeBuilder<PoolableParticle>& t);
 
-    /// The effect on this object, found when it wakes.
-    Ref<ParticleSystem> _particleSystem;
-
     void OnWake() override;
     void OnSpawned() override;
     void OnReleased() override;
     void OnParticleSystemStopped() override;
+
+  private:
+    Ref<ParticleSystem> _particleSystem;  // the effect on this object, found when it wakes
 };
 
 /// Serves one template: a Pool of its copies.
@@ -147,8 +146,6 @@ class PoolManager : public Component {
 
     /// The template whose copies it makes.
     TemplateRef Prefab;
-    /// Made when the component wakes.
-    std::unique_ptr<Pool<PoolableComponent>> pool;
     /// Copies made up front.
     int preload = 0;
     /// Most copies in use at once; 0: no limit.
@@ -159,8 +156,12 @@ class PoolManager : public Component {
     /// Unregisters Prefab.
     void OnDestroy() override;
 
+    /// The pool, made when the component wakes; none before.
+    Pool<PoolableComponent>* GetPool() const { return pool.get(); }
+
   private:
     PoolableComponent* MakeCopy(Pool<PoolableComponent>& pool);
+    std::unique_ptr<Pool<PoolableComponent>> pool;
 };
 
 /// The registry: which manager serves which template, and which template a copy came from.

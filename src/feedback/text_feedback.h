@@ -33,8 +33,6 @@ class TextFeedback : public Component {
 
     /// The label; editor-set.
     Ref<TextLabel> moneyText;
-    /// The clip player on this object, found when it wakes.
-    Ref<ClipPlayer> myAnimation;
 
     /// Shows `text` and plays the pop.
     void Init(std::string_view text);
@@ -46,6 +44,7 @@ class TextFeedback : public Component {
 
   private:
     friend class TextFeedbackPool;
+    Ref<ClipPlayer> myAnimation;   // the clip player on this object, found when it wakes
     Ref<TextFeedbackPool> owner_;  // the pool that made it; else the scene's pool
 };
 
@@ -60,8 +59,6 @@ class TextFeedbackPool : public Singleton<TextFeedbackPool> {
     TemplateRef prefab;
     /// Texts made when the pool wakes.
     int poolSize = 50;
-    /// Free texts; the last one is shown next.
-    std::vector<Ref<TextFeedback>> inactiveTextFeedbackList;
 
     /// Shows `text` at world point `pos` for kShowTime. With every text showing (an empty free
     /// list) it logs a warning and shows nothing; the pool never grows.
@@ -71,6 +68,10 @@ class TextFeedbackPool : public Singleton<TextFeedbackPool> {
 
     /// Texts showing now.
     int ShowingCount() const { return static_cast<int>(showing_.size()); }
+    /// Free texts; the last one is shown next.
+    const std::vector<Ref<TextFeedback>>& InactiveTextFeedbackList() const {
+        return inactiveTextFeedbackList;
+    }
 
     /// Makes the texts, as children of this object.
     void OnWake() override;
@@ -85,6 +86,7 @@ class TextFeedbackPool : public Singleton<TextFeedbackPool> {
         double dueTime;  // scaled game time
         int64_t frame;   // shown in this frame; never ends in it
     };
+    std::vector<Ref<TextFeedback>> inactiveTextFeedbackList;
     std::vector<Showing> showing_;  // the order they were shown
     bool warnedEmpty_ = false;      // the empty free list was reported; cleared by a return
 };

@@ -25,9 +25,6 @@ class MyTimeManager : public Singleton<MyTimeManager> {
   public:
     static void Reflect(TypeBuilder<MyTimeManager>& t);
 
-    /// True from the start of SlowMotionInOut / SlowMotionIn until its ease-out begins (InOut)
-    /// or SlowMotionOut finishes; freeze frames are ignored meanwhile.
-    bool slowmo = false;
     /// Physics step length at time scale 1, seconds.
     float fixedTimestep = 0.02f;
 
@@ -51,6 +48,10 @@ class MyTimeManager : public Singleton<MyTimeManager> {
     /// force.
     void OnDisable() override;
 
+    /// True from the start of SlowMotionInOut / SlowMotionIn until its ease-out begins (InOut)
+    /// or SlowMotionOut finishes; freeze frames are ignored meanwhile.
+    bool InSlowMotion() const { return slowmo; }
+
   private:
     Sequence SlowMotionInOutUpdate(float timeScaleTarget, float duration, float easeInDuration,
                                    float easeOutDuration);
@@ -61,6 +62,7 @@ class MyTimeManager : public Singleton<MyTimeManager> {
     void ApplyScale(float scale);
     void Restore();
 
+    bool slowmo = false;
     bool bent_ = false;  // the time scale or step is not at rest because of this manager
 };
 

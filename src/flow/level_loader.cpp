@@ -72,18 +72,18 @@ void LevelLoader::LoadLevel() {
         return;
     }
     if (lastLevelData) {
-        if (Level* old = lastLevelData->levelInstance.Get()) {
+        if (Level* old = lastLevelData->LevelInstance()) {
             // Off at once, gone at the end of the frame: nothing this frame finds it any more.
             old->GetGameObject().SetActive(false);
             Destroy(&old->GetGameObject());
         }
-        lastLevelData->levelInstance = nullptr;
+        lastLevelData->SetLevelInstance(nullptr);
     }
     UpdateLevelDisplay();
     lastLevelData = d;
     GameObject* instance = Instantiate(*prototype, &GetTransform());
     Level* level = instance->GetComponent<Level>();
-    d->levelInstance = level;
+    d->SetLevelInstance(level);
     levelsBank->UpdateSubLevelsState();
     level->Init(d, levelsBank->GetCurrentChapter());
     EventHandler::Instance()->Event_LevelStarted(levelID->Value());

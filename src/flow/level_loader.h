@@ -33,8 +33,6 @@ class LevelLoader : public SceneSingleton<LevelLoader> {
     int forcedLevelID = 0;
     /// Labels that show "Level " and the 1-based number.
     std::vector<Ref<Text>> _currentLevelTexts;
-    /// The sub-level loaded last; none at start.
-    LevelData* lastLevelData = nullptr;
 
     /// Target frame rate 60, catalogue Init, levelID from the stored number, labels.
     void OnWake() override;
@@ -56,12 +54,11 @@ class LevelLoader : public SceneSingleton<LevelLoader> {
     int GetLevelNumber() const;
 
     /// The loaded level instance; none before the first load.
-    Level* CurrentLevel() const {
-        return lastLevelData ? lastLevelData->levelInstance.Get() : nullptr;
-    }
+    Level* CurrentLevel() const { return lastLevelData ? lastLevelData->LevelInstance() : nullptr; }
 
   private:
     bool Check(const char* operation) const;
+    LevelData* lastLevelData = nullptr;  // the sub-level loaded last; none at start
 };
 
 void RegisterLevelLoadingTypes();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "flow/level.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
@@ -22,8 +23,20 @@ int Remainder(int a, int n) {
 // LevelData
 // ---------------------------------------------------------------------------------------------
 
+void LevelData::Reflect(TypeBuilder<LevelData>& t) {
+    t.Field("isLooped", &LevelData::isLooped).Field("levelPrefab", &LevelData::levelPrefab);
+}
+
 std::string LevelData::StateKey() const {
     return "LevelData_" + std::string(Name()) + "_CurrentState";
+}
+
+Level* LevelData::LevelInstance() const {
+    return levelInstance.Get();
+}
+
+void LevelData::SetLevelInstance(Level* level) {
+    levelInstance = level;
 }
 
 LevelData::LevelState LevelData::CurrentState() {
@@ -39,8 +52,16 @@ void LevelData::SetCurrentState(LevelState state) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// LevelsBank
+// ChapterData, LevelsBank
 // ---------------------------------------------------------------------------------------------
+
+void ChapterData::Reflect(TypeBuilder<ChapterData>& t) {
+    t.Field("subLevels", &ChapterData::subLevels);
+}
+
+void LevelsBank::Reflect(TypeBuilder<LevelsBank>& t) {
+    t.Field("chapters", &LevelsBank::chapters).Operation("Init", &LevelsBank::Init);
+}
 
 int LevelsBank::GetTotalLevelsCountNoLooped() const {
     int n = 0;
@@ -192,15 +213,9 @@ void RegisterLevelTypes() {
     RegisterEnum<LevelData::LevelState>("LevelState", {{"NotDone", LevelData::LevelState::NotDone},
                                                        {"Current", LevelData::LevelState::Current},
                                                        {"Done", LevelData::LevelState::Done}});
-    RegisterAsset<LevelData>("LevelData", [](TypeBuilder<LevelData>& t) {
-        t.Field("isLooped", &LevelData::isLooped).Field("levelPrefab", &LevelData::levelPrefab);
-    });
-    RegisterAsset<ChapterData>("ChapterData", [](TypeBuilder<ChapterData>& t) {
-        t.Field("subLevels", &ChapterData::subLevels);
-    });
-    RegisterAsset<LevelsBank>("LevelsBank", [](TypeBuilder<LevelsBank>& t) {
-        t.Field("chapters", &LevelsBank::chapters).Operation("Init", &LevelsBank::Init);
-    });
+    RegisterAsset<LevelData>("LevelData");
+    RegisterAsset<ChapterData>("ChapterData");
+    RegisterAsset<LevelsBank>("LevelsBank");
 }
 
 }  // namespace em

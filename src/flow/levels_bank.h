@@ -13,20 +13,19 @@
 namespace em {
 
 class Level;
+template <class T>
+class TypeBuilder;
 
 /// One sub-level.
 class LevelData : public DataAsset {
   public:
+    static void Reflect(TypeBuilder<LevelData>& t);
     enum class LevelState { NotDone = 0, Current = 1, Done = 2 };
 
     /// Played again in the looping phase.
     bool isLooped = true;
     /// The object template of the level.
     TemplateRef levelPrefab;
-    /// The live instance while the level is loaded.
-    Ref<Level> levelInstance;
-    /// Cache of the persisted state.
-    LevelState currentState = LevelState::NotDone;
 
     /// Reads the stored state (NotDone when absent), caches and returns it.
     LevelState CurrentState();
@@ -34,23 +33,29 @@ class LevelData : public DataAsset {
     void SetCurrentState(LevelState state);
     /// "LevelData_" + name + "_CurrentState".
     std::string StateKey() const;
+
+    /// The live instance while the level is loaded; none otherwise.
+    Level* LevelInstance() const;
+    /// Set by the level loader as it loads (and clears) the level.
+    void SetLevelInstance(Level* level);
+
+  private:
+    Ref<Level> levelInstance;
+    LevelState currentState = LevelState::NotDone;  // cache of the persisted state
 };
 
 /// An ordered list of sub-levels.
 class ChapterData : public DataAsset {
   public:
+    static void Reflect(TypeBuilder<ChapterData>& t);
     std::vector<LevelData*> subLevels;
 };
 
 class LevelsBank : public DataAsset {
   public:
-    int currentLevelID = 0;
-    int currentChapterID = 0;
-    int currentSubLevelID = 0;
+    static void Reflect(TypeBuilder<LevelsBank>& t);
     /// The first-pass catalogue, in play order.
     std::vector<ChapterData*> chapters;
-    /// The looping catalogue: copies of the chapters holding only looped sub-levels.
-    std::vector<ChapterData*> loopedChapters;
 
     /// Rebuilds the looped chapters and restores the level number from the preference store.
     void Init();
@@ -59,8 +64,13 @@ class LevelsBank : public DataAsset {
     int CurrentLevelID() const;
     /// Stores the level number and places the chapter and sub-level indices on it.
     void SetCurrentLevelID(int id);
+    /// The level number the indices were last placed on (by SetCurrentLevelID or Init).
+    int PlacedLevelID() const { return currentLevelID; }
     int CurrentChapterID() const { return currentChapterID; }
     int CurrentSubLevelID() const { return currentSubLevelID; }
+    /// The looping catalogue: copies of the chapters holding only looped sub-levels, rebuilt
+    /// by Init.
+    const std::vector<ChapterData*>& LoopedChapters() const { return loopedChapters; }
     ChapterData* GetCurrentChapter() const;
     LevelData* GetCurrentSubLevel() const;
     /// Writes Done / Current / NotDone for every sub-level of the current chapter.
@@ -84,7 +94,11 @@ class LevelsBank : public DataAsset {
     const std::vector<ChapterData*>& PhaseList() const {
         return InFirstPass() ? chapters : loopedChapters;
     }
-    // Looped copies are owned here; the lists above only point at them.
+    int currentLevelID = 0;
+    int currentChapterID = 0;
+    int currentSubLevelID = 0;
+    std::vector<ChapterData*> loopedChapters;
+    // Looped copies are owned here; loopedChapters only points at them.
     std::vector<std::unique_ptr<ChapterData>> ownedCopies_;
 };
 

@@ -54,7 +54,6 @@ class TutorialManager : public Singleton<TutorialManager> {
     Ref<CanvasGroup> gesturesCanvasGroup;
     /// The message panel's background, shown while a message is up (by the message animation).
     Ref<GameObject> customMessageParentBG;
-    float alphaTarget = 0.0f;
 
     /// Shows (caption, fade to 1 over fadeTime, the phase's gesture from the start) or hides
     /// (fade to 0) the gesture prompt, after `delay` seconds of game time when delay > 0.
@@ -77,6 +76,7 @@ class TutorialManager : public Singleton<TutorialManager> {
                             std::string customText);
     Sequence DelayedMessage(bool show, std::string message, float delay);
     Sequence Fade(float target, float duration);
+    float alphaTarget = 0.0f;  // where the gesture panel's fade is heading
 };
 
 /// Toggles a swipe-up prompt captioned "OMG !" from a scene callback.

@@ -32,12 +32,6 @@ class Blocks : public Component {
     ScriptableEvent<>* _Hit = nullptr;
     /// Gem sockets; one gem is cloned under each. Released sockets fly away from the group.
     std::vector<Ref<Transform>> _gems;
-    /// Every skinned mesh on the group and its active descendants, filled by SetUp.
-    std::vector<Ref<SkinnedMeshRenderer>> _blocks;
-    /// Impacts taken so far.
-    int _curHit = 0;
-    /// The gem level: the gate's object index, or from the group's height in the shaft.
-    int lvl = 0;
     /// Optional: a percentage every gem's pay is scaled by (an upgrade's value; 100 pays as
     /// is), rounded to the nearest whole money. Unset: gems pay lvl × k.
     FloatScriptableData* gemValuePercent = nullptr;
@@ -63,6 +57,13 @@ class Blocks : public Component {
     /// when one is given.
     static int GemPay(int level, int k, const FloatScriptableData* percent);
 
+    /// Every skinned mesh on the group and its active descendants, filled by SetUp.
+    const std::vector<Ref<SkinnedMeshRenderer>>& BlockMeshes() const { return _blocks; }
+    /// Impacts taken so far.
+    int CurHit() const { return _curHit; }
+    /// The gem level: the gate's object index, or from the group's height in the shaft.
+    int Lvl() const { return lvl; }
+
   private:
     void Release(Transform& socket);
     void Scatter(Transform& socket);
@@ -70,6 +71,9 @@ class Blocks : public Component {
     void StopListening();
     // Leaves through the event's set, never the asset: the asset may go before the scene.
     BankConnection hitConnection_;
+    std::vector<Ref<SkinnedMeshRenderer>> _blocks;
+    int _curHit = 0;
+    int lvl = 0;
     bool shattered_ = false;
 };
 

@@ -25,10 +25,6 @@ class EndingGainManager : public Component {
     ItemData* PlayerMoney = nullptr;
     /// Kept for content; nothing reads it.
     FloatScriptableData* moneyBoostUpgrade = nullptr;
-    /// The last computed gain.
-    int gainAmount = 0;
-    /// The displayed money when the level started.
-    int startMoney = 0;
 
     /// Takes the starting figure.
     void OnFirstFrame() override;
@@ -42,7 +38,12 @@ class EndingGainManager : public Component {
     /// otherwise the gain is added to the stored money.
     void Pay();
 
+    /// The last computed gain.
+    int GainAmount() const { return gainAmount; }
+
   private:
+    int gainAmount = 0;
+    int startMoney = 0;  // the displayed money when the level started
     bool paid_ = false;
 };
 

@@ -37,8 +37,6 @@ class EndingManager : public Singleton<EndingManager> {
     std::vector<Ref<Blocks>> _blocks;
     /// The player's units (the asset the player and the unit manager change); editor-set.
     IntScriptableData* playerEvolutionUnitData = nullptr;
-    /// The group being mined; only grows.
-    int CurI = 0;
     /// Base cost in units of one step.
     int losePerMine = 5;
     /// Invoked as the sequence starts.
@@ -50,10 +48,13 @@ class EndingManager : public Singleton<EndingManager> {
     static int StepCost(int i, int lose);
     /// True once EndingTrigger has run.
     bool Started() const { return started_; }
+    /// The index of the group being mined; only grows.
+    int CurrentIndex() const { return CurI; }
 
   private:
     Sequence EOlLoop();
     Sequence Finish(const char* why);
+    int CurI = 0;
     bool started_ = false;
 };
 

@@ -64,11 +64,6 @@ class Gate : public Component {
     Ref<TextLabel> bottomText;
     /// Entries count only while true.
     bool isGateActive = true;
-    /// The value drawn by the last UpdateVisual.
-    int gateValue = 0;
-    /// This gate's share of units not yet paid; starts empty for every gate, so a fraction
-    /// left by one gate never pays at the next.
-    float _curValue = 0.0f;
 
     /// Draws the value and refreshes the square and the top label.
     void UpdateVisual();
@@ -83,8 +78,16 @@ class Gate : public Component {
     void OnTriggerStay(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    /// The value drawn by the last UpdateVisual.
+    int GateValue() const { return gateValue; }
+    /// This gate's share of units not yet paid; starts empty for every gate, so a fraction
+    /// left by one gate never pays at the next.
+    float CurValue() const { return _curValue; }
+
   private:
     Sequence ReEnable();
+    int gateValue = 0;
+    float _curValue = 0.0f;
     bool paidThisStep_ = false;     // an adding gate pays once per step, however many colliders
     bool reenablePending_ = false;  // TemporaryDisable's wait has not run out yet
 };

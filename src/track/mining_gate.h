@@ -56,14 +56,6 @@ class MiningGate : public Component {
     int _pickLvl = 1;
     /// Units taken when the player fails the gate.
     int takeIfFailed = 5;
-    /// The label's scale at the first frame.
-    glm::vec3 _textScale{1.0f};
-    /// The required units, from the timeline at the first frame.
-    int trueVal = 0;
-    /// This gate once the player passed it; only then do hits count it down.
-    Ref<MiningGate> _curGate;
-    /// Hits counted so far.
-    int cur = 0;
 
     /// Raised whenever any mining gate is failed (every enabled tool reacts).
     static StaticEvent& failedGate();
@@ -77,10 +69,20 @@ class MiningGate : public Component {
     void UpdateVal();
     /// Whether the player has reached the gate (passed or failed).
     bool Reacted() const { return reacted_; }
+    /// The required units, from the timeline at the first frame.
+    int TrueVal() const { return trueVal; }
+    /// This gate once the player passed it; only then do hits count it down.
+    MiningGate* CurGate() const { return _curGate.Get(); }
+    /// Hits counted so far.
+    int HitCount() const { return cur; }
 
   private:
     Sequence Wait();
     Sequence Failed();
+    glm::vec3 _textScale{1.0f};  // the label's scale at the first frame
+    int trueVal = 0;
+    Ref<MiningGate> _curGate;
+    int cur = 0;
     bool reacted_ = false;
 };
 

@@ -44,8 +44,6 @@ class ToolInstance : public Component {
     Ref<ParticleSystem> _hitFx;
     /// Fired on every impact; the block groups and the gate counters listen to the same event.
     ScriptableEvent<>* _OnPlayerHit = nullptr;
-    /// The tool's base scale.
-    glm::vec3 Scale{1.0f};
 
     static const int _mineHash, _eolMine, _speed, _upgrade, _upgradeE, _getGit;
 
@@ -75,6 +73,7 @@ class ToolInstance : public Component {
     Sequence InputUpdate();
     Sequence EOlMine();
     void Impact();
+    glm::vec3 Scale{1.0f};  // the tool's base scale, taken at the first frame
     bool listening_ = false;
 };
 

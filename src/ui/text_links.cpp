@@ -104,6 +104,14 @@ void LinkTextWithPlayerPref::UpdateText() {
 
 void TextRef::Reflect(TypeBuilder<TextRef>& /*t*/) {}
 
+Text* TextRef::GetText() const {
+    return text.Get();
+}
+
+void TextRef::SetText(Text* label) {
+    text = label;
+}
+
 void TextRefAssigner::Reflect(TypeBuilder<TextRefAssigner>& t) {
     t.Field("textRef", &TextRefAssigner::textRef);
 }
@@ -115,9 +123,17 @@ void TextRefAssigner::OnWake() {
     }
     Text* label = GetGameObject().GetComponent<Text>();
     if (!label) Log::Error("TextRefAssigner: no Text on this object", this);
-    textRef->text = label;
+    textRef->SetText(label);
 }
 
 void ImageRef::Reflect(TypeBuilder<ImageRef>& /*t*/) {}
+
+Image* ImageRef::GetImage() const {
+    return image.Get();
+}
+
+void ImageRef::SetImage(Image* picture) {
+    image = picture;
+}
 
 }  // namespace em

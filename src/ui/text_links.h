@@ -85,8 +85,13 @@ class LinkTextWithPlayerPref : public Component {
 class TextRef : public DataAsset {
   public:
     static void Reflect(TypeBuilder<TextRef>& t);
-    /// Checked: reads as null once its scene has gone (a reload), until the next scene fills it.
-    Ref<Text> text;
+    /// The label; reads as null once its scene has gone (a reload), until the next scene
+    /// fills it.
+    Text* GetText() const;
+    void SetText(Text* label);
+
+  private:
+    Ref<Text> text;  // checked: never dangles
 };
 
 /// Stores the UI text on its object into `textRef` when it wakes.
@@ -101,6 +106,11 @@ class TextRefAssigner : public Component {
 class ImageRef : public DataAsset {
   public:
     static void Reflect(TypeBuilder<ImageRef>& t);
+    /// The image; reads as null once its scene has gone.
+    Image* GetImage() const;
+    void SetImage(Image* picture);
+
+  private:
     Ref<Image> image;
 };
 

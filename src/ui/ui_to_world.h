@@ -44,12 +44,16 @@ class UIToWorld : public Component {
 };
 
 /// Development aid: every frame, the world point under its own rectangle at depth 0 of the main
-/// camera (kept in `worldPos` for a debugger or a test).
+/// camera (kept for a debugger or a test).
 class UiToWorldTest : public Component {
   public:
     static void Reflect(TypeBuilder<UiToWorldTest>& t);
-    glm::vec3 worldPos{0.0f};
     void OnFrame() override;
+    /// The point the last frame found.
+    glm::vec3 WorldPos() const { return worldPos; }
+
+  private:
+    glm::vec3 worldPos{0.0f};
 };
 
 }  // namespace em

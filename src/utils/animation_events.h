@@ -29,10 +29,6 @@ class AnimationEvents : public Component {
   public:
     static void Reflect(TypeBuilder<AnimationEvents>& t);
 
-    /// The animator on this object, found when it wakes.
-    Ref<Animator> _animator;
-    /// Callbacks by event name; a name's list stays once made, even when it empties.
-    std::unordered_map<std::string, std::vector<VoidHandler>> _actions;
     /// Called with the name of every event played.
     CallbackList<std::string> onEventPlayed;
     /// Logs every event played: "Animation Event {name} played on {object}".
@@ -51,6 +47,15 @@ class AnimationEvents : public Component {
     Sequence SetTriggerAndWaitEvent(std::string trigger, std::string eventName, float timeout);
 
     void OnWake() override;
+
+    /// Callbacks by event name; a name's list stays once made, even when it empties.
+    const std::unordered_map<std::string, std::vector<VoidHandler>>& Actions() const {
+        return _actions;
+    }
+
+  private:
+    Ref<Animator> _animator;  // the animator on this object, found when it wakes
+    std::unordered_map<std::string, std::vector<VoidHandler>> _actions;
 };
 
 /// Receives sound cues from clips; this game plays none.

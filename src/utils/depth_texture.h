@@ -16,9 +16,10 @@ class Camera;
 class DepthTexture : public Component {
   public:
     static void Reflect(TypeBuilder<DepthTexture>& t);
-    /// The camera on this object, taken at the first frame.
-    Ref<Camera> cam;
     void OnFirstFrame() override;
+
+  private:
+    Ref<Camera> cam;  // the camera on this object, taken at the first frame
 };
 
 }  // namespace em

@@ -11,6 +11,14 @@ void GameobjectPoolRef::Reflect(TypeBuilder<GameobjectPoolRef>&) {
     // The pool lives in a scene, which a data asset cannot name: the setter fills it at run time.
 }
 
+ObjectPoolComponent* GameobjectPoolRef::GetPool() const {
+    return pool.Get();
+}
+
+void GameobjectPoolRef::SetPool(ObjectPoolComponent* objectPool) {
+    pool = objectPool;
+}
+
 GameObject* GameobjectPoolRef::Take(const glm::vec3& position, const glm::quat& rotation,
                                     Transform* parent) {
     ObjectPoolComponent* p = pool.Get();
@@ -39,7 +47,7 @@ void GameobjectPoolRefSetter::OnWake() {
     }
     ObjectPoolComponent* found = GetGameObject().GetComponent<ObjectPoolComponent>();
     if (!found) Log::Error("GameobjectPoolRefSetter: no ObjectPoolComponent on this object", this);
-    poolRef->pool = found;
+    poolRef->SetPool(found);
 }
 
 }  // namespace em

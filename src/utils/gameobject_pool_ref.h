@@ -31,12 +31,17 @@ class GameobjectPoolRef : public DataAsset {
     static void Reflect(TypeBuilder<GameobjectPoolRef>& t);
 
     /// The pool it refers to; reads as empty once that pool is destroyed.
-    Ref<ObjectPoolComponent> pool;
+    ObjectPoolComponent* GetPool() const;
+    /// Set by GameobjectPoolRefSetter as its scene wakes.
+    void SetPool(ObjectPoolComponent* objectPool);
 
     /// A copy at a world position and rotation under `parent`; nullptr (logged) without a pool.
     GameObject* Take(const glm::vec3& position, const glm::quat& rotation, Transform* parent);
     /// Gives a copy back; false without a pool (or, logged, for a copy not out of it).
     bool Return(GameObject* object);
+
+  private:
+    Ref<ObjectPoolComponent> pool;
 };
 
 /// Stores the object pool on its own object into `poolRef` when it wakes.

@@ -40,20 +40,20 @@ class InvokeAfterDelay : public Component {
 class AutoOrbitCamera : public Component {
   public:
     static void Reflect(TypeBuilder<AutoOrbitCamera>& t);
-    /// The orbit stage: the virtual camera on this object, found when it wakes.
-    Ref<VirtualCamera> _orbit;
     float speed = 60.0f;
     void OnWake() override;
     /// value = fmod(value + speed * dt, 360): wraps into [0, 360) going up, keeps the sign
     /// going down.
     void OnFrame() override;
+
+  private:
+    Ref<VirtualCamera> _orbit;  // the orbit stage: the virtual camera on this object
 };
 
 /// Sends the animator's root motion to a rigid body through its kinematic moves.
 class RootMotionRedirect : public Component, public RootMotionReceiver {
   public:
     static void Reflect(TypeBuilder<RootMotionRedirect>& t);
-    Ref<Animator> _animator;
     Ref<Rigidbody> body;
     void SetBody(Rigidbody* rb);
     void OnWake() override;
@@ -62,6 +62,7 @@ class RootMotionRedirect : public Component, public RootMotionReceiver {
     void OnAnimatorMove(Animator& animator) override;
 
   private:
+    Ref<Animator> _animator;  // the animator on this object, found when it wakes
     glm::vec3 targetPosition_{0.0f};
     glm::quat targetRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t targetStep_ = 0;

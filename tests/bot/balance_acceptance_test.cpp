@@ -51,11 +51,7 @@ std::map<int, Attempt> PlayCatalogue(const std::string& bot, int levels, const f
     return firsts;
 }
 
-// Off until the catalogue passes it: on the 15 levels of 25 December (01:13 UTC) the good bot
-// loses levels 12, 13 and 14 (seed 1) and chapter 3 pays less per level than chapter 2
-// (docs/balance.md has the figures). Run it with --gtest_also_run_disabled_tests
-// --gtest_filter='*BalanceAcceptance*'; take DISABLED_ off once the content is tuned.
-TEST(BalanceAcceptance, DISABLED_GoodBotWinsEverythingBadBotLosesAfterChapterOneMoneyGrows) {
+TEST(BalanceAcceptance, GoodBotWinsEverythingBadBotLosesAfterChapterOneMoneyGrows) {
     const fs::path dir = test::FreshFolder("em_balance_acceptance");
     int levels = 0;
     {

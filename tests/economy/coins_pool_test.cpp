@@ -89,7 +89,7 @@ class CoinsPoolTest : public ::testing::Test {
     }
     std::vector<Coin3D*> Idle() const {
         std::vector<Coin3D*> out;
-        for (const auto& c : pool->availableCoins)
+        for (const auto& c : pool->AvailableCoins())
             out.push_back(c.Get());
         return out;
     }
@@ -114,12 +114,12 @@ class CoinsPoolTest : public ::testing::Test {
 
 TEST_F(CoinsPoolTest, TheWakeMakesHiddenIdleCoinsUnderTheHolder) {
     MakePool(20);
-    ASSERT_EQ(pool->availableCoins.size(), 20u);
+    ASSERT_EQ(pool->AvailableCoins().size(), 20u);
     for (Coin3D* c : Idle()) {
         EXPECT_FALSE(c->GetGameObject().ActiveSelf());
         EXPECT_EQ(c->GetTransform().Parent(), &pool->GetTransform());
-        EXPECT_EQ(c->mainCam.Get(), camera);
-        EXPECT_NE(c->rb.Get(), nullptr);
+        EXPECT_EQ(c->MainCam(), camera);
+        EXPECT_NE(c->Body(), nullptr);
     }
 }
 
@@ -184,8 +184,8 @@ TEST_F(CoinsPoolTest, TheBurstStoresAtOnceAndTheCounterRisesCoinByCoinInFrontOfT
         EXPECT_NEAR(screen.y, icon.y, 0.5f);
     }
     money->onVisualValueChanged.RemoveListener(spot);
-    EXPECT_EQ(pool->availableCoins.size(), 20u) << "landed coins are idle again";
-    EXPECT_EQ(pool->availableCoins.back().Get()->GetGameObject().ActiveSelf(), false);
+    EXPECT_EQ(pool->AvailableCoins().size(), 20u) << "landed coins are idle again";
+    EXPECT_EQ(pool->AvailableCoins().back().Get()->GetGameObject().ActiveSelf(), false);
 }
 
 TEST_F(CoinsPoolTest, ABurstWithoutCoinsShowsTheMoneyAtOnce) {
@@ -195,7 +195,7 @@ TEST_F(CoinsPoolTest, ABurstWithoutCoinsShowsTheMoneyAtOnce) {
         const float before = money->VisualValue();
         pool->SpawnCoinsAt({0, 1, 0}, 50, coins, {}, nullptr, 1.0f, 2.0f);
         EXPECT_FLOAT_EQ(money->VisualValue(), before + 50.0f);
-        EXPECT_EQ(pool->availableCoins.size(), 3u);
+        EXPECT_EQ(pool->AvailableCoins().size(), 3u);
     }
     EXPECT_EQ(money->Value(), 100);
 }
@@ -208,7 +208,7 @@ TEST_F(CoinsPoolTest, ABurstLargerThanTheIdleCoinsGrowsThePool) {
     EXPECT_EQ(pool->CoinCount(), 6) << "every coin is flying, so one more is made";
     RunSeconds(3.0);
     EXPECT_FLOAT_EQ(money->VisualValue(), 14.0f);
-    EXPECT_EQ(pool->availableCoins.size(), 6u) << "pools never shrink";
+    EXPECT_EQ(pool->AvailableCoins().size(), 6u) << "pools never shrink";
 }
 
 TEST_F(CoinsPoolTest, ACoinStoppedInFlightStillPaysAndGoesBackToThePool) {
@@ -219,8 +219,8 @@ TEST_F(CoinsPoolTest, ACoinStoppedInFlightStillPaysAndGoesBackToThePool) {
     order[1]->GetGameObject().SetActive(false);
     EXPECT_FLOAT_EQ(money->VisualValue(), 5.0f) << "the last coin carried 4 + the remainder 1";
     EXPECT_FALSE(order[1]->InFlight());
-    ASSERT_EQ(pool->availableCoins.size(), 1u);
-    EXPECT_EQ(pool->availableCoins.front().Get(), order[1]);
+    ASSERT_EQ(pool->AvailableCoins().size(), 1u);
+    EXPECT_EQ(pool->AvailableCoins().front().Get(), order[1]);
     RunSeconds(3.0);
     EXPECT_FLOAT_EQ(money->VisualValue(), 9.0f) << "paid once each";
 }

@@ -78,8 +78,8 @@ TEST_F(ItemUISetterTest, RisesPunchOutwardFallsInwardAndRepeatsDoNotPunch) {
         SCOPED_TRACE(step.value);
         item->SetVisualValue(step.value);
         EXPECT_EQ(label->text, step.text);
-        EXPECT_FLOAT_EQ(s->lastValue, step.value);
-        EXPECT_EQ(s->tween.IsActive(), step.punch != 0.0f);
+        EXPECT_FLOAT_EQ(s->LastValue(), step.value);
+        EXPECT_EQ(s->CurrentTween().IsActive(), step.punch != 0.0f);
         const float seen = Punch();
         if (step.punch == 0.0f) {
             EXPECT_FLOAT_EQ(seen, 0.0f);

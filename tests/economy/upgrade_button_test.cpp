@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/recorder.h"
-#include "flow/level_loader.h"
 #include "foundations/bank_test_util.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,8 +15,8 @@
 namespace em {
 namespace {
 
-// Upgrade buttons on a menu: a loader publishing the level number, a money manager, one
-// upgrade (10 + 2.5 per level, price 100 + 25 × level²) and its price asset.
+// Upgrade buttons on a menu: the published level number, a money manager, one upgrade
+// (10 + 2.5 per level, price 100 + 25 × level²) and its price asset.
 class UpgradeButtonTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -41,14 +40,6 @@ class UpgradeButtonTest : public ::testing::Test {
         upgrade->upgradeValueFloatData = value.get();
         upgrade->upgradeMoneyCostFloatData = price.get();
 
-        GameObject* lo = GameObject::Create("Loader");
-        lo->SetActive(false);
-        loader = lo->AddComponent<LevelLoader>();
-        loader->levelID = levelID.get();
-        {
-            LogCapture quiet;  // a loader without a catalogue says so as it wakes
-            lo->SetActive(true);
-        }
         manager = GameObject::Create("Money")->AddComponent<MoneyManager>();
         manager->moneyData = money.get();
         upgrade->Init();
@@ -57,11 +48,12 @@ class UpgradeButtonTest : public ::testing::Test {
         money->SetValue(b);
         money->SetVisualValue(static_cast<float>(b));
     }
-    UpgradeButton* MakeButton(int minLevel) {
+    UpgradeButton* MakeButton(int minLevel, bool withLevelID = true) {
         GameObject* o = GameObject::Create("Button");
         o->SetActive(false);
         auto* b = o->AddComponent<UpgradeButton>();
         b->minLevelForDisplay = minLevel;
+        if (withLevelID) b->levelID = levelID.get();
         b->myUpgradeData = upgrade.get();
         b->unlockButtonSprite = "open";
         b->lockedButtonSprite = "locked";
@@ -88,7 +80,6 @@ class UpgradeButtonTest : public ::testing::Test {
     std::unique_ptr<IntScriptableData> levelID;
     std::unique_ptr<FloatScriptableData> price, value;
     std::unique_ptr<UpgradeData> upgrade;
-    LevelLoader* loader = nullptr;
     MoneyManager* manager = nullptr;
     Text* priceText = nullptr;
 };
@@ -111,6 +102,17 @@ TEST_F(UpgradeButtonTest, AButtonAppearsFromItsLevelNumberOn) {
     }
 }
 
+TEST_F(UpgradeButtonTest, WithoutALevelNumberAButtonTakesLevelZeroAndSaysSo) {
+    levelID->SetValue(5);
+    LogCapture log;
+    UpgradeButton* shown = MakeButton(0, false);
+    UpgradeButton* hidden = MakeButton(1, false);
+    EXPECT_TRUE(shown->GetGameObject().ActiveSelf());
+    EXPECT_FALSE(hidden->GetGameObject().ActiveSelf()) << "level 0, not the published 5";
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no levelID is set"));
+}
+
 TEST_F(UpgradeButtonTest, ShowsTitleIconLevelPriceAndTheLockLook) {
     SetBalance(99);
     UpgradeButton* b = MakeButton(0);
@@ -121,6 +123,51 @@ TEST_F(UpgradeButtonTest, ShowsTitleIconLevelPriceAndTheLockLook) {
     EXPECT_EQ(Sprite(b), "locked");
     manager->AddMoney(1, false, true);  // any money change refreshes: now exactly the price
     EXPECT_EQ(Sprite(b), "open") << "an equal balance can pay";
+}
+
+TEST_F(UpgradeButtonTest, AStoredBalanceUnlocksTheLookOnceTheMoneyIsLoaded) {
+    // The manager reads the saved balance at its first frame, after the menu's buttons woke
+    // with no money; nothing is announced, yet a player with 150 must see an open button.
+    Prefs::SetInt(MoneyManager::kMoneyKey, 150);
+    UpgradeButton* b = MakeButton(0);
+    EXPECT_EQ(Sprite(b), "locked");
+    engine.RunFrame(1.0 / 60);
+    EXPECT_EQ(money->Value(), 150);
+    EXPECT_EQ(Sprite(b), "open");
+}
+
+TEST_F(UpgradeButtonTest, TheLockedLookGreysTheButtonMutesThePriceAndShowsTheMark) {
+    SetBalance(99);
+    UpgradeButton* b = MakeButton(0);
+    GameObject* mark = GameObject::Create("Lock", &b->GetTransform());
+    b->lockedMark = mark;
+    b->priceLabel = priceText;
+    const Color grey{0.5f, 0.5f, 0.5f, 1}, blue{0.2f, 0.4f, 0.9f, 1};
+    const Color muted{0.9f, 0.9f, 0.9f, 1}, gold{1, 0.9f, 0.4f, 1};
+    b->lockedButtonColor = grey;
+    b->unlockButtonColor = blue;
+    b->lockedPriceColor = muted;
+    b->unlockPriceColor = gold;
+    Image* face = b->visualButtonsList[0].Get();
+    face->color = {0.1f, 0.2f, 0.3f, 1};  // as authored
+
+    // Without tintLooks the colours stay as authored; the mark still follows the look.
+    b->UpdateVisual();
+    EXPECT_EQ(face->color, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_TRUE(mark->ActiveSelf());
+
+    b->tintLooks = true;
+    b->UpdateVisual();
+    EXPECT_EQ(face->color, grey);
+    EXPECT_EQ(priceText->color, muted);
+    EXPECT_TRUE(mark->ActiveSelf());
+    manager->AddMoney(1, false, true);  // exactly the price: the open look
+    EXPECT_EQ(face->color, blue);
+    EXPECT_EQ(priceText->color, gold);
+    EXPECT_FALSE(mark->ActiveSelf());
+    ASSERT_TRUE(manager->HasMoneyThenSpend(1));  // one short again: locked
+    EXPECT_EQ(face->color, grey);
+    EXPECT_TRUE(mark->ActiveSelf());
 }
 
 TEST_F(UpgradeButtonTest, ABuyRefreshesEveryButtonThenThisOneWithTheNewLevel) {

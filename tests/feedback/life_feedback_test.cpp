@@ -164,10 +164,10 @@ TEST_F(LifeFeedbackTest, HideReturnsTheLabelsStillShowingAfterItsFade) {
 }
 
 TEST_F(LifeFeedbackTest, TheAssetForgetsAPoolThatWasDestroyed) {
-    EXPECT_EQ(poolRef->pool.Get(), pool) << "filled by the setter as it woke";
+    EXPECT_EQ(poolRef->GetPool(), pool) << "filled by the setter as it woke";
     Destroy(&pool->GetGameObject());
     Frames(1);
-    EXPECT_EQ(poolRef->pool.Get(), nullptr) << "a scene reload leaves nothing dangling";
+    EXPECT_EQ(poolRef->GetPool(), nullptr) << "a scene reload leaves nothing dangling";
     LogCapture log;
     life->Init(100);
     life->SetLife(0.5f, 50);

@@ -103,13 +103,13 @@ TEST_F(TamselPoolTest, MakesAManagerOnTheFlyNamesCopiesAndTakesThemBackWhenTheyS
     EXPECT_EQ(second->Name(), "Spark_1");
     EXPECT_EQ(first->GetTransform().Position(), glm::vec3(0, 1, 0));
     EXPECT_EQ(second->GetTransform().Position(), glm::vec3(5, 0, 0));
-    EXPECT_EQ(manager->pool->SpawnedCount(), 2);
+    EXPECT_EQ(manager->GetPool()->SpawnedCount(), 2);
 
     Frames(30);  // 0.1 s of emission, 0.1 s for the last particle to die
-    EXPECT_EQ(manager->pool->ReleasedCount(), 2) << "each copy came back when it stopped";
+    EXPECT_EQ(manager->GetPool()->ReleasedCount(), 2) << "each copy came back when it stopped";
     EXPECT_FALSE(first->ActiveSelf());
     ps->Spawn();
-    EXPECT_EQ(manager->pool->TotalCount(), 2) << "reused, not made";
+    EXPECT_EQ(manager->GetPool()->TotalCount(), 2) << "reused, not made";
 
     TamselPool::Release(GameObject::Create("Stranger"));  // not from the registry: ignored
     Destroy(&manager->GetGameObject());
@@ -127,7 +127,7 @@ TEST_F(TamselPoolTest, ACappedManagerRefusesWithAMessageAndASecondRegistrationIs
     manager->capacity = 1;
     manager->preload = 4;
     holder->SetActive(true);
-    EXPECT_EQ(manager->pool->ReleasedCount(), 1) << "preload lowered to the capacity";
+    EXPECT_EQ(manager->GetPool()->ReleasedCount(), 1) << "preload lowered to the capacity";
     auto* other = GameObject::Create("Other")->AddComponent<PoolManager>();
     TamselPool::RegisterPool(spark, other);
     EXPECT_EQ(TamselPool::ManagerOf(spark), manager);

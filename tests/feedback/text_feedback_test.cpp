@@ -41,25 +41,25 @@ class TextFeedbackPoolTest : public ::testing::Test {
 };
 
 TEST_F(TextFeedbackPoolTest, MadeOnceHiddenAndShownFor035SecondsOfGameTime) {
-    ASSERT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
-    for (const auto& t : pool->inactiveTextFeedbackList) {
+    ASSERT_EQ(pool->InactiveTextFeedbackList().size(), 3u);
+    for (const auto& t : pool->InactiveTextFeedbackList()) {
         EXPECT_FALSE(t->GetGameObject().ActiveSelf()) << "each text hides itself as it wakes";
         EXPECT_EQ(t->GetTransform().Parent(), &pool->GetTransform());
     }
-    TextFeedback* last = pool->inactiveTextFeedbackList.back().Get();
+    TextFeedback* last = pool->InactiveTextFeedbackList().back().Get();
     pool->SpawnTextFeedback({1, 2, 3}, "+25");
     EXPECT_TRUE(last->GetGameObject().ActiveSelf());
     EXPECT_EQ(Shown(last), "+25");
     EXPECT_EQ(last->GetTransform().Position(), glm::vec3(1, 2, 3));
-    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 2u);
+    EXPECT_EQ(pool->InactiveTextFeedbackList().size(), 2u);
 
     Time::SetTimeScale(0.5f);  // 0.35 s of game time = 0.7 s of real time
     Frames(41);
     EXPECT_TRUE(last->GetGameObject().ActiveSelf());
     Frames(2);
     EXPECT_FALSE(last->GetGameObject().ActiveSelf());
-    EXPECT_EQ(pool->inactiveTextFeedbackList.back().Get(), last) << "back on the free list";
-    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
+    EXPECT_EQ(pool->InactiveTextFeedbackList().back().Get(), last) << "back on the free list";
+    EXPECT_EQ(pool->InactiveTextFeedbackList().size(), 3u);
 }
 
 TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndAnEmptyListLogsAndShowsNothing) {
@@ -68,7 +68,7 @@ TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndAnEmptyListLogsAndShowsNothi
     Frames(1);
     pool->SpawnTextFeedback({}, "b");
     pool->SpawnTextFeedback({}, "c");
-    EXPECT_TRUE(pool->inactiveTextFeedbackList.empty());
+    EXPECT_TRUE(pool->InactiveTextFeedbackList().empty());
     pool->SpawnTextFeedback({}, "d");
     pool->SpawnTextFeedback({}, "e");
     EXPECT_EQ(pool->ShowingCount(), 3) << "the pool never grows";
@@ -80,13 +80,13 @@ TEST_F(TextFeedbackPoolTest, ReusesLastInFirstOutAndAnEmptyListLogsAndShowsNothi
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << "said once, not per request";
 
     Frames(30);
-    ASSERT_EQ(pool->inactiveTextFeedbackList.size(), 3u);
-    TextFeedback* lastBack = pool->inactiveTextFeedbackList.back().Get();
+    ASSERT_EQ(pool->InactiveTextFeedbackList().size(), 3u);
+    TextFeedback* lastBack = pool->InactiveTextFeedbackList().back().Get();
     pool->SpawnTextFeedback({}, "f");
     EXPECT_EQ(Shown(lastBack), "f") << "the text returned last is shown first";
 
-    pool->BackInPool(pool->inactiveTextFeedbackList.front().Get());
-    EXPECT_EQ(pool->inactiveTextFeedbackList.size(), 2u) << "a free text is not listed twice";
+    pool->BackInPool(pool->InactiveTextFeedbackList().front().Get());
+    EXPECT_EQ(pool->InactiveTextFeedbackList().size(), 2u) << "a free text is not listed twice";
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class MyTimeManagerTest : public ::testing::Test {
 TEST_F(MyTimeManagerTest, SlowMotionInIsAStraightLineAndTheStepFollowsTheScale) {
     // The call itself is the first step (t = one frame); 14 frames later t = 0.25 s.
     time->SlowMotionIn(0.25f, 0.5f);
-    EXPECT_TRUE(time->slowmo);
+    EXPECT_TRUE(time->InSlowMotion());
     Frames(14);
     EXPECT_NEAR(Time::TimeScale(), 0.625f, 1e-5f);
     EXPECT_NEAR(Time::FixedDeltaTime(), 0.0125f, 1e-6f);
@@ -55,10 +55,10 @@ TEST_F(MyTimeManagerTest, SlowMotionInIsAStraightLineAndTheStepFollowsTheScale) 
     time->SlowMotionOut(0.5f);
     Frames(14);
     EXPECT_NEAR(Time::TimeScale(), 0.625f, 1e-5f) << "back along a straight line";
-    EXPECT_TRUE(time->slowmo);
+    EXPECT_TRUE(time->InSlowMotion());
     Frames(16);
     ExpectAtRest();
-    EXPECT_FALSE(time->slowmo);
+    EXPECT_FALSE(time->InSlowMotion());
     time->FreezeFrame(0.0f, 0.1f);
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "freeze frames work again";
 }
@@ -72,9 +72,9 @@ TEST_F(MyTimeManagerTest, SlowMotionInOutClosesTheGapEachFrameThenEasesOutByPhys
     EXPECT_NEAR(Time::TimeScale(), first + (0.2f - first) * (2.0f / 12.0f), 1e-5f);
     Frames(11);
     EXPECT_NEAR(Time::TimeScale(), 0.2f, 1e-5f) << "reached at the end of the ease-in";
-    EXPECT_TRUE(time->slowmo);
+    EXPECT_TRUE(time->InSlowMotion());
     Frames(31);
-    EXPECT_FALSE(time->slowmo) << "cleared when the hold ends";
+    EXPECT_FALSE(time->InSlowMotion()) << "cleared when the hold ends";
     EXPECT_GT(Time::TimeScale(), 0.2f);
     Frames(60);
     ExpectAtRest();
@@ -94,7 +94,7 @@ TEST_F(MyTimeManagerTest, FreezeFrameHoldsGameTimeForRealTimeThenRestores) {
 
 TEST_F(MyTimeManagerTest, ZeroDurationsAndClampedTargets) {
     time->SlowMotionIn(0.5f, 0.0f);
-    EXPECT_TRUE(time->slowmo);
+    EXPECT_TRUE(time->InSlowMotion());
     ExpectAtRest();
     time->SlowMotionIn(3.0f, 0.1f);
     Frames(10);
@@ -102,9 +102,9 @@ TEST_F(MyTimeManagerTest, ZeroDurationsAndClampedTargets) {
     time->SlowMotionOut(0.2f);
     Frames(3);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
-    EXPECT_TRUE(time->slowmo);
+    EXPECT_TRUE(time->InSlowMotion());
     Frames(12);
-    EXPECT_FALSE(time->slowmo) << "cleared after the duration even at scale 1";
+    EXPECT_FALSE(time->InSlowMotion()) << "cleared after the duration even at scale 1";
 }
 
 TEST_F(MyTimeManagerTest, NoSlowStepIsLeftBehind) {
@@ -128,7 +128,7 @@ TEST_F(MyTimeManagerTest, NoSlowStepIsLeftBehind) {
         c.start(*time);
         Frames(c.frames);
         ExpectAtRest();
-        EXPECT_FALSE(time->slowmo);
+        EXPECT_FALSE(time->InSlowMotion());
     }
 }
 

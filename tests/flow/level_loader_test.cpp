@@ -121,7 +121,7 @@ TEST_F(LevelLoaderTest, LoadLevelReplacesTheLevelThenStartsThePlayerThenTellsAna
                              {"old level active", first->GetGameObject().ActiveInHierarchy()},
                              {"label", test->labels[0]->text},
                              {"state", static_cast<int>(test->subLevels[1]->CurrentState())},
-                             {"instance", test->subLevels[1]->levelInstance.Get() != nullptr}});
+                             {"instance", test->subLevels[1]->LevelInstance() != nullptr}});
         }
     } probe{this, first};
     const auto handler = Handler<int>::Method<&Probe::On>(probe);
@@ -230,7 +230,7 @@ TEST_F(LevelLoaderTest, AnUnloadableSubLevelIsNamedAndTheLoadedLevelStays) {
         {"no sub-level",
          [](LevelLoaderTest& t, GameObject*, ChapterData* e) {
              t.bank->chapters = {e};
-             t.bank->loopedChapters.clear();
+             t.bank->Init();  // nothing left to loop over either
          },
          "yields no sub-level"},
     };
@@ -240,7 +240,6 @@ TEST_F(LevelLoaderTest, AnUnloadableSubLevelIsNamedAndTheLoadedLevelStays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const TemplateRef keep = subLevels[0]->levelPrefab;
-        const std::vector<ChapterData*> looped = bank->loopedChapters;
         c.breakIt(*this, bare, empty.get());
         LogCapture log;
         Trace::BeginCapture();
@@ -253,7 +252,7 @@ TEST_F(LevelLoaderTest, AnUnloadableSubLevelIsNamedAndTheLoadedLevelStays) {
             EXPECT_EQ(l.find("level_started"), std::string::npos);
         subLevels[0]->levelPrefab = keep;
         bank->chapters = {chapter.get()};
-        bank->loopedChapters = looped;
+        bank->Init();
     }
     rig.Frame();
     EXPECT_EQ(LiveLevels(), 1);

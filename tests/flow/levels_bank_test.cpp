@@ -73,8 +73,8 @@ TEST_F(LevelsBankTest, NextChapterWrapsInEachPhase) {
     bank->SetCurrentLevelID(4);
     EXPECT_EQ(bank->GetNextChapter()->Name(), "A");
     bank->SetCurrentLevelID(7);
-    EXPECT_EQ(bank->GetNextChapter(), bank->loopedChapters[0]);
-    EXPECT_EQ(bank->loopedChapters[0]->subLevels.front()->Name(), "a1");
+    EXPECT_EQ(bank->GetNextChapter(), bank->LoopedChapters()[0]);
+    EXPECT_EQ(bank->LoopedChapters()[0]->subLevels.front()->Name(), "a1");
 }
 
 TEST_F(LevelsBankTest, FirstPassLookupsAtLevelMinusOneWalkNoStep) {
@@ -95,7 +95,7 @@ TEST_F(LevelsBankTest, FreshInstallStartsAtZeroAndStoredNumbersAreRestored) {
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 0) << "written during Init";
     Prefs::SetInt("CurrentLevelID", 7);
     bank->Init();
-    EXPECT_EQ(bank->currentLevelID, 7);
+    EXPECT_EQ(bank->PlacedLevelID(), 7);
     EXPECT_EQ(bank->GetCurrentSubLevel()->Name(), "b0");
 }
 
@@ -104,7 +104,7 @@ TEST_F(LevelsBankTest, ALevelNumberThatIsNotAnIntIsTreatedAsAbsent) {
     LogCapture log;
     bank->Init();
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "CurrentLevelID"));
-    EXPECT_EQ(bank->currentLevelID, 0);
+    EXPECT_EQ(bank->PlacedLevelID(), 0);
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 0);
 }
 

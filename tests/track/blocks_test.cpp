@@ -103,7 +103,7 @@ TEST_F(BlocksTest, EachHitCracksAStageAndReleasesAThirdOfTheGemsTheFourthShatter
 
 TEST_F(BlocksTest, ReleasedGemsFlyOnAndPayLevelTimesFiveToNineOnArrivalThenGo) {
     Blocks* b = Make(3, 4.0f);  // height 4: level 2
-    ASSERT_EQ(b->lvl, 2);
+    ASSERT_EQ(b->Lvl(), 2);
     const std::vector<Ref<Transform>> sockets = b->_gems;
     Events();
     hit->Invoke();  // releases socket 0
@@ -145,7 +145,7 @@ TEST_F(BlocksTest, AShatterOutsideMiningScattersTheGemsForNothing) {
     Blocks* b = Make(4, 0.0f, false);
     const std::vector<Ref<Transform>> sockets = b->_gems;
     hit->Invoke();
-    EXPECT_EQ(b->_curHit, 0) << "a group never set up ignores the hit event";
+    EXPECT_EQ(b->CurHit(), 0) << "a group never set up ignores the hit event";
     const Ref<Blocks> group = b;
     b->Shatter(false);
     Frames(1);
@@ -166,7 +166,7 @@ TEST_F(BlocksTest, AGroupBehindAMiningGateTakesTheGatesLevel) {
     auto* b = g->AddComponent<Blocks>();
     gate->SetActive(true);
     Frames(1);
-    EXPECT_EQ(b->lvl, 2);
+    EXPECT_EQ(b->Lvl(), 2);
 }
 
 }  // namespace

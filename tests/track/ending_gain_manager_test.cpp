@@ -59,7 +59,7 @@ TEST_F(EndingGainTest, TheStoredBalanceRisesByTheLevelsEarningsOnceInBothMoneySe
         controller->AddMoney(45);   // a shaft step
         EXPECT_EQ(Prefs::GetInt(MoneyManager::kMoneyKey), 1000) << "in-level money is not stored";
         gain->SetGain();
-        EXPECT_EQ(gain->gainAmount, 295);
+        EXPECT_EQ(gain->GainAmount(), 295);
         EXPECT_EQ(gain->cashGainText->text, "+295$");
         gain->Pay();
         EXPECT_EQ(Prefs::GetInt(MoneyManager::kMoneyKey), 1295);
@@ -74,7 +74,7 @@ TEST_F(EndingGainTest, TheStoredBalanceRisesByTheLevelsEarningsOnceInBothMoneySe
         gain->TakeStartMoney();
         controller->AddMoney(10);
         gain->SetGain();
-        EXPECT_EQ(gain->gainAmount, 10);
+        EXPECT_EQ(gain->GainAmount(), 10);
         gain->Pay();
         EXPECT_EQ(Prefs::GetInt(MoneyManager::kMoneyKey), 1305);
         Engine::Current().ResetScene("next");

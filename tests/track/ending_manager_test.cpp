@@ -85,7 +85,7 @@ TEST_F(ShaftTest, AShaftMinedOutWinsWithoutReadingPastItsLastGroup) {
     EXPECT_EQ(Steps(), (std::vector<std::string>{"shaft_step step=0 units=1000 cost=5 money=25",
                                                  "shaft_step step=1 units=995 cost=9 money=45",
                                                  "ending_win steps=2 why=shaft mined out"}));
-    EXPECT_EQ(e->CurI, 2);
+    EXPECT_EQ(e->CurrentIndex(), 2);
 }
 
 TEST_F(ShaftTest, StepsComeEvery06SecondsAfterTheArrival) {

@@ -131,7 +131,7 @@ TEST_F(GateTest, LabelsAndSquaresFollowTheAction) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Gate* g = MakeGate(c.action, c.value);
-        EXPECT_EQ(g->gateValue, c.value);
+        EXPECT_EQ(g->GateValue(), c.value);
         EXPECT_EQ(g->topText->text, c.label);
         const Color expected = !c.coloured               ? Color{1, 1, 1, 1}
                                : c.action == Action::ADD ? g->positiveColor
@@ -147,8 +147,8 @@ TEST_F(GateTest, ARangeGateDrawsAgainOnEveryUpdateVisual) {
     std::set<int> seen;
     for (int i = 0; i < 20; ++i) {
         g->UpdateVisual();
-        seen.insert(g->gateValue);
-        EXPECT_EQ(g->topText->text, "+" + std::to_string(g->gateValue) + "$");
+        seen.insert(g->GateValue());
+        EXPECT_EQ(g->topText->text, "+" + std::to_string(g->GateValue()) + "$");
     }
     EXPECT_GT(seen.size(), 10u);
 }
@@ -247,10 +247,10 @@ TEST_F(GateTest, EveryAddingGateStartsWithAnEmptyShare) {
     Gate* second = MakeGate(Action::ADD, 30, {20, 0, 0});
     Put(player, {10, 0, 0});
     Steps(3);  // the enter, then two stays: 1.2 units owed, none paid yet
-    EXPECT_NEAR(first->_curValue, 1.2f, 1e-5f);
+    EXPECT_NEAR(first->CurValue(), 1.2f, 1e-5f);
     Put(player, {20, 0, 0});
     Steps(2);
-    EXPECT_NEAR(second->_curValue, 0.6f, 1e-5f) << "the first gate's share stays with it";
+    EXPECT_NEAR(second->CurValue(), 0.6f, 1e-5f) << "the first gate's share stays with it";
 }
 
 TEST_F(GateTest, TemporaryDisableIgnoresEntriesForHalfASecondEvenAcrossADisable) {

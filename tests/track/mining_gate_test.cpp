@@ -77,7 +77,7 @@ TEST_F(MiningTest, EqualUnitsPassAndFewerFail) {
         SCOPED_TRACE(c.units);
         z += 20.0f;
         MiningGate* gate = MakeGate(2, 3, z);
-        EXPECT_EQ(gate->trueVal, 30);
+        EXPECT_EQ(gate->TrueVal(), 30);
         EXPECT_EQ(gate->_text->text, "30");
         units->SetValue(c.units);
         Events();
@@ -88,7 +88,7 @@ TEST_F(MiningTest, EqualUnitsPassAndFewerFail) {
                       " required=30 pass=" + (c.pass ? "true" : "false")}));
         EXPECT_EQ(gate->GetGameObject().GetComponent<Collider>()->Enabled(), !c.pass)
             << "a passed gate's collider goes off; a failed one's stays";
-        EXPECT_EQ(gate->_curGate.Get(), c.pass ? gate : nullptr);
+        EXPECT_EQ(gate->CurGate(), c.pass ? gate : nullptr);
         body->GetTransform().SetPosition({0, 0, -50});
         Frames(2);
     }
@@ -104,7 +104,7 @@ TEST_F(MiningTest, APassSetsUpTheGroupAndAsksForMiningOneFrameLater) {
     const auto next = Events({"log"});
     ASSERT_EQ(next.size(), 1u);
     EXPECT_NE(next[0].find("request _mining"), std::string::npos) << next[0];
-    EXPECT_EQ(gate->_blocks->_blocks.size(), 2u) << "SetUp found the group's meshes";
+    EXPECT_EQ(gate->_blocks->BlockMeshes().size(), 2u) << "SetUp found the group's meshes";
 }
 
 TEST_F(MiningTest, AFailRaisesTheEventThenShattersKnocksBackAndTakesUnitsOnce) {
@@ -179,7 +179,7 @@ TEST_F(MiningTest, TheLabelCountsDownAfterEachHitThenHides) {
         }
         EXPECT_EQ(shown, c.shown);
         hit->Invoke();
-        EXPECT_EQ(gate->cur, 5) << "later hits still count";
+        EXPECT_EQ(gate->HitCount(), 5) << "later hits still count";
         EXPECT_FALSE(gate->_text->GetGameObject().ActiveSelf());
         body->GetTransform().SetPosition({0, 0, -50});
         Frames(2);
@@ -188,7 +188,7 @@ TEST_F(MiningTest, TheLabelCountsDownAfterEachHitThenHides) {
     MiningGate* idle = MakeGate(2, 0, 200);
     hit->Invoke();
     EXPECT_EQ(idle->_text->text, "30");
-    EXPECT_EQ(idle->cur, 0);
+    EXPECT_EQ(idle->HitCount(), 0);
 }
 
 TEST_F(MiningTest, TheLabelPulsesTo1Point2TimesItsScaleAndBack) {

@@ -274,10 +274,10 @@ TEST(TextRef, HoldsTheCurrentSceneLabelAndReadsAsNullOnceItIsGone) {
     auto* text = o->AddComponent<Text>();
     o->AddComponent<TextRefAssigner>()->textRef = ref.get();
     o->SetActive(true);
-    EXPECT_EQ(ref->text.Get(), text);
+    EXPECT_EQ(ref->GetText(), text);
     Destroy(o);
     engine.RunFrame(kFrame);
-    EXPECT_EQ(ref->text.Get(), nullptr) << "no dangling label after its scene has gone";
+    EXPECT_EQ(ref->GetText(), nullptr) << "no dangling label after its scene has gone";
 }
 
 }  // namespace

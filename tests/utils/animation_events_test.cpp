@@ -70,7 +70,7 @@ TEST_F(AnimationEventsTest, WaitingEndsOnTheEventOrARealTimeTimeoutAndUnregister
             *done = true;
         };
         runner->StartSequence(wait(events, c.timeout, &ended));
-        EXPECT_EQ(events->_actions["Hit"].size(), 1u);
+        EXPECT_EQ(events->Actions().at("Hit").size(), 1u);
         if (c.fire) events->PlayEvent("Hit");
         int frames = 0;
         while (!ended && frames < 100) {
@@ -85,8 +85,8 @@ TEST_F(AnimationEventsTest, WaitingEndsOnTheEventOrARealTimeTimeoutAndUnregister
             EXPECT_TRUE(ended);
             EXPECT_NEAR(frames, c.framesToEnd, 1);
         }
-        ASSERT_TRUE(events->_actions.count("Hit")) << "the list stays, even empty";
-        EXPECT_TRUE(events->_actions["Hit"].empty()) << "its callback is gone however it ended";
+        ASSERT_TRUE(events->Actions().count("Hit")) << "the list stays, even empty";
+        EXPECT_TRUE(events->Actions().at("Hit").empty()) << "its callback is gone however it ended";
         events->PlayEvent("Hit");  // a stopped wait left nothing dangling behind
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Image: a coloured rectangle, optionally showing an image, and optionally only partly filled
-// (a progress bar). Filling cuts the rectangle and the image's part shown alike, so the picture
-// is revealed rather than squashed.
+// (a progress bar) or nine-sliced (a panel or button of any size from one small picture).
+// Filling cuts the rectangle and the image's part shown alike, so the picture is revealed
+// rather than squashed. Slicing keeps the picture's border (its rounded corners and edges) at
+// a fixed size and stretches only the middle, so corners stay crisp at any size.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +16,8 @@ namespace em {
 template <class T>
 class TypeBuilder;
 
-/// Whether an image shows whole or filled to fillAmount.
-enum class ImageType : uint8_t { Simple, Filled };
+/// Whether an image shows whole (stretched), filled to fillAmount, or nine-sliced.
+enum class ImageType : uint8_t { Simple, Filled, Sliced };
 /// Direction a filled image grows in.
 enum class FillMethod : uint8_t { Horizontal, Vertical };
 
@@ -37,11 +39,28 @@ class Image : public Graphic {
     int fillOrigin = 0;
     /// Filled share of the rectangle, 0..1 (clamped when drawn).
     float fillAmount = 1.0f;
+    /// Sliced: widths of the picture's border that keep their size, in the picture's own
+    /// pixels: (left, bottom, right, top). Negative widths count as 0.
+    glm::vec4 border{0.0f};
+    /// Sliced: canvas units per picture pixel of the border (2 draws the corners twice as
+    /// large). The border scales with the canvas like everything else on it.
+    float borderScale = 1.0f;
 
     /// For callback lists: "SetFillAmount".
     void SetFillAmount(float amount) { fillAmount = amount; }
     /// The shown part of a rectangle after filling (screen space, +y up), with its uv range.
     void FilledArea(const Rect& screenRect, Rect& shown, glm::vec4& uv) const;
+    /// One piece of a sliced image: a screen rectangle (+y up) and the part of the picture on it.
+    struct Slice {
+        Rect rect;
+        glm::vec4 uv{0.0f};
+    };
+    /// The up to nine pieces of a Sliced image over `screenRect` for a picture of
+    /// `pictureSize` pixels drawn at `pixelsPerUnit` screen pixels per canvas unit (x, y).
+    /// Where the rectangle is narrower (or lower) than its two borders, both shrink alike so
+    /// they meet; empty pieces are left out. Returns how many were written to `out`.
+    int Slices(const Rect& screenRect, glm::ivec2 pictureSize, glm::vec2 pixelsPerUnit,
+               Slice (&out)[9]) const;
     void AppendDraw(RenderFrame& frame, const UiDrawContext& context) const override;
 };
 

@@ -20,8 +20,9 @@ void RegisterUiTypes() {
     RegisterEnum<CanvasScaleMode>("CanvasScaleMode",
                                   {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                    {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
-    RegisterEnum<ImageType>("ImageType",
-                            {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}});
+    RegisterEnum<ImageType>("ImageType", {{"Simple", ImageType::Simple},
+                                          {"Filled", ImageType::Filled},
+                                          {"Sliced", ImageType::Sliced}});
     RegisterEnum<FillMethod>(
         "FillMethod", {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
     RegisterEnum<AxisOptions>("AxisOptions", {{"Both", AxisOptions::Both},

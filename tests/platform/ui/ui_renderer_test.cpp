@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/font.h"
+#include "platform/render/image_library.h"
 #include "platform/render/render_frame.h"
 #include "ui_test_support.h"
 
@@ -166,6 +167,113 @@ TEST(UiRenderer, TextsAndImagesKeepTheirSettings) {
     EXPECT_NEAR(label->PreferredSize(oneLine.x * 0.8f).y, oneLine.y * 2, 1e-3f);
     label->wrap = false;
     EXPECT_EQ(label->PreferredSize(oneLine.x * 0.8f), oneLine);
+}
+
+// A nine-sliced picture of 100x60 pixels with a border of 20 left, 10 bottom, 30 right and 15
+// top, in a library of its own.
+class SlicedImage : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Picture p;
+        p.width = 100;
+        p.height = 60;
+        p.rgba.assign(100 * 60 * 4, 255);
+        library_.Add("panel", std::move(p));
+        previous_ = ImageLibrary::Current();
+        ImageLibrary::SetCurrent(&library_);
+    }
+    void TearDown() override { ImageLibrary::SetCurrent(previous_); }
+
+    // One sliced image on a canvas of `scale` pixels per unit, drawn on a 1000x500 screen.
+    std::vector<UiDraw> Draw(float scale, glm::vec2 size, float borderScale = 1.0f,
+                             const std::string& sprite = "panel",
+                             glm::vec4 border = {20, 10, 30, 15}) {
+        Canvas* canvas = MakeCanvas("Canvas");
+        canvas->scaleFactor = scale;
+        Image* image = MakeImage("Panel", canvas->GetTransform(), At({0, 0}, size));
+        image->sprite = sprite;
+        image->imageType = ImageType::Sliced;
+        image->border = border;
+        image->borderScale = borderScale;
+        RenderFrame frame;
+        AppendUi(frame, {1000, 500});
+        canvas->GetGameObject().SetActive(false);  // out of the way of the next case
+        return frame.ui;
+    }
+
+    Engine engine_;
+    ImageLibrary library_;
+    ImageLibrary* previous_ = nullptr;
+};
+
+TEST_F(SlicedImage, CornersKeepTheirSizeAndTheMiddleStretches) {
+    // 400x200 units at half a pixel per unit with the border drawn twice as large: the border
+    // is as many screen pixels as picture pixels, whatever the rectangle's size.
+    const std::vector<UiDraw> ui = Draw(0.5f, {400, 200}, 2.0f);
+    ASSERT_EQ(ui.size(), 9u);
+    // Bottom row first (screen y up), left to right; the draw list's y runs down from 500.
+    ExpectPixelRect(ui[0].rect, {0, 490, 20, 10});    // lower-left corner
+    ExpectPixelRect(ui[1].rect, {20, 490, 150, 10});  // bottom edge, stretched across
+    ExpectPixelRect(ui[2].rect, {170, 490, 30, 10});  // lower-right corner
+    ExpectPixelRect(ui[4].rect, {20, 415, 150, 75});  // the middle
+    ExpectPixelRect(ui[6].rect, {0, 400, 20, 15});    // upper-left corner
+    ExpectPixelRect(ui[8].rect, {170, 400, 30, 15});  // upper-right corner
+    // Each piece shows its part of the picture; v runs down the picture.
+    EXPECT_EQ(ui[0].uvRect, glm::vec4(0, 50.0f / 60, 0.2f, 1));
+    EXPECT_EQ(ui[4].uvRect, glm::vec4(0.2f, 15.0f / 60, 0.7f, 50.0f / 60));
+    EXPECT_EQ(ui[8].uvRect, glm::vec4(0.7f, 0, 1, 15.0f / 60));
+    for (const UiDraw& d : ui)
+        EXPECT_EQ(d.kind, UiKind::Rect);
+}
+
+TEST_F(SlicedImage, ARectangleSmallerThanItsBorderShrinksTheBorderAlike) {
+    struct Case {
+        const char* what;
+        glm::vec2 size;
+        size_t pieces;
+        float left, bottom;  // screen pixels of the lower-left corner
+    };
+    const Case cases[] = {
+        // Narrower than left + right (50): both shrink to 40 : 60 of the width, no middle column.
+        {"narrow", {25, 200}, 6, 10, 10},
+        // Lower than bottom + top (25): both shrink alike, no middle row.
+        {"low", {400, 10}, 6, 20, 4},
+        // Exactly the border: four corners, nothing stretched.
+        {"exact", {50, 25}, 4, 20, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<UiDraw> ui = Draw(1.0f, c.size);
+        ASSERT_EQ(ui.size(), c.pieces);
+        ExpectPixelRect(ui[0].rect, {0, 500 - c.bottom, c.left, c.bottom});
+        float area = 0.0f;
+        for (const UiDraw& d : ui) {
+            EXPECT_GT(d.rect.width, 0.0f);
+            EXPECT_GT(d.rect.height, 0.0f);
+            area += d.rect.width * d.rect.height;
+        }
+        EXPECT_NEAR(area, c.size.x * c.size.y, 1e-2f);  // the pieces tile the rectangle
+    }
+}
+
+TEST_F(SlicedImage, ABorderWiderThanThePictureStaysInsideIt) {
+    // 80 + 80 of a 100-pixel-wide picture: the border is cut to half each, so no piece shows
+    // a part of the picture twice or past its edge.
+    const std::vector<UiDraw> ui = Draw(1.0f, {400, 200}, 1.0f, "panel", {80, 0, 80, 0});
+    ASSERT_EQ(ui.size(), 3u);
+    EXPECT_EQ(ui[0].uvRect, glm::vec4(0, 0, 0.5f, 1));
+    EXPECT_EQ(ui[1].uvRect, glm::vec4(0.5f, 0, 0.5f, 1));
+    EXPECT_EQ(ui[2].uvRect, glm::vec4(0.5f, 0, 1, 1));
+    ExpectPixelRect(ui[0].rect, {0, 300, 50, 200});
+    ExpectPixelRect(ui[2].rect, {350, 300, 50, 200});
+}
+
+TEST_F(SlicedImage, WithoutAKnownPictureItIsDrawnWhole) {
+    // An unknown name (logged once) has no size to slice by: one plain rectangle, as Simple.
+    const std::vector<UiDraw> ui = Draw(1.0f, {400, 200}, 1.0f, "no_such_picture");
+    ASSERT_EQ(ui.size(), 1u);
+    ExpectPixelRect(ui[0].rect, {0, 300, 400, 200});
+    EXPECT_EQ(ui[0].uvRect, glm::vec4(0, 0, 1, 1));
 }
 
 }  // namespace
