@@ -10,6 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/path_follower.h"
 #include "platform/ui/rect_transform.h"
 #include "track/gate.h"
 #include "track/gate_placement.h"
@@ -45,6 +46,10 @@ constexpr float kDamping = 0.25f;
 constexpr float kMaxDrag = 0.5f;  // screen widths per second
 // A player's reaction to a screen that has just come up (buttons slide in).
 constexpr double kScreenDelay = 0.6;
+// The road as the finger reads it: at most this many points, at least a metre apart; things
+// further than this from the runner are not looked at.
+constexpr size_t kRoadPoints = 2048;
+constexpr float kRoadLook = 60.0f;
 
 bool Visible(const Scene& scene, std::string_view path) {
     const GameObject* o = scene.Find(path);
@@ -118,7 +123,9 @@ std::optional<double> ParseLabelNumber(std::string_view text) {
 }
 
 Autopilot::Autopilot(Style style, uint64_t seed)
-    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
+    road_.reserve(kRoadPoints);
+}
 
 double Autopilot::Uniform() {
     // splitmix64: the same numbers on every machine and library.
@@ -159,6 +166,44 @@ void Autopilot::Tap(const Scene& scene, const char* path, std::vector<PointerEve
     tapPending_ = true;
 }
 
+void Autopilot::LearnRoad(const Scene& scene) {
+    road_.clear();
+    runnerOnRoad_ = 0;
+    const GameObject* runner = scene.Find("Player");
+    const PathFollower* follower = runner ? runner->GetComponent<PathFollower>() : nullptr;
+    const SplineTrack* track = follower ? follower->track.Get() : nullptr;
+    if (!track || track->Length() <= 0.0f) return;
+    const float length = track->Length();
+    const size_t count = std::clamp(static_cast<size_t>(length) + 1, size_t{2}, kRoadPoints);
+    for (size_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(count - 1);
+        const SplineSample s = track->Sample(f);
+        RoadPoint p;
+        p.at = s.position;
+        p.forward = {s.direction.x, 0.0f, s.direction.z};
+        p.right = {s.right.x, 0.0f, s.right.z};
+        if (glm::length(p.forward) < 1e-4f || glm::length(p.right) < 1e-4f) continue;
+        p.forward = glm::normalize(p.forward);
+        p.right = glm::normalize(p.right);
+        p.distance = f * length;
+        road_.push_back(p);
+    }
+}
+
+size_t Autopilot::NearestOnRoad(const glm::vec3& p, size_t from, size_t to) const {
+    size_t best = from;
+    float bestD = 1e30f;
+    for (size_t i = from; i < to; ++i) {
+        const glm::vec3 d = p - road_[i].at;
+        const float d2 = d.x * d.x + d.z * d.z + 4.0f * d.y * d.y;
+        if (d2 < bestD) {
+            bestD = d2;
+            best = i;
+        }
+    }
+    return best;
+}
+
 void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
     if (tapPending_) {  // the lift of last frame's tap
         tapPending_ = false;
@@ -173,6 +218,7 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         haveLast_ = false;
         slides_.clear();
         if (screen != Screen::Run) Lift(out);
+        if (screen == Screen::Run) LearnRoad(scene);
     }
     const double shown = now - screenSince_;
     switch (screen) {
@@ -296,11 +342,40 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
     if (glm::length(forward) < 1e-4f || glm::length(right) < 1e-4f) return;
     forward = glm::normalize(forward);
     right = glm::normalize(right);
+    // Where the runner is on the road, searched near where it was.
+    const bool onRoad = road_.size() >= 2;
+    float runnerAlong = 0.0f, runnerAcross = 0.0f;
+    if (onRoad) {
+        const size_t reach = static_cast<size_t>(kRoadLook);
+        const size_t from = runnerOnRoad_ > reach ? runnerOnRoad_ - reach : 0;
+        runnerOnRoad_ =
+            NearestOnRoad(at, haveLast_ ? from : 0,
+                          haveLast_ ? std::min(road_.size(), runnerOnRoad_ + reach) : road_.size());
+        const RoadPoint& r = road_[runnerOnRoad_];
+        runnerAlong = r.distance + glm::dot(at - r.at, r.forward);
+        runnerAcross = glm::dot(at - r.at, r.right);
+    }
+    // A thing seen from the runner: along and across the road where there is one, along and
+    // across the runner's heading where there is none.
     auto seen = [&](const GameObject& o) {
-        const glm::vec3 d = o.GetTransform().Position() - at;
+        const glm::vec3 p = o.GetTransform().Position();
+        const glm::vec3 d = p - at;
         Seen s;
-        s.ahead = glm::dot(d, forward);
-        s.side = glm::dot(d, right);
+        if (!onRoad) {
+            s.ahead = glm::dot(d, forward);
+            s.side = glm::dot(d, right);
+            return s;
+        }
+        if (d.x * d.x + d.z * d.z > kRoadLook * kRoadLook) {
+            s.ahead = 1e9f;  // too far to matter yet
+            return s;
+        }
+        const size_t reach = static_cast<size_t>(kRoadLook * 1.5f);
+        const size_t from = runnerOnRoad_ > reach ? runnerOnRoad_ - reach : 0;
+        const RoadPoint& r =
+            road_[NearestOnRoad(p, from, std::min(road_.size(), runnerOnRoad_ + reach))];
+        s.ahead = r.distance + glm::dot(p - r.at, r.forward) - runnerAlong;
+        s.side = glm::dot(p - r.at, r.right) - runnerAcross;
         return s;
     };
     const TextLabel* tagLabel = tag ? tag->GetComponent<TextLabel>() : nullptr;

@@ -27,6 +27,7 @@
 namespace em {
 
 class Scene;
+class SplineTrack;
 class Gate;
 class Obstacle;
 class MiningGate;
@@ -51,8 +52,9 @@ class Autopilot final : public InputSource {
 
     Style GetStyle() const { return style_; }
 
-    /// One thing on the track ahead, relative to the runner: metres ahead along its heading and
-    /// metres to its right.
+    /// One thing on the track ahead, relative to the runner: metres ahead along the road and
+    /// metres to the runner's right across it (on a curve, the difference of the two places
+    /// across the road, as the runner's own steering counts).
     struct Seen {
         float ahead = 0.0f;
         float side = 0.0f;
@@ -75,6 +77,10 @@ class Autopilot final : public InputSource {
     void SteerRandomly(double now, std::vector<PointerEvent>& out);
     void Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out);
     void Lift(std::vector<PointerEvent>& out);
+    /// Samples the road the runner is on, once a run starts (no allocation past the first).
+    void LearnRoad(const Scene& scene);
+    /// The road sample nearest `p` among [from, to).
+    size_t NearestOnRoad(const glm::vec3& p, size_t from, size_t to) const;
     double Uniform();  // [0, 1)
     glm::vec2 ScreenSize() const;
 
@@ -99,6 +105,14 @@ class Autopilot final : public InputSource {
     // Sliding gates and where each stood last frame (which way it slides).
     std::vector<std::pair<const Gate*, float>> slides_;
     float forwardSpeed_ = 8.0f;  // the runner's speed along its heading, as seen
+    // The road as seen: a point every metre or so, with its heading and its right, flat.
+    struct RoadPoint {
+        glm::vec3 at{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
+        float distance = 0.0f;  // along the road from its start
+    };
+    std::vector<RoadPoint> road_;
+    std::vector<SplineTrack*> tracks_;
+    size_t runnerOnRoad_ = 0;
 };
 
 }  // namespace bot

@@ -27,6 +27,7 @@ void CharacterAnimations::Reflect(TypeBuilder<CharacterAnimations>& t) {
         .Field("forwardSpeedParameter", &CharacterAnimations::forwardSpeedParameter)
         .Field("sideSpeedParameter", &CharacterAnimations::sideSpeedParameter)
         .Operation("Attack", &CharacterAnimations::Attack)
+        .Operation("GetHit", &CharacterAnimations::GetHit)
         .Operation("SetWin", &CharacterAnimations::SetWin)
         .Operation("SetDead", &CharacterAnimations::SetDead)
         .Operation("SetDancing", &CharacterAnimations::SetDancing)
@@ -75,6 +76,9 @@ void CharacterAnimations::OnFrame() {
 
 void CharacterAnimations::Attack() {
     if (Animator* a = animator.Get()) a->SetTrigger("Attack");
+}
+void CharacterAnimations::GetHit() {
+    if (Animator* a = animator.Get()) a->SetTrigger("GetHit");
 }
 void CharacterAnimations::SetWin(bool win) {
     if (Animator* a = animator.Get()) a->SetBool("Win", win);

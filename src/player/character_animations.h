@@ -2,7 +2,7 @@
 // The character's animation state machine driven by its measured motion: the local forward and
 // sideways speeds become the float parameters "ForwardSpeed" and "SideSpeed" (0..1 and -1..1),
 // moved toward their targets at a limited rate every frame; game events set its bools and
-// triggers ("Attack", "Win", "IsDead", "IsDancing", "Grounded").
+// triggers ("Attack", "GetHit", "Win", "IsDead", "IsDancing", "Grounded").
 //
 //   {"type": "CharacterAnimations", "velocityMode": "Transform",
 //    "transformVelocity": {"ref": "."}, "animator": {"ref": "Visual"}}
@@ -60,6 +60,8 @@ class CharacterAnimations : public Component {
 
     // Game events; each does nothing without an animator -------------------------------------
     void Attack();
+    /// The hit reaction (trigger "GetHit"): an obstacle or a failed mining gate.
+    void GetHit();
     void SetWin(bool win);
     void SetDead(bool isDead);
     void SetDancing(bool dancing);

@@ -115,6 +115,11 @@ void Player::BuildClones() {
         }
     objectPrefabList.clear();
     Transform* parent = visual_parentGO ? &visual_parentGO->GetTransform() : &GetTransform();
+    // The carried tool swings the character that carries it: a tool template cannot name the
+    // scene's character, so a clone without an animator of its own gets the visual's. A level
+    // may start before this player has woken, so the animator is looked up here as well.
+    if (!visualAnimator && visual_parentGO)
+        visualAnimator = visual_parentGO->GetComponentInParent<Animator>();
     for (ObjectData* d : list) {
         GameObject* clone = d ? Instantiate(d->prefab, parent) : nullptr;
         if (!clone) {
@@ -124,6 +129,8 @@ void Player::BuildClones() {
                        this);
             clone = GameObject::Create(d ? std::string(d->Name()) : "Missing", parent);
         }
+        if (ToolInstance* tool = clone->GetComponent<ToolInstance>(); tool && !tool->_animator)
+            tool->_animator = visualAnimator;
         clone->SetActive(false);
         objectPrefabList.push_back(clone);
     }

@@ -1,7 +1,11 @@
 #include "player/ragdoll.h"
 
+#include <fmt/format.h>
+
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics_system.h"
 
 namespace em::Utils {
 
@@ -12,10 +16,38 @@ void Ragdoll::RagdollPart::Reflect(TypeBuilder<RagdollPart>& t) {
 void Ragdoll::Reflect(TypeBuilder<Ragdoll>& t) {
     t.Field("animator", &Ragdoll::animator)
         .Field("layer", &Ragdoll::layer)
+        .Field("ignoreLayers", &Ragdoll::ignoreLayers)
         .Field("parts", &Ragdoll::parts)
         .Operation("Enable", &Ragdoll::Enable)
         .Operation("Disable", &Ragdoll::Disable)
         .Operation("FindBodies", &Ragdoll::FindBodies);
+}
+
+void Ragdoll::OnWake() {
+    if (ignoreLayers.empty()) return;
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Error(fmt::format("Ragdoll: layer {} is outside 0..{}; ignoreLayers not applied",
+                               layer, kLayerCount - 1),
+                   this);
+        return;
+    }
+    for (int other : ignoreLayers) {
+        if (other < 0 || other >= kLayerCount) {
+            Log::Error(fmt::format("Ragdoll: ignoreLayers holds {}, outside 0..{}; skipped", other,
+                                   kLayerCount - 1),
+                       this);
+            continue;
+        }
+        Physics::IgnoreLayerCollision(layer, other, true);
+        ignored_.push_back(other);
+    }
+}
+
+void Ragdoll::OnDestroy() {
+    // The matrix belongs to the world, which outlives the scene.
+    for (int other : ignored_)
+        Physics::IgnoreLayerCollision(layer, other, false);
+    ignored_.clear();
 }
 
 bool Ragdoll::IsEnabled() const {

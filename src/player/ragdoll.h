@@ -5,8 +5,8 @@
 // them together.
 //
 //   {"type": "Ragdoll", "animator": {"ref": "Visual"}, "layer": 9,
-//    "parts": [{"body": {"ref": "Hips"}, "collider": {"ref": "Hips", "component":
-//    "CapsuleCollider"}}]}
+//    "ignoreLayers": [0], "parts": [{"body": {"ref": "Hips"}, "collider": {"ref": "Hips",
+//    "component": "CapsuleCollider"}}]}
 
 #include <vector>
 
@@ -37,6 +37,10 @@ class Ragdoll : public Component {
     Ref<Animator> animator;
     /// The physics layer FindBodies gives the limbs.
     int layer = 0;
+    /// Layers the limbs pass through once the ragdoll is on (say the runner's own collider and
+    /// the track's trigger volumes): `layer` stops colliding with each while this component
+    /// lives. Empty: the limbs meet everything.
+    std::vector<int> ignoreLayers;
     std::vector<RagdollPart> parts;
 
     /// The first limb's collider is on; false without limbs.
@@ -52,6 +56,14 @@ class Ragdoll : public Component {
     /// Every rigid body of the object and its children with a collider beside it becomes a
     /// limb, on `layer`; bodies without a collider are skipped.
     void FindBodies();
+
+    /// Applies ignoreLayers to the world's layer matrix; OnDestroy gives the pairs back.
+    void OnWake() override;
+    void OnDestroy() override;
+
+  private:
+    /// Layers of ignoreLayers that were applied at wake (valid ones only).
+    std::vector<int> ignored_;
 };
 
 }  // namespace Utils

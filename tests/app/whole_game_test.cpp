@@ -1,14 +1,17 @@
 // The whole game, headless, as a player plays it: level 1 run to the end with a scripted
 // finger, the win stored, a relaunch continuing at level 2; steering into the removing gates
-// loses the level.
+// loses the level. The runner on the way: running, swinging at blocks, knocked about, dancing
+// on the win and falling on the loss.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +19,16 @@
 #include "common/game_driver.h"
 #include "economy/money_manager.h"
 #include "foundations/typed_data.h"
+#include "platform/anim/animator.h"
 #include "platform/content/data_asset.h"
 #include "platform/core/prefs.h"
 #include "platform/core/trace.h"
+#include "platform/render/render_assets.h"
 #include "platform/ui/text.h"
+#include "player/player.h"
+#include "player/ragdoll.h"
+#include "track/mining_gate.h"
+#include "track/obstacle.h"
 
 namespace em {
 namespace {
@@ -182,6 +191,129 @@ TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2") << "the same level again";
     EXPECT_EQ(Units(), 10) << "from its starting year";
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);
+    fs::remove_all(save);
+}
+
+Animator* RunnerAnimator(test::GameDriver& game) {
+    GameObject* visual = game.Find("/Player/Visual");
+    return visual ? visual->GetComponent<Animator>() : nullptr;
+}
+
+// The shown tool: the one active child of the runner's right hand.
+int ToolsInHand(test::GameDriver& game) {
+    GameObject* hand = game.Find("/Player/Visual/Body/ArmR/Hand");
+    if (!hand) return -1;
+    int shown = 0;
+    for (Transform* child : hand->GetTransform().Children())
+        if (child->GetGameObject().ActiveSelf()) ++shown;
+    return shown;
+}
+
+TEST(WholeGame, TheRunnerRunsSwingsItsToolAtTheMiningGateAndDancesOnTheWin) {
+    const fs::path save = test::FreshFolder("em_whole_game_runner");
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(game.Ready());
+    Animator* runner = RunnerAnimator(game);
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(ToolsInHand(game), 1) << "the starting year's tool, in the hand";
+    const Player* player = Player::Instance();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->skinMat, nullptr) << "the skin booths' colour reaches every body part";
+    EXPECT_EQ(player->skinMat->GetColor("_BaseColor"), player->baseSkinColor);
+
+    // "game state: runner state" each time either changes, and the game state each time a
+    // swing begins.
+    std::vector<std::string> seen, swingsBegin;
+    auto note = [&] {
+        const std::string move(runner->CurrentStateName());
+        const std::string now = game.State() + ": " + move;
+        if (move == "Swing" && (seen.empty() || seen.back().find(": Swing") == std::string::npos))
+            swingsBegin.push_back(game.State());
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    };
+    ASSERT_TRUE(game.Play(
+        kWinningLine, [&] { return note(), true; }, 60.0));
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+            note();
+            return game.State() == "Win" && runner->CurrentStateName() == "Dance";
+        },
+        60 * 60));
+    // The runner's moves in the order a player sees them (others, like idling while the
+    // gems fly, come in between).
+    const std::vector<std::string> moves = {"InGame: Run", "Mining: Swing", "EndOfLevel: Swing",
+                                            "Win: Dance"};
+    size_t next = 0;
+    for (const std::string& s : seen)
+        if (next < moves.size() && s == moves[next]) ++next;
+    EXPECT_EQ(next, moves.size()) << ::testing::PrintToString(seen);
+    for (const std::string& state : swingsBegin)
+        EXPECT_TRUE(state == "Mining" || state == "EndOfLevel") << "a swing at no block: " << state;
+    EXPECT_EQ(ToolsInHand(game), 1);
+    fs::remove_all(save);
+}
+
+TEST(WholeGame, AnObstacleAndAFailedMiningGateKnockTheRunnerAbout) {
+    const fs::path save = test::FreshFolder("em_whole_game_hit");
+    StartAt(save, 2);  // level 3 has obstacles
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(game.Ready());
+    ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
+    Animator* runner = RunnerAnimator(game);
+    ASSERT_NE(runner, nullptr);
+    std::vector<Obstacle*> obstacles;
+    game.ActiveScene().FindObjectsOfType(obstacles);
+    ASSERT_FALSE(obstacles.empty());
+    const struct {
+        const char* what;
+        std::function<void()> hit;
+    } cases[] = {
+        {"an obstacle", [&] { obstacles.front()->onHit.Invoke(); }},
+        {"a failed mining gate", [] { MiningGate::failedGate().Raise(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(runner->CurrentStateName(), "Hit");
+        c.hit();
+        game.Frames(1);
+        EXPECT_EQ(runner->CurrentStateName(), "Hit");
+        EXPECT_TRUE(game.FramesUntil([&] { return runner->CurrentStateName() != "Hit"; }, 60))
+            << "and back on its feet";
+    }
+    fs::remove_all(save);
+}
+
+TEST(WholeGame, ALossDropsTheRunnerAsARagdollOntoTheGroundWhereItLies) {
+    const fs::path save = test::FreshFolder("em_whole_game_fall");
+    StartAt(save, 1);
+    test::GameDriver game(save);
+    ASSERT_TRUE(game.Ok());
+    ASSERT_TRUE(game.Ready());
+    auto* ragdoll = game.Find("/Player/Visual")->GetComponent<Utils::Ragdoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_FALSE(ragdoll->IsEnabled()) << "animated while it runs";
+    // The line without its last lift, so that the loss is seen the frame it happens.
+    const Script untilTheLoss(kLosingLine.begin(), kLosingLine.end() - 1);
+    ASSERT_TRUE(game.Play(
+        untilTheLoss, [&] { return game.State() == "Fail"; }, 40.0));
+    EXPECT_TRUE(ragdoll->IsEnabled());
+    EXPECT_FALSE(RunnerAnimator(game)->Enabled());
+    const Transform& body = game.Find("/Player/Visual/Body")->GetTransform();
+    const float groundY = game.Find("/Player")->GetTransform().Position().y;
+    const float standing = body.Position().y;
+    const int units = Units();
+
+    game.Frames(120);
+    const float lying = body.Position().y;
+    EXPECT_LT(lying, standing - 0.4f) << "it falls";
+    EXPECT_GT(lying, groundY) << "onto the ground, not through it";
+    EXPECT_LT(std::abs(game.Find("/Player/Visual/Body")->GetComponent<Rigidbody>()->Velocity().y),
+              0.5f)
+        << "and lies there";
+    EXPECT_EQ(Units(), units) << "a fallen runner in a gate's volume takes nothing from it";
+    EXPECT_EQ(ToolsInHand(game), 1) << "still holding its tool";
     fs::remove_all(save);
 }
 

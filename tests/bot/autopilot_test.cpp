@@ -234,6 +234,24 @@ TEST(Replay, ALossIsTriedOnceMoreThenTheRunMovesOn) {
     fs::remove_all(dir);
 }
 
+TEST(GoodBot, TakesNoRemovingGateAndHitsNoRockOnCurvingLevels) {
+    // The last chapter's levels bend most: a gate read along the runner's heading instead of
+    // across the road, or a swing from one gate of a pair into the other, shows here as a
+    // removing gate taken or a rock hit.
+    const fs::path dir = test::FreshFolder("em_bot_curves");
+    ASSERT_EQ(RunProgram("--headless --bot good --level 10 --levels 5 --save-dir " +
+                             (dir / "save").string() + " --trace " + (dir / "t.jsonl").string(),
+                         dir / "t.log"),
+              0)
+        << Read(dir / "t.log");
+    EXPECT_EQ(Lines(dir / "t.jsonl", "level_end").size(), 5u);
+    for (const auto& j : Lines(dir / "t.jsonl", "obstacle_hit"))
+        ADD_FAILURE() << "a rock hit: " << j.dump();
+    for (const auto& j : Lines(dir / "t.jsonl", "gate_hit"))
+        EXPECT_EQ(j.value("action", ""), "ADD") << j.dump();
+    fs::remove_all(dir);
+}
+
 TEST(Replay, BadArgumentsAndScriptsAreRefusedWithTheirReason) {
     const fs::path dir = test::FreshFolder("em_bot_refused");
     std::ofstream(dir / "seed.json") << R"({"seed": -3, "events": []})";

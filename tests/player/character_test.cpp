@@ -11,6 +11,7 @@
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 #include "player/character_animations.h"
 #include "player/ground_checker.h"
@@ -223,6 +224,49 @@ TEST_F(CharacterTest, ARagdollSwitchesLimbsBetweenAnimationAndPhysics) {
         }
     }
     EXPECT_TRUE(ragdoll->Enabled()) << "the component itself stays on";
+}
+
+// A limb dropped over two floors: one on a layer the ragdoll ignores, one below on its own.
+TEST_F(CharacterTest, ARagdollsLimbsPassThroughTheIgnoredLayersWhileItLives) {
+    const PhysicsWorld& world = Physics::System().World();
+    GameObject* upper = GameObject::Create("Upper");  // layer 0
+    upper->GetTransform().SetPosition({0, 1.0f, 0});
+    auto* upperBox = upper->AddComponent<BoxCollider>();
+    upperBox->size = {4, 0.2f, 4};
+    upperBox->RefreshShape();
+    GameObject* lower = GameObject::Create("Lower");
+    lower->SetLayer(9);
+    lower->GetTransform().SetPosition({0, -1.0f, 0});
+    auto* lowerBox = lower->AddComponent<BoxCollider>();
+    lowerBox->size = {4, 0.2f, 4};
+    lowerBox->RefreshShape();
+
+    GameObject* root = GameObject::Create("Character");
+    root->SetActive(false);  // it wakes with its fields set, as when loaded
+    auto* ragdoll = root->AddComponent<Utils::Ragdoll>();
+    ragdoll->layer = 9;
+    ragdoll->ignoreLayers = {0, 40};  // 40 is no layer: reported and skipped
+    GameObject* limb = GameObject::Create("Limb", &root->GetTransform());
+    limb->SetLayer(9);
+    limb->GetTransform().SetPosition({0, 2.0f, 0});
+    limb->AddComponent<Rigidbody>()->isKinematic = true;
+    limb->AddComponent<SphereCollider>()->radius = 0.2f;
+    ragdoll->parts = {{limb->GetComponent<Rigidbody>(), limb->GetComponent<Collider>()}};
+    EXPECT_TRUE(world.LayersCollide(9, 0));
+    root->SetActive(true);
+    EXPECT_FALSE(world.LayersCollide(9, 0));
+    EXPECT_TRUE(world.LayersCollide(9, 9));
+
+    ragdoll->Enable();
+    for (int i = 0; i < 120; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    const float y = limb->GetTransform().Position().y;
+    EXPECT_LT(y, 0.0f) << "through the floor on the ignored layer";
+    EXPECT_NEAR(y, -1.0f + 0.1f + 0.2f, 0.05f) << "resting on the floor of its own layer";
+
+    Destroy(root);
+    engine.RunFrame(1.0 / 60.0);
+    EXPECT_TRUE(world.LayersCollide(9, 0)) << "the pairs are given back with the ragdoll";
 }
 
 TEST_F(CharacterTest, GroundIsATaggedSolidColliderWithinTheRay) {

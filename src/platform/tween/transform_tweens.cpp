@@ -6,14 +6,14 @@
 #include <glm/gtx/compatibility.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/transform.h"
-#include "platform/engine/engine.h"
 #include "platform/tween/tween_shapes.h"
 
 namespace em::Tweens {
 
 TweenEngine& Engine() {
-    return em::Engine::Current().Tweens();
+    return CurrentInstance<TweenEngine>::Require("Tweens");
 }
 
 uint64_t KeyOf(const Object& target) {

@@ -20,7 +20,8 @@ class Transform;
 
 namespace Tweens {
 
-/// The tween engine of the current engine.
+/// The tween engine of the current engine (its CurrentInstance); throws logic_error when no
+/// engine exists.
 TweenEngine& Engine();
 
 /// World and local position to `to` over `duration` seconds.
