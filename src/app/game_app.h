@@ -5,7 +5,7 @@
 #include <string_view>
 #include "app/run_options.h"
 
-#include "platform/render/display_settings.h"
+#include "platform/content/display_settings.h"
 #include "platform/window/window.h"
 
 namespace em::app {

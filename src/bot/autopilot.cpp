@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -10,7 +11,12 @@
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/render/renderers.h"
+#include "platform/spline/path_follower.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_raycaster.h"
 #include "track/gate.h"
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
@@ -45,6 +51,14 @@ constexpr float kDamping = 0.25f;
 constexpr float kMaxDrag = 0.5f;  // screen widths per second
 // A player's reaction to a screen that has just come up (buttons slide in).
 constexpr double kScreenDelay = 0.6;
+// How long a press on the menu may take to start the run before the finger tries elsewhere.
+constexpr double kStartPatience = 1.5;
+// The most upgrades the good bot buys on one visit to the menu, cheapest first.
+constexpr int kMaxBuysPerVisit = 3;
+// The road as the finger reads it: at most this many points, at least a metre apart; things
+// further than this from the runner are not looked at.
+constexpr size_t kRoadPoints = 2048;
+constexpr float kRoadLook = 60.0f;
 
 bool Visible(const Scene& scene, std::string_view path) {
     const GameObject* o = scene.Find(path);
@@ -118,7 +132,9 @@ std::optional<double> ParseLabelNumber(std::string_view text) {
 }
 
 Autopilot::Autopilot(Style style, uint64_t seed)
-    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
+    road_.reserve(kRoadPoints);
+}
 
 double Autopilot::Uniform() {
     // splitmix64: the same numbers on every machine and library.
@@ -149,14 +165,103 @@ void Autopilot::Lift(std::vector<PointerEvent>& out) {
 }
 
 void Autopilot::Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out) {
-    const GameObject* o = scene.Find(path);
-    const RectTransform* rect = o ? o->GetComponent<RectTransform>() : nullptr;
-    if (!rect || !o->ActiveInHierarchy()) return;
+    if (const GameObject* o = scene.Find(path)) Tap(*o, out);
+}
+
+void Autopilot::Tap(const GameObject& button, std::vector<PointerEvent>& out) {
+    const RectTransform* rect = button.GetComponent<RectTransform>();
+    if (!rect || !button.ActiveInHierarchy()) return;
     const Rect r = rect->ScreenRect();
     finger_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     out.push_back({PointerEvent::Kind::Down, finger_, 0});
     held_ = true;
     tapPending_ = true;
+}
+
+glm::vec2 Autopilot::StartPoint(const Scene& scene) const {
+    // Heights up the screen to try, the middle first; each failed press starts one further on.
+    constexpr float kHeights[] = {0.5f, 0.65f, 0.8f, 0.35f, 0.2f};
+    constexpr int kCount = static_cast<int>(std::size(kHeights));
+    const glm::vec2 size = ScreenSize();
+    const GameObject* area = scene.Find("MenuCanvas/StartArea");
+    for (int i = 0; i < kCount; ++i) {
+        const glm::vec2 p{size.x * 0.5f, size.y * kHeights[(startTries_ + i) % kCount]};
+        const Graphic* top = UiRaycaster::RaycastTop(p, glm::ivec2(size));
+        if (area && top && &top->GetGameObject() == area) return p;
+    }
+    return {size.x * 0.5f, size.y * kHeights[startTries_ % kCount]};
+}
+
+bool Autopilot::BuyUpgrade(const Scene& scene, double now, std::vector<PointerEvent>& out) {
+    // The money counter and each upgrade button's price, as the menu shows them; a button
+    // shows a lock while its price is out of reach.
+    const GameObject* panel = scene.Find("MenuCanvas/Upgrades");
+    const GameObject* counter = scene.Find("MenuCanvas/MoneyCounter/Value");
+    const Text* moneyText = counter ? counter->GetComponent<Text>() : nullptr;
+    if (!panel || !panel->ActiveInHierarchy() || !moneyText) return false;
+    const double money = ParseLabelNumber(moneyText->text).value_or(0.0);
+    const GameObject* cheapest = nullptr;
+    double cheapestPrice = 0.0;
+    for (const Transform* child : panel->GetTransform().Children()) {
+        const GameObject& button = child->GetGameObject();
+        if (!button.ActiveInHierarchy() || !button.GetComponent<Button>()) continue;
+        const Transform* priceAt = child->Find("Price");
+        const Text* priceText = priceAt ? priceAt->GetGameObject().GetComponent<Text>() : nullptr;
+        const std::optional<double> price =
+            priceText ? ParseLabelNumber(priceText->text) : std::nullopt;
+        if (!price || *price <= 0.0) continue;
+        if (&button == boughtAt_ && *price == boughtPrice_) return false;  // the tap bought nothing
+        const Transform* lock = child->Find("Lock");
+        const bool locked = lock ? lock->GetGameObject().ActiveInHierarchy() : *price > money;
+        if (locked || (cheapest && *price >= cheapestPrice)) continue;
+        cheapest = &button;
+        cheapestPrice = *price;
+    }
+    if (!cheapest || buysThisVisit_ >= kMaxBuysPerVisit) return false;
+    Tap(*cheapest, out);
+    boughtAt_ = cheapest;
+    boughtPrice_ = cheapestPrice;
+    ++buysThisVisit_;
+    nextMenuLook_ = now + kScreenDelay;
+    return true;
+}
+
+void Autopilot::LearnRoad(const Scene& scene) {
+    road_.clear();
+    runnerOnRoad_ = 0;
+    const GameObject* runner = scene.Find("Player");
+    const PathFollower* follower = runner ? runner->GetComponent<PathFollower>() : nullptr;
+    const SplineTrack* track = follower ? follower->track.Get() : nullptr;
+    if (!track || track->Length() <= 0.0f) return;
+    const float length = track->Length();
+    const size_t count = std::clamp(static_cast<size_t>(length) + 1, size_t{2}, kRoadPoints);
+    for (size_t i = 0; i < count; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(count - 1);
+        const SplineSample s = track->Sample(f);
+        RoadPoint p;
+        p.at = s.position;
+        p.forward = {s.direction.x, 0.0f, s.direction.z};
+        p.right = {s.right.x, 0.0f, s.right.z};
+        if (glm::length(p.forward) < 1e-4f || glm::length(p.right) < 1e-4f) continue;
+        p.forward = glm::normalize(p.forward);
+        p.right = glm::normalize(p.right);
+        p.distance = f * length;
+        road_.push_back(p);
+    }
+}
+
+size_t Autopilot::NearestOnRoad(const glm::vec3& p, size_t from, size_t to) const {
+    size_t best = from;
+    float bestD = 1e30f;
+    for (size_t i = from; i < to; ++i) {
+        const glm::vec3 d = p - road_[i].at;
+        const float d2 = d.x * d.x + d.z * d.z + 4.0f * d.y * d.y;
+        if (d2 < bestD) {
+            bestD = d2;
+            best = i;
+        }
+    }
+    return best;
 }
 
 void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
@@ -173,6 +278,14 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         haveLast_ = false;
         slides_.clear();
         if (screen != Screen::Run) Lift(out);
+        if (screen == Screen::Run) LearnRoad(scene);
+        if (screen == Screen::Menu) {
+            boughtAt_ = nullptr;
+            buysThisVisit_ = 0;
+            buyingDone_ = false;
+            nextMenuLook_ = 0.0;
+            startTries_ = 0;
+        }
     }
     const double shown = now - screenSince_;
     switch (screen) {
@@ -181,10 +294,24 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         case Screen::Menu:
             // A press in the middle of the screen starts the run; the finger stays down and
             // steers from there.
-            if (shown < kScreenDelay || held_) return;
-            finger_ = ScreenSize() * 0.5f;
+            if (shown < kScreenDelay) return;
+            if (held_) {
+                // A press that has not started the run by now landed on something else: lift
+                // and press somewhere else.
+                if (now - pressedAt_ < kStartPatience) return;
+                Lift(out);
+                ++startTries_;
+                return;
+            }
+            if (style_ == Style::Good && !buyingDone_) {
+                if (now < nextMenuLook_) return;
+                if (BuyUpgrade(scene, now, out)) return;
+                buyingDone_ = true;
+            }
+            finger_ = StartPoint(scene);
             out.push_back({PointerEvent::Kind::Down, finger_, 0});
             held_ = true;
+            pressedAt_ = now;
             return;
         case Screen::Win:
             if (shown >= kScreenDelay) Tap(scene, "WinCanvas/Next", out);
@@ -296,11 +423,40 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
     if (glm::length(forward) < 1e-4f || glm::length(right) < 1e-4f) return;
     forward = glm::normalize(forward);
     right = glm::normalize(right);
+    // Where the runner is on the road, searched near where it was.
+    const bool onRoad = road_.size() >= 2;
+    float runnerAlong = 0.0f, runnerAcross = 0.0f;
+    if (onRoad) {
+        const size_t reach = static_cast<size_t>(kRoadLook);
+        const size_t from = runnerOnRoad_ > reach ? runnerOnRoad_ - reach : 0;
+        runnerOnRoad_ =
+            NearestOnRoad(at, haveLast_ ? from : 0,
+                          haveLast_ ? std::min(road_.size(), runnerOnRoad_ + reach) : road_.size());
+        const RoadPoint& r = road_[runnerOnRoad_];
+        runnerAlong = r.distance + glm::dot(at - r.at, r.forward);
+        runnerAcross = glm::dot(at - r.at, r.right);
+    }
+    // A thing seen from the runner: along and across the road where there is one, along and
+    // across the runner's heading where there is none.
     auto seen = [&](const GameObject& o) {
-        const glm::vec3 d = o.GetTransform().Position() - at;
+        const glm::vec3 p = o.GetTransform().Position();
+        const glm::vec3 d = p - at;
         Seen s;
-        s.ahead = glm::dot(d, forward);
-        s.side = glm::dot(d, right);
+        if (!onRoad) {
+            s.ahead = glm::dot(d, forward);
+            s.side = glm::dot(d, right);
+            return s;
+        }
+        if (d.x * d.x + d.z * d.z > kRoadLook * kRoadLook) {
+            s.ahead = 1e9f;  // too far to matter yet
+            return s;
+        }
+        const size_t reach = static_cast<size_t>(kRoadLook * 1.5f);
+        const size_t from = runnerOnRoad_ > reach ? runnerOnRoad_ - reach : 0;
+        const RoadPoint& r =
+            road_[NearestOnRoad(p, from, std::min(road_.size(), runnerOnRoad_ + reach))];
+        s.ahead = r.distance + glm::dot(p - r.at, r.forward) - runnerAlong;
+        s.side = glm::dot(p - r.at, r.right) - runnerAcross;
         return s;
     };
     const TextLabel* tagLabel = tag ? tag->GetComponent<TextLabel>() : nullptr;

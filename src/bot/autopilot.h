@@ -27,6 +27,8 @@
 namespace em {
 
 class Scene;
+class GameObject;
+class SplineTrack;
 class Gate;
 class Obstacle;
 class MiningGate;
@@ -51,8 +53,9 @@ class Autopilot final : public InputSource {
 
     Style GetStyle() const { return style_; }
 
-    /// One thing on the track ahead, relative to the runner: metres ahead along its heading and
-    /// metres to its right.
+    /// One thing on the track ahead, relative to the runner: metres ahead along the road and
+    /// metres to the runner's right across it (on a curve, the difference of the two places
+    /// across the road, as the runner's own steering counts).
     struct Seen {
         float ahead = 0.0f;
         float side = 0.0f;
@@ -74,7 +77,18 @@ class Autopilot final : public InputSource {
     void Steer(const Scene& scene, double now, std::vector<PointerEvent>& out);
     void SteerRandomly(double now, std::vector<PointerEvent>& out);
     void Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out);
+    void Tap(const GameObject& button, std::vector<PointerEvent>& out);
+    /// On the menu: taps the cheapest upgrade the screen shows as affordable; false when there
+    /// is none (or the last tap bought nothing).
+    bool BuyUpgrade(const Scene& scene, double now, std::vector<PointerEvent>& out);
     void Lift(std::vector<PointerEvent>& out);
+    /// Where to press to start the run: a place on the menu's start area that no button
+    /// covers, trying the middle first (then others, one more each time a press failed).
+    glm::vec2 StartPoint(const Scene& scene) const;
+    /// Samples the road the runner is on, once a run starts (no allocation past the first).
+    void LearnRoad(const Scene& scene);
+    /// The road sample nearest `p` among [from, to).
+    size_t NearestOnRoad(const glm::vec3& p, size_t from, size_t to) const;
     double Uniform();  // [0, 1)
     glm::vec2 ScreenSize() const;
 
@@ -82,6 +96,15 @@ class Autopilot final : public InputSource {
     uint64_t rng_;
     Screen screen_ = Screen::Wait;
     double screenSince_ = 0.0;
+    // Upgrades bought on this visit to the menu: the button last tapped and the price it
+    // showed, and when the screen may be looked at again.
+    const GameObject* boughtAt_ = nullptr;
+    double boughtPrice_ = 0.0;
+    double nextMenuLook_ = 0.0;
+    int buysThisVisit_ = 0;
+    double pressedAt_ = 0.0;  // when the finger came down on the menu
+    int startTries_ = 0;      // presses on this menu that did not start the run
+    bool buyingDone_ = false;
     bool held_ = false;
     bool tapPending_ = false;  // a tap's press went out last frame; its lift goes out now
     glm::vec2 finger_{0.0f};
@@ -99,6 +122,13 @@ class Autopilot final : public InputSource {
     // Sliding gates and where each stood last frame (which way it slides).
     std::vector<std::pair<const Gate*, float>> slides_;
     float forwardSpeed_ = 8.0f;  // the runner's speed along its heading, as seen
+    // The road as seen: a point every metre or so, with its heading and its right, flat.
+    struct RoadPoint {
+        glm::vec3 at{0.0f}, forward{0.0f, 0.0f, 1.0f}, right{1.0f, 0.0f, 0.0f};
+        float distance = 0.0f;  // along the road from its start
+    };
+    std::vector<RoadPoint> road_;
+    size_t runnerOnRoad_ = 0;
 };
 
 }  // namespace bot

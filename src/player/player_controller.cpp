@@ -80,13 +80,19 @@ void PlayerController::OnFirstFrame() {
 
 void PlayerController::OnPhysicsStep() {
     const float dt = Time::DeltaTime();
-    if (Input::GetPointerDown()) {
+    // A press counts at the first step that sees the finger down: a frame too short for a
+    // physics step would otherwise lose it, and the drag would be measured from where the
+    // finger last lifted (the runner jumps across the road).
+    const bool held = Input::GetPointer();
+    const bool pressed = Input::GetPointerDown() || (held && !heldLastStep_);
+    heldLastStep_ = held;
+    if (pressed) {
         const glm::vec2 p = NormalisedPointer();
         _lastX = p.x;
         currentMousePos = {p.x, p.y, 0.0f};
     }
     float currentX = currentMousePos.x;
-    if (Input::GetPointer()) {
+    if (held) {
         const glm::vec2 p = NormalisedPointer();
         currentMousePos = {p.x, p.y, 0.0f};
         currentX = p.x;

@@ -115,6 +115,7 @@ class PlayerController : public SceneSingleton<PlayerController> {
     void Stop();
     float ForwardSpeed() const;
     TweenHandle knockBack_;
+    bool heldLastStep_ = false;  // the finger was down at the last physics step
 };
 
 }  // namespace em

@@ -140,6 +140,24 @@ TEST_F(PlayerControllerTest, TheOffsetNeverPassesEitherLimit) {
     }
 }
 
+TEST_F(PlayerControllerTest, APressInAFrameWithoutAPhysicsStepStillStartsTheDragAtTheFinger) {
+    // Lifted at the right of the screen, pressed again at the left in a frame too short for a
+    // physics step: the runner must not take the jump of the finger for a drag.
+    finger.Down(0.8f);
+    Step();
+    finger.Up();
+    Step();
+    const float kept = rig.follower->lateralOffset;
+    finger.Down(0.3f);
+    const uint64_t before = Time::State().physicsStepCount;
+    rig.Frame(0.005);
+    ASSERT_EQ(Time::State().physicsStepCount, before) << "the press frame holds no step";
+    for (int i = 0; i < 10; ++i)
+        Step();
+    EXPECT_NEAR(c->deltaX, 0.0f, 1e-6f);
+    EXPECT_NEAR(rig.follower->lateralOffset, kept, 1e-4f) << "a finger held still moves nothing";
+}
+
 TEST_F(PlayerControllerTest, AVerticalOffsetEasesToZeroAtTheSteeringRate) {
     rig.follower->verticalOffset = 1.0f;
     Step();

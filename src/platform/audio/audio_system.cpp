@@ -7,7 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
-#include "platform/engine/engine.h"
+#include "platform/core/runtime.h"
 
 namespace em {
 
@@ -32,7 +32,7 @@ std::vector<std::string> AudioSystem::LoadOverrides(const std::filesystem::path&
 }
 
 void AudioSystem::LoadSettings() {
-    if (!Engine::Exists()) return;
+    if (!Runtime::Exists()) return;
     muted_ = Prefs::GetInt(kSoundOnKey, 1) == 0;
     mixer_.SetMuted(muted_ || runMuted_);
     mixer_.SetMasterVolume(Prefs::GetFloat(kVolumeKey, 1.0f));
@@ -72,12 +72,12 @@ void AudioSystem::MuteThisRun() {
 void AudioSystem::SetMuted(bool muted) {
     muted_ = muted;
     mixer_.SetMuted(muted_ || runMuted_);
-    if (Engine::Exists()) Prefs::SetInt(kSoundOnKey, muted ? 0 : 1);
+    if (Runtime::Exists()) Prefs::SetInt(kSoundOnKey, muted ? 0 : 1);
 }
 
 void AudioSystem::SetMasterVolume(float volume) {
     mixer_.SetMasterVolume(volume);
-    if (Engine::Exists()) Prefs::SetFloat(kVolumeKey, mixer_.MasterVolume());
+    if (Runtime::Exists()) Prefs::SetFloat(kVolumeKey, mixer_.MasterVolume());
 }
 
 }  // namespace em

@@ -18,6 +18,8 @@
 // Loading and running content
 //   content_loader.h  ContentDatabase::Load(root) → LoadResult (database or every error)
 //   content_error.h   ContentError: file, JSON path, message
+//   display_settings.h DisplaySettings: the "window" object of project.json (checked with
+//                     the rest of the content, read again before the window opens)
 //   instantiate.h     Instantiate(original | component | TemplateRef, [position, rotation], parent)
 //   scene_manager.h   SceneManager: LoadScene / ReloadActiveScene at the end of the frame,
 //                     LoadSceneNow at start-up, ApplyPendingLoad for the frame loop

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "platform/content/loader_internal.h"
-#include "platform/render/display_settings.h"
+#include "platform/content/display_settings.h"
 
 namespace em {
 

@@ -5,7 +5,7 @@
 #include "platform/content/clone.h"
 #include "platform/content/reflection.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
+#include "platform/core/scene.h"
 
 namespace em {
 

@@ -6,7 +6,8 @@
 #include "platform/content/clone.h"
 #include "platform/content/content_loader.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 
 namespace em {
 
@@ -67,12 +68,13 @@ bool SceneManager::LoadSceneNow(int buildIndex) {
         Log::Error("LoadSceneNow: no scene at build index " + std::to_string(buildIndex));
         return false;
     }
-    Scene& active = Engine::Current().ResetScene(scene->name, buildIndex);
-    // All roots as one set: references between top-level objects land in the new copies.
-    detail::CloneResult clones = detail::CloneTrees(scene->roots, active, nullptr);
-    detail::ActivateClones(clones);
-    // The scene's colliders join physics now, so its first step costs what every step costs.
-    Engine::Current().GetPhysics().World().FlushPendingBodies();
+    // The engine replaces the scene, this fills it; its colliders then join physics at once,
+    // so the new scene's first step costs what every step costs.
+    Runtime::Current().replaceScene(scene->name, buildIndex, [&](Scene& active) {
+        // All roots as one set: references between top-level objects land in the new copies.
+        detail::CloneResult clones = detail::CloneTrees(scene->roots, active, nullptr);
+        detail::ActivateClones(clones);
+    });
     return true;
 }
 
@@ -86,7 +88,7 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
 }
 
 int SceneManager::ActiveSceneIndex() const {
-    return Engine::Current().ActiveScene().BuildIndex();
+    return ActiveScene().BuildIndex();
 }
 
 int SceneManager::SceneCount() const {

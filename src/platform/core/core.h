@@ -16,10 +16,11 @@
 //   scene_singleton.h    SceneSingleton<T>: one per type, found in the scene
 //
 // The frame
-//   runtime.h            Runtime: the scene, sequences, clock and preference store of the
-//                        running engine (platform/engine fills it); ActiveScene()
-//   (platform/engine/engine.h: Engine, one frame as named phases; owns the scene, clock, sequences,
-//                        tweens, physics, particles, input state, preference store
+//   runtime.h            Runtime: the scene, sequences, clock, preference store and scene
+//                        replacing of the running engine (the engine above fills it);
+//                        ActiveScene()
+//   current_instance.h   CurrentInstance<T>: the facility state a facade reaches (input,
+//                        physics, tweens, renderers), installed by the engine above
 //   time.h               TimeState, FrameClock (fixed-step accumulator), Time:: facade
 //   sequence.h           Sequence coroutines and their waits (WaitSeconds, WaitRealSeconds,
 //                        NextFrame, NextPhysicsStep, WaitUntil)

@@ -1,7 +1,9 @@
 #include "platform/core/runtime.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/prefs.h"
 #include "platform/core/scene.h"
 
@@ -24,6 +26,11 @@ Runtime* Runtime::Install(Runtime* runtime) {
     Runtime* previous = g_runtime;
     g_runtime = runtime;
     return previous;
+}
+
+void ThrowNoCurrentInstance(const char* facade) {
+    throw std::logic_error(std::string(facade) +
+                           " used while no engine exists: create an em::Engine first");
 }
 
 Scene& ActiveScene() {

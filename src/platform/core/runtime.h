@@ -1,8 +1,12 @@
 #pragma once
-// What core code reaches of the running frame loop: the active scene, the sequence scheduler,
-// the clock and the preference store. The engine (platform/engine) fills it while it lives, so
-// core depends on nothing above it; game code goes through the facades (Time::,
-// GameObject::Create, Destroy, StartSequence, Prefs::).
+// What core code and the scene loader reach of the running frame loop: the active scene, the
+// sequence scheduler, the clock, the preference store and the replacing of the active scene.
+// The engine (platform/engine) fills it while it lives, so nothing below the engine names it;
+// game code goes through the facades (Time::, GameObject::Create, Destroy, StartSequence,
+// Prefs::, SceneManager). The facilities' own states are reached through CurrentInstance<T>.
+
+#include <functional>
+#include <string>
 
 namespace em {
 
@@ -16,6 +20,11 @@ struct Runtime {
     SequenceScheduler* sequences = nullptr;
     TimeState* time = nullptr;
     PreferenceStore* preferences = nullptr;
+    /// Replaces the active scene with a fresh one named `name`: the old scene's objects are
+    /// destroyed (kept-alive trees move over first), `fill` makes the new scene's objects, then
+    /// what they registered settles (their colliders join physics at once).
+    std::function<Scene&(std::string name, int buildIndex, const std::function<void(Scene&)>& fill)>
+        replaceScene;
 
     /// The running one; throws logic_error when no engine exists.
     static Runtime& Current();

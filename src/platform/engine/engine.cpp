@@ -24,7 +24,11 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                                                    ? std::filesystem::path{}
                                                    : options_.saveDir / options_.preferencesFile);
     scene_ = std::make_unique<Scene>("Untitled");
-    runtime_ = Runtime{scene_.get(), &sequences_, &time_, prefs_.get()};
+    runtime_ = Runtime{scene_.get(), &sequences_, &time_, prefs_.get(),
+                       [this](std::string name, int buildIndex,
+                              const std::function<void(Scene&)>& fill) -> Scene& {
+                           return ReplaceScene(std::move(name), buildIndex, fill);
+                       }};
     previousRuntime_ = Runtime::Install(&runtime_);
 }
 
@@ -46,10 +50,6 @@ bool Engine::Exists() {
     return g_current != nullptr;
 }
 
-RenderRegistry& Renderables() {
-    return Engine::Current().Renderables();
-}
-
 Scene& Engine::ResetScene(std::string name, int buildIndex) {
     auto next = std::make_unique<Scene>(std::move(name));
     next->SetBuildIndex(buildIndex);
@@ -60,6 +60,14 @@ Scene& Engine::ResetScene(std::string name, int buildIndex) {
     runtime_.scene = scene_.get();
     old.reset();
     return *scene_;
+}
+
+Scene& Engine::ReplaceScene(std::string name, int buildIndex,
+                            const std::function<void(Scene&)>& fill) {
+    Scene& next = ResetScene(std::move(name), buildIndex);
+    if (fill) fill(next);
+    physics_.World().FlushPendingBodies();
+    return next;
 }
 
 void Engine::RunFrame(double realSeconds) {

@@ -7,13 +7,17 @@
 //   sequences and tweens → late-frame hooks → deferred destroys → preference flush → render
 //
 // One engine exists at a time; Engine::Current() reaches it (game code goes through the small
-// facades: Time::, GameObject::Create, Destroy, ...).
+// facades: Time::, GameObject::Create, Destroy, Input::, Physics::, Tweens::, ...). Nothing
+// below this folder names the engine: while it lives it fills core's Runtime and installs each
+// facility's state as that facility's CurrentInstance, and an engine made inside another (in
+// tests) hands them back to the outer one when it goes.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/preference_store.h"
 #include "platform/core/runtime.h"
 #include "platform/core/scene.h"
@@ -73,6 +77,9 @@ class Engine {
     Scene& ActiveScene() { return *scene_; }
     /// Replaces the active scene with a fresh empty one named `name` (old objects destroyed).
     Scene& ResetScene(std::string name, int buildIndex = -1);
+    /// ResetScene, then `fill` makes the new objects, then their colliders join physics at once
+    /// (so the new scene's first step costs what every step costs). The scene loader's way in.
+    Scene& ReplaceScene(std::string name, int buildIndex, const std::function<void(Scene&)>& fill);
     TimeState& GetTime() { return time_; }
     SequenceScheduler& Sequences() { return sequences_; }
     const EngineOptions& Options() const { return options_; }
@@ -109,6 +116,12 @@ class Engine {
     Runtime runtime_;  // what core code reaches of this engine
     Runtime* previousRuntime_ = nullptr;
     Engine* previous_ = nullptr;
+    // What the facilities' facades reach, current while this engine lives (after the parts
+    // above them, so they are handed back first and stay current through the destructor).
+    CurrentInstance<InputState> currentInput_{input_};
+    CurrentInstance<TweenEngine> currentTweens_{tweens_};
+    CurrentInstance<PhysicsSystem> currentPhysics_{physics_};
+    CurrentInstance<RenderRegistry> currentRenderables_{renderables_};
 };
 
 }  // namespace em

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/engine.h"
+#include "platform/core/current_instance.h"
 
 namespace em {
 
@@ -56,7 +56,7 @@ void InputState::BeginFrame(const std::vector<PointerEvent>& events) {
 }
 
 InputState& Input::State() {
-    return Engine::Current().GetInput();
+    return CurrentInstance<InputState>::Require("Input");
 }
 glm::vec2 Input::PointerPosition() {
     return State().pointerPosition;

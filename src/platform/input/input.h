@@ -40,7 +40,8 @@ class InputSource {
     virtual void Poll(double realTime, std::vector<PointerEvent>& out) = 0;
 };
 
-/// The input state of the current frame; the engine owns one.
+/// The input state of the current frame; the engine owns one and makes it the
+/// CurrentInstance<InputState> that Input:: reads.
 class InputState {
   public:
     /// Applies this frame's events (the engine's input phase).
@@ -72,6 +73,7 @@ class Input {
     static void SetMultiTouchEnabled(bool enabled);
     /// Pixel size of the screen the points refer to.
     static glm::ivec2 ScreenSize();
+    /// The current engine's state; throws logic_error when no engine exists.
     static InputState& State();
 };
 

@@ -3,7 +3,6 @@
 #include "platform/content/reflection.h"
 
 #include "platform/core/game_object.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/physics_system.h"
 #include "platform/physics/rigidbody.h"
 

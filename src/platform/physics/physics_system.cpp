@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/game_object.h"
-#include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 
 namespace em {
@@ -130,7 +130,7 @@ void PhysicsSystem::DeliverEvents() {
 // ---------------------------------------------------------------------------------------------
 
 PhysicsSystem& Physics::System() {
-    return Engine::Current().GetPhysics();
+    return CurrentInstance<PhysicsSystem>::Require("Physics");
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Hit& hit,

@@ -49,6 +49,8 @@ class Physics {
                         bool hitTriggers = false);
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static void SetGravity(const glm::vec3& g);
+    /// The current engine's system (its CurrentInstance); throws logic_error when no engine
+    /// exists.
     static PhysicsSystem& System();
 };
 

@@ -15,10 +15,10 @@
 namespace em {
 namespace {
 
-// Text uses the smallest bake at least its size, so UI text from 14 to 64 px is drawn at
-// 0.55x to 1x of a bake (crisp with linear filtering and a mip level), and sizes up to 72 px
-// are magnified by at most 1.125x. One bake at 64 px would draw 14 px text at 0.22x: blurry.
-constexpr std::array<float, 3> kBakeSizes = {20.0f, 36.0f, 64.0f};
+// Text uses the smallest bake at least its size, so UI text from 14 to 128 px is drawn at
+// 0.5x to 1x of a bake (crisp with linear filtering and a mip level). One bake at 64 px would
+// draw 14 px text at 0.22x (blurry) and a 150 px title on a 1080x1920 screen at 2.3x (soft).
+constexpr std::array<float, 4> kBakeSizes = {20.0f, 36.0f, 64.0f, 128.0f};
 
 size_t BakeFor(float pixelSize) {
     for (size_t b = 0; b < kBakeSizes.size(); ++b) {

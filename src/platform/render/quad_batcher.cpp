@@ -211,8 +211,12 @@ void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm:
         const float depth = forward * (view * glm::vec4(label.position, 1.0f)).z;
         if (perspective && depth <= 0.0f) continue;  // behind the camera
         const float onScreen = label.size * pixelsPerMetre / (perspective ? depth : 1.0f);
-        const float px = std::clamp(onScreen, kMinLabelPixels, kMaxLabelPixels);
-        const float metresPerPixel = label.size / px;
+        // A label with a limit is drawn smaller in the world once it would pass it on screen.
+        const float limit = label.maxScreenHeight * static_cast<float>(pixelSize.y);
+        const float shown = label.maxScreenHeight > 0.0f ? std::min(onScreen, limit) : onScreen;
+        const float worldSize = onScreen > 0.0f ? label.size * (shown / onScreen) : label.size;
+        const float px = std::clamp(shown, kMinLabelPixels, kMaxLabelPixels);
+        const float metresPerPixel = worldSize / px;
         const float blockHeight = font.MeasureText(text, px, 0.0f, label.face).y;
         const float top = BlockTop(PixelRect{0, 0, 0, 0}, label.verticalAlign, blockHeight);
         glyphs_.clear();

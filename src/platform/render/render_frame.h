@@ -202,6 +202,9 @@ struct WorldTextDraw {
     VerticalAlign verticalAlign = VerticalAlign::Middle;
     /// Body or display face.
     FontFace face = FontFace::Regular;
+    /// Largest drawn size (em) as a share of the screen height; 0: no limit. A label the
+    /// camera comes close to stops growing there instead of filling the screen.
+    float maxScreenHeight = 0.0f;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/current_instance.h"
+
 namespace em {
 
 class MeshRenderer;
@@ -33,7 +35,10 @@ struct RenderRegistry {
     }
 };
 
-/// The current engine's registry.
-RenderRegistry& Renderables();
+/// The current engine's registry (the engine installs its own as the CurrentInstance); throws
+/// logic_error when no engine exists.
+inline RenderRegistry& Renderables() {
+    return CurrentInstance<RenderRegistry>::Require("Renderables");
+}
 
 }  // namespace em

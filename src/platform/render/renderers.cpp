@@ -233,6 +233,7 @@ void TextLabel::Reflect(TypeBuilder<TextLabel>& t) {
         .Field("color", &TextLabel::color)
         .Field("align", &TextLabel::align)
         .Field("font", &TextLabel::font)
+        .Field("maxScreenHeight", &TextLabel::maxScreenHeight, {0.0f, 1.0f})
         .Operation("SetText", &TextLabel::SetText);
 }
 

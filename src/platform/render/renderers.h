@@ -183,6 +183,9 @@ class TextLabel : public Component {
     TextAlign align = TextAlign::Center;
     /// Body text or the display face (gate values, big numbers).
     FontFace font = FontFace::Regular;
+    /// Largest drawn size (em) as a share of the screen height (0.08: never taller than 8 %
+    /// of the screen, however close the camera comes); 0: no limit, the size is in metres only.
+    float maxScreenHeight = 0.0f;
     void SetText(std::string t) { text = std::move(t); }
     void OnEnable() override;
     void OnDisable() override;

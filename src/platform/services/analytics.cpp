@@ -10,9 +10,9 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/runtime.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
-#include "platform/engine/engine.h"
 
 namespace em {
 
@@ -56,7 +56,7 @@ std::optional<std::string> AppendLine(AnalyticsState& state, const std::string& 
 void Record(const char* event, const int* levelId) {
     int64_t frame = 0;
     double time = 0.0;
-    if (Engine::Exists()) {
+    if (Runtime::Exists()) {
         frame = Time::FrameCount();
         time = Time::Now();
     }

@@ -10,7 +10,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/engine/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
 #include "platform/ui/ui_tree.h"
 
 namespace em {
@@ -86,8 +87,8 @@ UiRegistry& Ui() {
 }
 
 bool IsDrawnRoot(const Canvas& canvas) {
-    if (!canvas.IsRunning() || !Engine::Exists()) return false;
-    if (&canvas.GetGameObject().GetScene() != &Engine::Current().ActiveScene()) return false;
+    if (!canvas.IsRunning() || !Runtime::Exists()) return false;
+    if (&canvas.GetGameObject().GetScene() != &ActiveScene()) return false;
     return canvas.IsRootCanvas();
 }
 

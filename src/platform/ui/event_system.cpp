@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
-#include "platform/engine/engine.h"
+#include "platform/core/runtime.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_raycaster.h"
@@ -68,8 +70,8 @@ bool IsSelfOrAncestorOf(const GameObject& candidate, const GameObject& object) {
 // ---------------------------------------------------------------------------------------------
 
 EventSystem* EventSystem::Current() {
-    if (!Engine::Exists()) return nullptr;
-    const Scene& active = Engine::Current().ActiveScene();
+    if (!Runtime::Exists()) return nullptr;
+    const Scene& active = ActiveScene();
     for (EventSystem* e : detail::Ui().eventSystems)
         if (&e->GetGameObject().GetScene() == &active) return e;
     return nullptr;
@@ -109,7 +111,7 @@ EventSystem::PointerState& EventSystem::StateFor(int pointerId) {
 
 void EventSystem::Process(const InputState& input) {
     if (!IsRunning()) return;
-    processedFrame_ = Engine::Exists() ? Time::FrameCount() : -1;
+    processedFrame_ = Runtime::Exists() ? Time::FrameCount() : -1;
     const glm::ivec2 screen = input.screenSize;
     StateFor(0);  // the finger is always the first entry
     for (PointerState& p : pointers_)

@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "platform/core/current_instance.h"
 #include "platform/core/game_object.h"
-#include "platform/engine/engine.h"
+#include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 
 namespace em {
@@ -32,8 +33,8 @@ Rect UiPlacement::ScreenRect() const {
 namespace UiLayout {
 
 glm::ivec2 CurrentScreenSize() {
-    if (!Engine::Exists()) return {1280, 720};
-    return Engine::Current().GetInput().screenSize;
+    const InputState* input = CurrentInstance<InputState>::Get();
+    return input ? input->screenSize : glm::ivec2{1280, 720};
 }
 
 UiPlacement PlaceCanvas(const Canvas& canvas, glm::ivec2 screenSize) {

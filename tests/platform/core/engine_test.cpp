@@ -2,11 +2,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "common/temp_folder.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
 #include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/physics/physics_system.h"
+#include "platform/render/render_registry.h"
+#include "platform/tween/transform_tweens.h"
 
 namespace em {
 namespace {
@@ -51,12 +57,6 @@ TEST(EnginePreferences, DamagedFileIsSetAsideAndTheGameStartsFresh) {
     EXPECT_EQ(setAside, 1) << "the damaged bytes are kept beside the new file";
     fs::remove_all(dir);
 }
-
-}  // namespace
-}  // namespace em
-
-namespace em {
-namespace {
 
 // The step cap: due steps beyond it are dropped with one warning, and a tiny step length
 // costs at most the cap, never a stalled frame.
@@ -104,6 +104,75 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// The facilities' facades reach the engine's parts without naming the engine: what the engine
+// installs must be exactly its own, and must be handed back when an engine made inside another
+// goes (tests nest engines; a stale pointer here is a use after free in the next test).
+struct EngineParts {
+    const void* input;
+    const void* physics;
+    const void* tweens;
+    const void* renderables;
+    const void* scene;
+    const void* time;
+};
+EngineParts FacadesSee() {
+    return {&Input::State(), &Physics::System(), &Tweens::Engine(),
+            &Renderables(),  &ActiveScene(),     &Time::State()};
+}
+EngineParts PartsOf(Engine& e) {
+    return {&e.GetInput(),    &e.GetPhysics(),  &e.Tweens(),
+            &e.Renderables(), &e.ActiveScene(), &e.GetTime()};
+}
+void ExpectSame(const EngineParts& seen, const EngineParts& owned, const char* when) {
+    EXPECT_EQ(seen.input, owned.input) << when;
+    EXPECT_EQ(seen.physics, owned.physics) << when;
+    EXPECT_EQ(seen.tweens, owned.tweens) << when;
+    EXPECT_EQ(seen.renderables, owned.renderables) << when;
+    EXPECT_EQ(seen.scene, owned.scene) << when;
+    EXPECT_EQ(seen.time, owned.time) << when;
+}
+
+TEST(EngineFacades, AnEngineInsideAnotherHandsTheFacadesBackWhenItGoes) {
+    Engine outer;
+    ExpectSame(FacadesSee(), PartsOf(outer), "outer alone");
+    {
+        Engine inner;
+        ExpectSame(FacadesSee(), PartsOf(inner), "inner living");
+        inner.ResetScene("Replaced");  // the replaced scene is the one core reaches
+        EXPECT_EQ(&ActiveScene(), &inner.ActiveScene());
+    }
+    ExpectSame(FacadesSee(), PartsOf(outer), "inner gone");
+}
+
+// Used with no engine, each facade says which one was used instead of reading a null pointer.
+struct NoEngineCase {
+    const char* facade;
+    std::function<void()> use;
+};
+
+TEST(EngineFacades, WithoutAnEngineEachFacadeNamesItselfInTheError) {
+    ASSERT_FALSE(Engine::Exists());
+    const NoEngineCase cases[] = {
+        {"Input", [] { (void)Input::GetPointerDown(); }},
+        {"Physics",
+         [] {
+             Physics::SetGravity({0.0f, -1.0f, 0.0f});
+         }},
+        {"Tweens", [] { (void)Tweens::Engine(); }},
+        {"Renderables", [] { (void)Renderables(); }},
+    };
+    for (const NoEngineCase& c : cases) {
+        try {
+            c.use();
+            ADD_FAILURE() << c.facade << ": no error";
+        } catch (const std::logic_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.facade), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("no engine"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW((void)Time::DeltaTime(), std::logic_error);
+}
 
 }  // namespace
 }  // namespace em

@@ -181,5 +181,37 @@ TEST_F(QuadBatcherTest, LabelsCentreOnTheirAnchorAndSkipWhatIsBehind) {
     EXPECT_LT(hi.y - lo.y, 0.8f);
 }
 
+TEST_F(QuadBatcherTest, ALabelWithAScreenLimitStopsGrowingAsTheCameraComesClose) {
+    // The camera is at z = 10 looking at the origin, 720 pixels high with a 60 degree view:
+    // 0.8 m is about 50 px at 10 m and 250 px at 2 m. A limit of 0.1 (72 px) leaves the far
+    // label alone and shrinks the near one to the limit; without a limit both keep 0.8 m.
+    struct Case {
+        const char* what;
+        float z, limit, heightScale;  // drawn height against the unlimited label's
+    };
+    const Case cases[] = {
+        {"far, under the limit", 0, 0.1f, 1.0f},
+        {"near, no limit", 8, 0.0f, 1.0f},
+        {"near, limited", 8, 0.1f, 72.0f / (0.8f * 623.5f / 2.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto height = [&](float limit) {
+            frame.Clear();
+            batcher.Clear();
+            frame.AddWorldText("22", {0, 0, c.z}, 0.8f, glm::vec4(1));
+            frame.worldTexts.back().maxScreenHeight = limit;
+            batcher.AddWorldItems(frame, font(), {1280, 720});
+            float lo = 1e9f, hi = -1e9f;
+            for (const QuadVertex& v : batcher.Vertices()) {
+                lo = std::min(lo, v.position.y);
+                hi = std::max(hi, v.position.y);
+            }
+            return hi - lo;
+        };
+        EXPECT_NEAR(height(c.limit) / height(0.0f), c.heightScale, 0.01f);
+    }
+}
+
 }  // namespace
 }  // namespace em

@@ -1,4 +1,4 @@
-#include "platform/render/display_settings.h"
+#include "platform/content/display_settings.h"
 
 #include <fstream>
 #include <sstream>
