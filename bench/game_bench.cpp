@@ -6,11 +6,18 @@
 // to its end screen, and the load: the costliest frame between the end screen of one level and
 // the run of the next (the scene reload and the level's template).
 //
+// Bullet's allocations (through its own hook) are counted with operator new's. With
+// EM_ALLOC_SITES=1 it also records the call stack of every allocation in the counted frames and
+// prints the call sites, most frequent first, at the end.
+//
 //   build/release/bench/game_bench
+//   EM_ALLOC_SITES=1 build/release/bench/game_bench
 
+#include <bullet/LinearMath/btAlignedAllocator.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "alloc_counter.h"
 #include "bot/autopilot.h"
@@ -20,6 +27,13 @@
 #include "platform/content/data_asset.h"
 
 namespace {
+
+bool recordSites = false;
+
+void* CountedMalloc(size_t n) {
+    em::bench::CountAllocation(n);
+    return std::malloc(n ? n : 1);
+}
 
 // The good autopilot through `levels` levels from the first; one line per level and a total.
 int BotLevels(int levels) {
@@ -47,14 +61,17 @@ int BotLevels(int levels) {
     bool playing = false;
     double worstAll = 0;
     for (int frame = 0; frame < 60 * 60 * 20 && !series.Finished(); ++frame) {
+        if (recordSites) bench::StartRecordingSites();
         const long long a0 = bench::Allocations();
         const auto f0 = Clock::now();
         session->Frame();
         const double us = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
         const long long allocs = bench::Allocations() - a0;
+        bench::StopRecordingSites();
         series.AfterFrame();
         const std::string phase = bot::CurrentPhase();
         const bool play = phase == "InGame" || phase == "Mining" || phase == "EndOfLevel";
+        bench::CommitSites(play);  // keep the stacks of the frames the level's figure counts
         if (play && !playing) {
             current = Level{};
             const auto* number = AssetRegistry::Find<IntScriptableData>("LevelNumber");
@@ -102,6 +119,9 @@ int BotLevels(int levels) {
 int main() {
     using namespace em;
     using Clock = std::chrono::steady_clock;
+    btAlignedAllocSetCustom(CountedMalloc, std::free);
+    const char* sitesEnv = std::getenv("EM_ALLOC_SITES");
+    recordSites = sitesEnv && *sitesEnv && *sitesEnv != '0';
     for (int run = 0; run < 3; ++run) {
         const auto save = bench::FreshSave("em_game_bench");
         const auto t0 = Clock::now();
@@ -127,8 +147,11 @@ int main() {
         long long worstAllocs = 0;
         while (frames < 60 * 60 && bench::GameState(session->GetEngine()) != "Win") {
             const long long a0 = bench::Allocations();
+            if (recordSites && run == 0) bench::StartRecordingSites();
             const auto f0 = Clock::now();
             session->Frame();
+            bench::StopRecordingSites();
+            bench::CommitSites(run == 0);
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
             worstAllocs = std::max(worstAllocs, bench::Allocations() - a0);
             total += us;
@@ -145,5 +168,7 @@ int main() {
         session.reset();
         std::filesystem::remove_all(save);
     }
-    return BotLevels(5);
+    const int result = BotLevels(5);
+    if (recordSites) bench::PrintSites(2000, 10);
+    return result;
 }

@@ -1,6 +1,7 @@
 #include "app/game_screens.h"
 
 #include "flow/tutorial_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "platform/services/haptics.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
+#include "track/evolution_unit_tag.h"
 
 namespace em {
 
@@ -49,6 +51,10 @@ void GameSettings::Reflect(TypeBuilder<GameSettings>& t) {
         .Field("hapticsLabel", &GameSettings::hapticsLabel)
         .Field("flashingLabel", &GameSettings::flashingLabel)
         .Field("flashGroup", &GameSettings::flashGroup)
+        .Field("calendarAnimator", &GameSettings::calendarAnimator)
+        .Field("calendarTint", &GameSettings::calendarTint)
+        .Field("calendarTintReduced", &GameSettings::calendarTintReduced)
+        .Field("unitsTag", &GameSettings::unitsTag)
         .Operation("ToggleSound", &GameSettings::ToggleSound)
         .Operation("ToggleHaptics", &GameSettings::ToggleHaptics)
         .Operation("ToggleReducedFlashing", &GameSettings::ToggleReducedFlashing);
@@ -83,6 +89,11 @@ void GameSettings::Apply() {
     reducedFlashing_ = ReducedFlashing();
     Haptics::SetEnabled(HapticsOn());
     if (CanvasGroup* g = flashGroup.Get()) g->alpha = FlashStrength();
+    if (Animator* a = calendarAnimator.Get()) {
+        AnimatorController* tint = ReducedFlashing() ? calendarTintReduced : calendarTint;
+        if (tint && a->controller != tint) a->controller = tint;
+    }
+    if (EvolutionUnitTag* tag = unitsTag.Get()) tag->tintStrength = FlashStrength();
     ShowSwitch(soundLabel, "Sound", SoundOn());
     Sound::SetMuted(!SoundOn());
     ShowSwitch(hapticsLabel, "Haptics", HapticsOn());

@@ -20,6 +20,9 @@ class TypeBuilder;
 class Text;
 class CanvasGroup;
 class GameObject;
+class Animator;
+class AnimatorController;
+class EvolutionUnitTag;
 
 /// A full-screen, see-through touch area on the menu: the first press on it, a tap or the
 /// start of a drag, calls onPressed once (until the object is enabled again).
@@ -37,8 +40,9 @@ class StartArea : public Component, public PointerDownHandler {
 };
 
 /// The player's settings, read from the preference store when the component wakes and written
-/// back on every change: sound, haptics, reduced flashing (flashes and tints at a quarter of
-/// their strength). Labels show "On" / "Off" after their setting's name.
+/// back on every change: sound, haptics, reduced flashing (the screen flashes, the calendar's
+/// tint and the units tag's tint at a quarter of their strength). Labels show "On" / "Off"
+/// after their setting's name.
 class GameSettings : public Component {
   public:
     static constexpr const char* kSoundKey = "Settings_Sound";
@@ -53,6 +57,13 @@ class GameSettings : public Component {
     Ref<Text> soundLabel, hapticsLabel, flashingLabel;
     /// The group over the screen flash: its alpha is FlashStrength().
     Ref<CanvasGroup> flashGroup;
+    /// The calendar's tint: its animator plays `calendarTint`, or with reduced flashing
+    /// `calendarTintReduced` (the same tints a quarter as far from white). Optional.
+    Ref<Animator> calendarAnimator;
+    AnimatorController* calendarTint = nullptr;
+    AnimatorController* calendarTintReduced = nullptr;
+    /// The units tag: its tintStrength is FlashStrength(). Optional.
+    Ref<EvolutionUnitTag> unitsTag;
 
     void OnWake() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -11,7 +12,11 @@
 #include "platform/physics/collider.h"
 #include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_raycaster.h"
 #include "track/gate.h"
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
@@ -46,6 +51,10 @@ constexpr float kDamping = 0.25f;
 constexpr float kMaxDrag = 0.5f;  // screen widths per second
 // A player's reaction to a screen that has just come up (buttons slide in).
 constexpr double kScreenDelay = 0.6;
+// How long a press on the menu may take to start the run before the finger tries elsewhere.
+constexpr double kStartPatience = 1.5;
+// The most upgrades the good bot buys on one visit to the menu, cheapest first.
+constexpr int kMaxBuysPerVisit = 3;
 // The road as the finger reads it: at most this many points, at least a metre apart; things
 // further than this from the runner are not looked at.
 constexpr size_t kRoadPoints = 2048;
@@ -156,14 +165,65 @@ void Autopilot::Lift(std::vector<PointerEvent>& out) {
 }
 
 void Autopilot::Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out) {
-    const GameObject* o = scene.Find(path);
-    const RectTransform* rect = o ? o->GetComponent<RectTransform>() : nullptr;
-    if (!rect || !o->ActiveInHierarchy()) return;
+    if (const GameObject* o = scene.Find(path)) Tap(*o, out);
+}
+
+void Autopilot::Tap(const GameObject& button, std::vector<PointerEvent>& out) {
+    const RectTransform* rect = button.GetComponent<RectTransform>();
+    if (!rect || !button.ActiveInHierarchy()) return;
     const Rect r = rect->ScreenRect();
     finger_ = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     out.push_back({PointerEvent::Kind::Down, finger_, 0});
     held_ = true;
     tapPending_ = true;
+}
+
+glm::vec2 Autopilot::StartPoint(const Scene& scene) const {
+    // Heights up the screen to try, the middle first; each failed press starts one further on.
+    constexpr float kHeights[] = {0.5f, 0.65f, 0.8f, 0.35f, 0.2f};
+    constexpr int kCount = static_cast<int>(std::size(kHeights));
+    const glm::vec2 size = ScreenSize();
+    const GameObject* area = scene.Find("MenuCanvas/StartArea");
+    for (int i = 0; i < kCount; ++i) {
+        const glm::vec2 p{size.x * 0.5f, size.y * kHeights[(startTries_ + i) % kCount]};
+        const Graphic* top = UiRaycaster::RaycastTop(p, glm::ivec2(size));
+        if (area && top && &top->GetGameObject() == area) return p;
+    }
+    return {size.x * 0.5f, size.y * kHeights[startTries_ % kCount]};
+}
+
+bool Autopilot::BuyUpgrade(const Scene& scene, double now, std::vector<PointerEvent>& out) {
+    // The money counter and each upgrade button's price, as the menu shows them; a button
+    // shows a lock while its price is out of reach.
+    const GameObject* panel = scene.Find("MenuCanvas/Upgrades");
+    const GameObject* counter = scene.Find("MenuCanvas/MoneyCounter/Value");
+    const Text* moneyText = counter ? counter->GetComponent<Text>() : nullptr;
+    if (!panel || !panel->ActiveInHierarchy() || !moneyText) return false;
+    const double money = ParseLabelNumber(moneyText->text).value_or(0.0);
+    const GameObject* cheapest = nullptr;
+    double cheapestPrice = 0.0;
+    for (const Transform* child : panel->GetTransform().Children()) {
+        const GameObject& button = child->GetGameObject();
+        if (!button.ActiveInHierarchy() || !button.GetComponent<Button>()) continue;
+        const Transform* priceAt = child->Find("Price");
+        const Text* priceText = priceAt ? priceAt->GetGameObject().GetComponent<Text>() : nullptr;
+        const std::optional<double> price =
+            priceText ? ParseLabelNumber(priceText->text) : std::nullopt;
+        if (!price || *price <= 0.0) continue;
+        if (&button == boughtAt_ && *price == boughtPrice_) return false;  // the tap bought nothing
+        const Transform* lock = child->Find("Lock");
+        const bool locked = lock ? lock->GetGameObject().ActiveInHierarchy() : *price > money;
+        if (locked || (cheapest && *price >= cheapestPrice)) continue;
+        cheapest = &button;
+        cheapestPrice = *price;
+    }
+    if (!cheapest || buysThisVisit_ >= kMaxBuysPerVisit) return false;
+    Tap(*cheapest, out);
+    boughtAt_ = cheapest;
+    boughtPrice_ = cheapestPrice;
+    ++buysThisVisit_;
+    nextMenuLook_ = now + kScreenDelay;
+    return true;
 }
 
 void Autopilot::LearnRoad(const Scene& scene) {
@@ -219,6 +279,13 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         slides_.clear();
         if (screen != Screen::Run) Lift(out);
         if (screen == Screen::Run) LearnRoad(scene);
+        if (screen == Screen::Menu) {
+            boughtAt_ = nullptr;
+            buysThisVisit_ = 0;
+            buyingDone_ = false;
+            nextMenuLook_ = 0.0;
+            startTries_ = 0;
+        }
     }
     const double shown = now - screenSince_;
     switch (screen) {
@@ -227,10 +294,24 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         case Screen::Menu:
             // A press in the middle of the screen starts the run; the finger stays down and
             // steers from there.
-            if (shown < kScreenDelay || held_) return;
-            finger_ = ScreenSize() * 0.5f;
+            if (shown < kScreenDelay) return;
+            if (held_) {
+                // A press that has not started the run by now landed on something else: lift
+                // and press somewhere else.
+                if (now - pressedAt_ < kStartPatience) return;
+                Lift(out);
+                ++startTries_;
+                return;
+            }
+            if (style_ == Style::Good && !buyingDone_) {
+                if (now < nextMenuLook_) return;
+                if (BuyUpgrade(scene, now, out)) return;
+                buyingDone_ = true;
+            }
+            finger_ = StartPoint(scene);
             out.push_back({PointerEvent::Kind::Down, finger_, 0});
             held_ = true;
+            pressedAt_ = now;
             return;
         case Screen::Win:
             if (shown >= kScreenDelay) Tap(scene, "WinCanvas/Next", out);

@@ -27,6 +27,7 @@
 namespace em {
 
 class Scene;
+class GameObject;
 class SplineTrack;
 class Gate;
 class Obstacle;
@@ -76,7 +77,14 @@ class Autopilot final : public InputSource {
     void Steer(const Scene& scene, double now, std::vector<PointerEvent>& out);
     void SteerRandomly(double now, std::vector<PointerEvent>& out);
     void Tap(const Scene& scene, const char* path, std::vector<PointerEvent>& out);
+    void Tap(const GameObject& button, std::vector<PointerEvent>& out);
+    /// On the menu: taps the cheapest upgrade the screen shows as affordable; false when there
+    /// is none (or the last tap bought nothing).
+    bool BuyUpgrade(const Scene& scene, double now, std::vector<PointerEvent>& out);
     void Lift(std::vector<PointerEvent>& out);
+    /// Where to press to start the run: a place on the menu's start area that no button
+    /// covers, trying the middle first (then others, one more each time a press failed).
+    glm::vec2 StartPoint(const Scene& scene) const;
     /// Samples the road the runner is on, once a run starts (no allocation past the first).
     void LearnRoad(const Scene& scene);
     /// The road sample nearest `p` among [from, to).
@@ -88,6 +96,15 @@ class Autopilot final : public InputSource {
     uint64_t rng_;
     Screen screen_ = Screen::Wait;
     double screenSince_ = 0.0;
+    // Upgrades bought on this visit to the menu: the button last tapped and the price it
+    // showed, and when the screen may be looked at again.
+    const GameObject* boughtAt_ = nullptr;
+    double boughtPrice_ = 0.0;
+    double nextMenuLook_ = 0.0;
+    int buysThisVisit_ = 0;
+    double pressedAt_ = 0.0;  // when the finger came down on the menu
+    int startTries_ = 0;      // presses on this menu that did not start the run
+    bool buyingDone_ = false;
     bool held_ = false;
     bool tapPending_ = false;  // a tap's press went out last frame; its lift goes out now
     glm::vec2 finger_{0.0f};
@@ -111,7 +128,6 @@ class Autopilot final : public InputSource {
         float distance = 0.0f;  // along the road from its start
     };
     std::vector<RoadPoint> road_;
-    std::vector<SplineTrack*> tracks_;
     size_t runnerOnRoad_ = 0;
 };
 

@@ -35,6 +35,12 @@ void LevelSeries::AfterFrame() {
     const std::string phase = CurrentPhase();
     if (phase == phase_) return;
     phase_ = phase;
+    // The last end screen is passed like the others ("Next" pays and stores the level's
+    // earnings and moves the saved level on): the run ends once the game has left it.
+    if (lastScreenShown_) {
+        if (phase != "Win" && phase != "Fail") finished_ = true;
+        return;
+    }
     const double now = Engine::Current().GetTime().time;
     if (phase == "InGame" && !running_) {
         running_ = true;
@@ -74,7 +80,7 @@ void LevelSeries::EndAttempt(bool won) {
     ++played_;
     if (won) ++wins_;
     if (played_ >= levels_) {
-        finished_ = true;
+        lastScreenShown_ = true;
         return;
     }
     // A second loss: the level after it comes next, as if the player skipped ahead. The reload

@@ -25,7 +25,8 @@ class LevelSeries {
     /// After each frame: notes the phase changes, writes the lines, and on a second loss of a
     /// level stores the next level number, so "Try again" goes on to it.
     void AfterFrame();
-    /// True once the last level's last attempt has ended and its end screen shows.
+    /// True once the last level's last attempt has ended and its end screen has been passed
+    /// ("Next" or "Try again" pressed), so the save holds what the run played.
     bool Finished() const { return finished_; }
     int LevelsPlayed() const { return played_; }
     int Wins() const { return wins_; }
@@ -35,6 +36,7 @@ class LevelSeries {
     int levels_;
     int played_ = 0, wins_ = 0;
     bool finished_ = false;
+    bool lastScreenShown_ = false;  // the last attempt has ended; its end screen shows
     bool running_ = false;
     std::string phase_;
     int level_ = -1, chapter_ = 0, subLevel_ = 0, attempt_ = 0, lastLevel_ = -1;

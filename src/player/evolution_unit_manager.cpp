@@ -32,6 +32,7 @@ int Saturate(int64_t v) {
 void EvolutionUnitManager::Reflect(TypeBuilder<EvolutionUnitManager>& t) {
     t.Field("playerEvolutionUnitData", &EvolutionUnitManager::playerEvolutionUnitData)
         .Field("canBeNegative", &EvolutionUnitManager::canBeNegative)
+        .Field("onUnitsChanged", &EvolutionUnitManager::onUnitsChanged)
         .Operation("UpdateEvolutionUnit", &EvolutionUnitManager::AddUnits);
 }
 
@@ -64,6 +65,7 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount, const Color& effectCo
         CalendarTextVisual::Instance()->TogglePositive();
     else
         CalendarTextVisual::Instance()->ToggleNegative();
+    onUnitsChanged.Invoke(amount);
     Haptics::Light();
     if (Player* p = Player::Instance()) p->SetObject(true);
 }
@@ -73,6 +75,7 @@ void EvolutionUnitManager::UpdateEvolutionUnit(int amount) {
     if (!canBeNegative && playerEvolutionUnitData->Value() < 0)
         playerEvolutionUnitData->SetValue(0);
     CalendarTextVisual::Instance()->TogglePositive();
+    onUnitsChanged.Invoke(amount);
     const int64_t money = std::llabs(static_cast<int64_t>(amount)) * kMoneyPerUnit;
     if (GameController* gc = GameController::Instance()) gc->AddMoney(Saturate(money));
     Haptics::Medium();

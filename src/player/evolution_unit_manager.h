@@ -4,9 +4,11 @@
 // re-selection of the carried object.
 //
 //   {"type": "EvolutionUnitManager", "playerEvolutionUnitData": {"asset": "PlayerUnits"},
-//    "canBeNegative": false}
+//    "canBeNegative": false, "onUnitsChanged": [{"target": {"ref": "/Player/Tag",
+//    "component": "EvolutionUnitTag"}, "call": "PriceChangeAnimation"}]}
 
 #include "foundations/typed_data.h"
+#include "platform/content/callback_list.h"
 #include "platform/core/color.h"
 #include "utils/singleton.h"
 
@@ -27,6 +29,9 @@ class EvolutionUnitManager : public Singleton<EvolutionUnitManager> {
     IntScriptableData* playerEvolutionUnitData = nullptr;
     /// When false the units never stay below 0.
     bool canBeNegative = false;
+    /// Called with the amount of every change, after the calendar's tint (the units tag's
+    /// PriceChangeAnimation is wired here: it tints by the change's sign).
+    CallbackList<int> onUnitsChanged;
 
     /// A change during the run (gates, obstacles, failed mining gates): the raw sum is written
     /// first; below zero (when not allowed) the level is lost, then the units become 0; the

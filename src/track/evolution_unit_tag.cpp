@@ -1,5 +1,7 @@
 #include "track/evolution_unit_tag.h"
 
+#include <algorithm>
+
 #include "economy/unit_conversion.h"
 #include "platform/content/reflection.h"
 #include "platform/tween/color_tweens.h"
@@ -14,6 +16,7 @@ void EvolutionUnitTag::Reflect(TypeBuilder<EvolutionUnitTag>& t) {
         .Field("priceText", &EvolutionUnitTag::priceText)
         .Field("meshRenderer", &EvolutionUnitTag::meshRenderer)
         .Field("tweenDuration", &EvolutionUnitTag::tweenDuration)
+        .Field("tintStrength", &EvolutionUnitTag::tintStrength, {0, 1})
         .Operation("SetText", &EvolutionUnitTag::SetText)
         .Operation("PriceChangeAnimation", &EvolutionUnitTag::PriceChangeAnimation);
 }
@@ -29,9 +32,27 @@ void EvolutionUnitTag::SetText() {
         label->SetText(UnitConversion::ConvertNumber(static_cast<float>(units)) + "$");
 }
 
+Color EvolutionUnitTag::TintFor(int change) const {
+    const Color& full = change < 0 ? negativeColor : positiveColor;
+    const float k = std::clamp(tintStrength, 0.0f, 1.0f);
+    return {neutralColor.r + (full.r - neutralColor.r) * k,
+            neutralColor.g + (full.g - neutralColor.g) * k,
+            neutralColor.b + (full.b - neutralColor.b) * k,
+            neutralColor.a + (full.a - neutralColor.a) * k};
+}
+
 void EvolutionUnitTag::PriceChangeAnimation(int change) {
-    if (MeshRenderer* r = meshRenderer.Get())
-        Tweens::MaterialColor(*r, BaseColor, change < 0 ? negativeColor : positiveColor, 0.25f);
+    MeshRenderer* r = meshRenderer.Get();
+    if (!r) return;
+    // An adding gate changes the units every physics step: a tint already on its way to (or
+    // at) the same colour goes on as it is, and a change of sign takes over from the colour
+    // shown instead of racing the tint before.
+    const Color to = TintFor(change);
+    if (to == tintTarget_ && (tint_.IsActive() || r->GetMaterial().GetColor(BaseColor) == to))
+        return;
+    tint_.Kill();
+    tintTarget_ = to;
+    tint_ = Tweens::MaterialColor(*r, BaseColor, to, 0.25f);
 }
 
 }  // namespace em

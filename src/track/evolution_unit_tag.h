@@ -4,9 +4,11 @@
 // the units' change in content.
 //
 //   {"type": "EvolutionUnitTag", "priceText": {"ref": "Label"}, "meshRenderer": {"ref": "Tag"}}
+//   PriceChangeAnimation: from EvolutionUnitManager.onUnitsChanged (the change's amount).
 
 #include "platform/core/color.h"
 #include "platform/render/renderers.h"
+#include "platform/tween/tween_engine.h"
 #include "utils/singleton.h"
 
 namespace em {
@@ -28,14 +30,24 @@ class EvolutionUnitTag : public Singleton<EvolutionUnitTag> {
     Ref<MeshRenderer> meshRenderer;
     /// Kept for content; the tint always takes 0.25 s.
     float tweenDuration = 0.8f;
+    /// How far a tint goes from the neutral colour toward the positive or negative one, 0..1:
+    /// 1 is the full colour; reduced flashing lowers it (GameSettings).
+    float tintStrength = 1.0f;
 
     /// The tag starts neutral.
     void OnWake() override;
     /// Shows the player's units and "$".
     void SetText();
-    /// Tints to the negative colour for a change below 0, else the positive one, over 0.25 s;
-    /// the tint stays until the next call.
+    /// Tints to the negative colour for a change below 0, else the positive one (as far as
+    /// tintStrength goes), over 0.25 s; the tint stays until the next call, which takes over
+    /// from the colour shown then.
     void PriceChangeAnimation(int change);
+    /// The colour a change of that sign tints to.
+    Color TintFor(int change) const;
+
+  private:
+    TweenHandle tint_;
+    Color tintTarget_{0, 0, 0, 0};
 };
 
 }  // namespace em

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -12,7 +13,10 @@
 #include "platform/core/prefs.h"
 #include "platform/core/time.h"
 #include "platform/services/haptics.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
+#include "player/evolution_unit_manager.h"
+#include "track/evolution_unit_tag.h"
 
 namespace em {
 namespace {
@@ -119,6 +123,79 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
         EXPECT_TRUE(Haptics::Enabled());
     }
     fs::remove_all(save);
+}
+
+// How far a colour is from white: the calendar's tints start away from it and fade back.
+float AwayFromWhite(const Color& c) {
+    return std::max({1.0f - c.r, 1.0f - c.g, 1.0f - c.b});
+}
+
+TEST(GameScene, ReducedFlashingTonesDownTheFlashTheCalendarTintAndTheUnitsTag) {
+    // What a gain and a loss of units show at the first frame (the calendar) and once the
+    // tag's 0.25 s tint is over, without and with reduced flashing.
+    struct Shown {
+        float flashAlpha = 0, calendarGain = 0, calendarLoss = 0;
+        Color tagGain, tagLoss, neutral, positive, negative;
+    };
+    auto play = [](bool reduced) {
+        Shown shown;
+        const fs::path save = test::FreshFolder("em_game_scene_reduced_flashing");
+        test::GameDriver game(save);
+        EXPECT_TRUE(game.Ok() && game.Ready());
+        if (reduced) {
+            EXPECT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
+            EXPECT_TRUE(game.Tap("/Settings/SettingsCanvas/Flashing"));
+            EXPECT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
+        }
+        EXPECT_TRUE(game.Tap("/MenuCanvas/StartArea"));
+        shown.flashAlpha = game.Find("/FlashCanvas")->GetComponent<CanvasGroup>()->alpha;
+        const Text* calendar = game.Find("/HudCanvas/Calendar/Value")->GetComponent<Text>();
+        const auto* tag = game.Find("/Player/Tag")->GetComponent<EvolutionUnitTag>();
+        const Material& tagLook = tag->meshRenderer->GetMaterial();
+        shown.neutral = tag->neutralColor;
+        shown.positive = tag->positiveColor;
+        shown.negative = tag->negativeColor;
+        EvolutionUnitManager* units = EvolutionUnitManager::Instance();
+        units->UpdateEvolutionUnit(5, Color{0.3f, 1, 0.4f, 0.5f});
+        game.Frames(1);
+        shown.calendarGain = AwayFromWhite(calendar->color);
+        game.Frames(30);
+        shown.tagGain = tagLook.GetColor("_BaseColor");
+        units->UpdateEvolutionUnit(-2, Color{1, 0.3f, 0.3f, 0.5f});
+        game.Frames(1);
+        shown.calendarLoss = AwayFromWhite(calendar->color);
+        game.Frames(30);
+        shown.tagLoss = tagLook.GetColor("_BaseColor");
+        fs::remove_all(save);
+        return shown;
+    };
+    const Shown full = play(false), reduced = play(true);
+    const float k = GameSettings::kReducedFlashStrength;
+    EXPECT_FLOAT_EQ(full.flashAlpha, 1.0f);
+    EXPECT_FLOAT_EQ(reduced.flashAlpha, k);
+    EXPECT_GT(full.calendarGain, 0.5f) << "a plain tint when the setting is off";
+    EXPECT_GT(full.calendarLoss, 0.5f);
+    EXPECT_NEAR(reduced.calendarGain, k * full.calendarGain, 0.02f);
+    EXPECT_NEAR(reduced.calendarLoss, k * full.calendarLoss, 0.02f);
+    auto toward = [](const Color& from, const Color& to, float share) {
+        return Color{from.r + (to.r - from.r) * share, from.g + (to.g - from.g) * share,
+                     from.b + (to.b - from.b) * share, from.a + (to.a - from.a) * share};
+    };
+    const struct {
+        const char* what;
+        Color shown, expected;
+    } tags[] = {
+        {"full gain", full.tagGain, full.positive},
+        {"full loss", full.tagLoss, full.negative},
+        {"reduced gain", reduced.tagGain, toward(full.neutral, full.positive, k)},
+        {"reduced loss", reduced.tagLoss, toward(full.neutral, full.negative, k)},
+    };
+    for (const auto& t : tags) {
+        SCOPED_TRACE(t.what);
+        EXPECT_NEAR(t.shown.r, t.expected.r, 1e-3f);
+        EXPECT_NEAR(t.shown.g, t.expected.g, 1e-3f);
+        EXPECT_NEAR(t.shown.b, t.expected.b, 1e-3f);
+    }
 }
 
 TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitEndsTheRun) {

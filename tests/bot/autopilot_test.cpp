@@ -252,6 +252,44 @@ TEST(GoodBot, TakesNoRemovingGateAndHitsNoRockOnCurvingLevels) {
     fs::remove_all(dir);
 }
 
+TEST(Bots, PlayOnFromASavedGameAndPressPastWhatCoversTheMenu) {
+    // One save folder through three runs: a fresh game; the same folder again, where the good
+    // bot spends the first level's money on upgrades through the menu before it plays on; and
+    // a wide short window, where the middle of the menu is an upgrade button and a press there
+    // starts nothing.
+    const fs::path dir = test::FreshFolder("em_bot_saved");
+    const std::string save = " --save-dir " + (dir / "save").string();
+    const struct {
+        const char* name;
+        std::string args;
+        int level;
+        bool buys;
+    } runs[] = {
+        {"a fresh save", "--bot good", 0, false},
+        {"the same save again", "--bot good", 1, true},
+        {"a wide window", "--bot bad --size 1920x600", 2, false},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.name);
+        const fs::path trace = dir / "t.jsonl";
+        ASSERT_EQ(
+            RunProgram("--headless --levels 1 " + r.args + save + " --trace " + trace.string(),
+                       dir / "t.log"),
+            0)
+            << Read(dir / "t.log");
+        const auto starts = Lines(trace, "level_start");
+        ASSERT_FALSE(starts.empty()) << "the run never started";
+        EXPECT_EQ(starts.front()["level"].get<int>(), r.level);
+        const auto bought = Lines(trace, "upgrade_bought");
+        EXPECT_EQ(!bought.empty(), r.buys);
+        for (const auto& b : bought)
+            EXPECT_LT(b["frame"].get<int>(), starts.front()["frame"].get<int>())
+                << "bought on the menu, before the run: " << b.dump();
+        EXPECT_EQ(Lines(trace, "level_end").size(), r.level == 2 ? 2u : 1u) << "a loss is retried";
+    }
+    fs::remove_all(dir);
+}
+
 TEST(Replay, BadArgumentsAndScriptsAreRefusedWithTheirReason) {
     const fs::path dir = test::FreshFolder("em_bot_refused");
     std::ofstream(dir / "seed.json") << R"({"seed": -3, "events": []})";

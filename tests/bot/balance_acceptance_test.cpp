@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -63,7 +64,12 @@ TEST(BalanceAcceptance, GoodBotWinsEverythingBadBotLosesAfterChapterOneMoneyGrow
     }
     ASSERT_GT(levels, 0);
 
-    const std::map<int, Attempt> good = PlayCatalogue("good", levels, dir);
+    // Both bots at once: two processes, each its own save.
+    auto goodRun =
+        std::async(std::launch::async, [&] { return PlayCatalogue("good", levels, dir); });
+    auto badRun = std::async(std::launch::async, [&] { return PlayCatalogue("bad", levels, dir); });
+    const std::map<int, Attempt> good = goodRun.get();
+    const std::map<int, Attempt> bad = badRun.get();
     ASSERT_EQ(static_cast<int>(good.size()), levels) << "every level played once";
     std::map<int, std::pair<double, int>> moneyByChapter;  // sum, count
     for (const auto& [level, a] : good) {
@@ -80,7 +86,6 @@ TEST(BalanceAcceptance, GoodBotWinsEverythingBadBotLosesAfterChapterOneMoneyGrow
         previous = mean;
     }
 
-    const std::map<int, Attempt> bad = PlayCatalogue("bad", levels, dir);
     ASSERT_EQ(static_cast<int>(bad.size()), levels);
     int later = 0, lost = 0;
     for (const auto& [level, a] : bad) {

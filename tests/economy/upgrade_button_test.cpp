@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/game_driver.h"
 #include "common/recorder.h"
+#include "common/temp_folder.h"
+#include "flow/level_loader.h"
 #include "foundations/bank_test_util.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -207,6 +211,32 @@ TEST_F(UpgradeButtonTest, ADestroyedButtonStopsListeningToTheMoney) {
     EXPECT_EQ(manager->onMoneySpent.ListenerCount(), 0u);
     EXPECT_EQ(manager->onMoneyAddedWithoutBonus.ListenerCount(), 0u);
     manager->AddMoney(10);  // would reach a dead button
+}
+
+// The shipped menus: a button wired to another asset than its loader's would show or hide by
+// a number the game never moves.
+TEST(UpgradeButtonShipped, EveryButtonReadsTheNumberItsSceneLoaderPublishes) {
+    for (const char* scene : {"Game", "TrackDemo"}) {
+        SCOPED_TRACE(scene);
+        const std::filesystem::path save =
+            test::FreshFolder(std::string("em_upgrade_button_") + scene);
+        {
+            test::GameDriver game(save, scene);
+            ASSERT_TRUE(game.Ok());
+            std::vector<UpgradeButton*> buttons;
+            std::vector<LevelLoader*> loaders;
+            for (GameObject* root : game.ActiveScene().Roots()) {
+                root->GetComponentsInChildren<UpgradeButton>(buttons, true);
+                root->GetComponentsInChildren<LevelLoader>(loaders, true);
+            }
+            ASSERT_EQ(loaders.size(), 1u);
+            ASSERT_NE(loaders[0]->levelID, nullptr);
+            EXPECT_FALSE(buttons.empty());
+            for (const UpgradeButton* b : buttons)
+                EXPECT_EQ(b->levelID, loaders[0]->levelID) << b->GetGameObject().Name();
+        }
+        std::filesystem::remove_all(save);
+    }
 }
 
 }  // namespace

@@ -190,6 +190,8 @@ class EvolutionUnitTest : public PlayerTest {
             [this](HapticKind k) { journal.Write("haptic " + std::string(ToString(k))); });
         probe = {&journal, "units"};
         rig.units->OnValueChange().Subscribe(probe.Get());
+        rig.manager->onUnitsChanged.AddListener(
+            [this](int amount) { journal.Write("changed " + std::to_string(amount)); });
         rig.player->onEvolve.AddListener([this] {
             journal.Write("object " + std::to_string(rig.player->CurrentObjectIndex()) + " (" +
                           graph.Top() + ")");
@@ -226,8 +228,8 @@ TEST_F(EvolutionUnitTest, UnitsBelowZeroLoseTheLevelThenFloorAtZero) {
     journal.lines.clear();
     rig.manager->canBeNegative = false;
     rig.manager->UpdateEvolutionUnit(-150, Color{1, 0, 0, 1});
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -30", "units 0", "haptic light",
-                                                       "object 0 (Lost)"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -30", "units 0", "changed -150",
+                                                       "haptic light", "object 0 (Lost)"}));
     EXPECT_EQ(graph.Top(), "Lost");
     EXPECT_EQ(rig.units->Value(), 0);
     EXPECT_EQ(Tint(), "negative");
@@ -263,8 +265,8 @@ TEST_F(EvolutionUnitTest, AGainReselectsTheObject) {
     Init(90);
     journal.lines.clear();
     rig.manager->UpdateEvolutionUnit(20, Color{0, 1, 0, 1});
-    EXPECT_EQ(journal.lines,
-              (std::vector<std::string>{"units 110", "haptic light", "object 1 (Playing)"}));
+    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units 110", "changed 20", "haptic light",
+                                                       "object 1 (Playing)"}));
 }
 
 TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselecting) {
@@ -278,7 +280,8 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     money->SetVisualValue(100.0f);
     journal.lines.clear();
     rig.manager->UpdateEvolutionUnit(-12);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units 28", "haptic medium"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"units 28", "changed -12", "haptic medium"}));
     EXPECT_EQ(money->Value(), 160);
     EXPECT_FLOAT_EQ(money->VisualValue(), 160.0f);
     EXPECT_EQ(label->text, "Nice!\n60$") << "the pop-up shows the money earned";
@@ -286,7 +289,8 @@ TEST_F(EvolutionUnitTest, ThePayingFormSpendsUnitsForFiveMoneyEachWithoutReselec
     // Past zero: floored, never lost, and every unit taken still pays.
     journal.lines.clear();
     rig.manager->UpdateEvolutionUnit(-50);
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"units -22", "units 0", "haptic medium"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"units -22", "units 0", "changed -50", "haptic medium"}));
     EXPECT_EQ(graph.Top(), "Playing");
     EXPECT_EQ(money->Value(), 410);
     EXPECT_EQ(label->text, "Nice!\n250$");

@@ -68,7 +68,9 @@ void AnimationCurve::AddKey(const Keyframe& key) {
 
 void AnimationCurve::SetKeys(std::span<const Keyframe> keys) {
     keys_.assign(keys.begin(), keys.end());
-    std::stable_sort(keys_.begin(), keys_.end(), EarlierThan);
+    // Keys copied from another curve are in order already; stable_sort would take a buffer.
+    if (!std::is_sorted(keys_.begin(), keys_.end(), EarlierThan))
+        std::stable_sort(keys_.begin(), keys_.end(), EarlierThan);
 }
 
 }  // namespace em

@@ -14,7 +14,7 @@ namespace {
 template <class C>
 TweenHandle ColorField(C& owner, Color C::*field, const Color& to, float duration) {
     Ref<C> ref = &owner;
-    return Vec4(
+    return Vec4Of(
         owner, [ref, field] { return ref ? ToVec4((*ref).*field) : glm::vec4(0.0f); },
         [ref, field](glm::vec4 v) {
             if (ref) (*ref).*field = ToColor(v);
@@ -27,7 +27,7 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
                           int materialIndex) {
     Ref<MeshRenderer> ref = &r;
     const size_t i = static_cast<size_t>(std::max(materialIndex, 0));
-    return Vec4(
+    return Vec4Of(
         r,
         [ref, property, i] {
             MeshRenderer* m = ref.Get();
@@ -45,7 +45,7 @@ TweenHandle MaterialColor(MeshRenderer& r, std::string property, const Color& to
 TweenHandle MaterialColor(MaterialAsset& material, std::string property, const Color& to,
                           float duration) {
     MaterialAsset* m = &material;  // assets outlive every scene, and so the tween
-    return Vec4(
+    return Vec4Of(
         material, [m, property] { return ToVec4(m->GetColor(property)); },
         [m, property](glm::vec4 v) { m->SetColor(property, ToColor(v)); }, ToVec4(to), duration);
 }
@@ -78,7 +78,7 @@ TweenHandle GraphicColor(Graphic& g, const Color& to, float duration) {
 
 TweenHandle GroupAlpha(CanvasGroup& group, float to, float duration) {
     Ref<CanvasGroup> ref = &group;
-    return Vec4(
+    return Vec4Of(
         group, [ref] { return glm::vec4(ref ? ref->alpha : 0.0f); },
         [ref](glm::vec4 v) {
             if (ref) ref->alpha = v.x;

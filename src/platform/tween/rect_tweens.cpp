@@ -1,7 +1,5 @@
 #include "platform/tween/rect_tweens.h"
 
-#include <memory>
-
 #include "platform/tween/transform_tweens.h"
 #include "platform/ui/rect_transform.h"
 
@@ -13,26 +11,24 @@ namespace {
 // glm vector V. Start value and distance come from the begin hook.
 template <class V, class Get, class Set>
 TweenHandle RectField(RectTransform& rect, const V& to, float duration, Get get, Set set) {
-    struct State {
+    struct Body {
         Ref<RectTransform> ref;
         V from;
         V to;
         Get get;
         Set set;
-    };
-    auto state = std::make_shared<State>(State{&rect, V(0.0f), to, get, set});
-    auto begin = [state]() -> float {
-        RectTransform* r = state->ref.Get();
-        if (!r) return 0.0f;
-        state->from = state->get(*r);
-        return glm::distance(state->from, state->to);
-    };
-    auto apply = [state](float p) {
-        if (RectTransform* r = state->ref.Get())
-            state->set(*r, state->from + (state->to - state->from) * p);
+        float Begin() {
+            RectTransform* r = ref.Get();
+            if (!r) return 0.0f;
+            from = get(*r);
+            return glm::distance(from, to);
+        }
+        void Apply(float p) {
+            if (RectTransform* r = ref.Get()) set(*r, from + (to - from) * p);
+        }
     };
     return Engine()
-        .Start(duration, std::move(apply), std::move(begin))
+        .StartBody(duration, Body{&rect, V(0.0f), to, get, set})
         .SetTarget(KeyOf(rect))
         .SetLink(rect);
 }

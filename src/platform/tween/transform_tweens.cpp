@@ -37,30 +37,26 @@ float Span(const glm::quat& a, const glm::quat& b) {
 
 // A tween of one transform property. The start value is read when the tween begins (after its
 // delay), so a delayed tween starts from where the object is then and a speed-based one
-// measures the distance it really covers. The begin hook and the apply share one small state.
+// measures the distance it really covers. The state lives in the tween's slot.
 template <class V, class Get, class Set>
 TweenHandle Property(Transform& t, V to, float duration, Get get, Set set) {
-    struct State {
+    struct Body {
         Ref<Transform> ref;
         V from;
         V to;
         Get get;
         Set set;
+        float Begin() {
+            Transform* tr = ref.Get();
+            if (!tr) return 0.0f;
+            from = get(*tr);
+            return Span(from, to);
+        }
+        void Apply(float p) {
+            if (Transform* tr = ref.Get()) set(*tr, from, to, p);
+        }
     };
-    auto state = std::make_shared<State>(State{&t, V{}, to, get, set});
-    auto begin = [state]() -> float {
-        Transform* tr = state->ref.Get();
-        if (!tr) return 0.0f;
-        state->from = state->get(*tr);
-        return Span(state->from, state->to);
-    };
-    auto apply = [state](float p) {
-        if (Transform* tr = state->ref.Get()) state->set(*tr, state->from, state->to, p);
-    };
-    return Engine()
-        .Start(duration, std::move(apply), std::move(begin))
-        .SetTarget(KeyOf(t))
-        .SetLink(t);
+    return Engine().StartBody(duration, Body{&t, V{}, to, get, set}).SetTarget(KeyOf(t)).SetLink(t);
 }
 
 template <class Get, class Set>
@@ -151,44 +147,14 @@ TweenHandle PunchRotation(Transform& t, const glm::vec3& punchDegrees, float dur
         [](Transform& tr, const glm::vec3& v) { tr.SetLocalEulerAngles(v); });
 }
 
-TweenHandle Float(float from, float to, float duration, std::function<void(float)> onValue,
-                  const Object* owner) {
-    TweenHandle h = Engine()
-                        .Start(duration, [from, to, onValue = std::move(onValue)](
-                                             float p) { onValue(from + (to - from) * p); })
-                        .SetDistance(std::abs(to - from));
-    if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
-    return h;
-}
-
 TweenHandle Vector2(const glm::vec2& from, const glm::vec2& to, float duration,
                     std::function<void(glm::vec2)> onValue, const Object* owner) {
-    TweenHandle h = Engine()
-                        .Start(duration, [from, to, onValue = std::move(onValue)](
-                                             float p) { onValue(glm::mix(from, to, p)); })
-                        .SetDistance(glm::distance(from, to));
-    if (owner) h.SetTarget(KeyOf(*owner)).SetLink(*owner);
-    return h;
+    return Value(from, to, duration, std::move(onValue), owner);
 }
 
 TweenHandle Vec4(const Object& target, std::function<glm::vec4()> get,
                  std::function<void(glm::vec4)> set, const glm::vec4& to, float duration) {
-    struct State {
-        std::function<glm::vec4()> get;
-        std::function<void(glm::vec4)> set;
-        glm::vec4 from{0.0f};
-        glm::vec4 to;
-    };
-    auto state = std::make_shared<State>(State{std::move(get), std::move(set), {}, to});
-    auto begin = [state]() -> float {
-        state->from = state->get();
-        return glm::distance(state->from, state->to);
-    };
-    auto apply = [state](float p) { state->set(glm::mix(state->from, state->to, p)); };
-    return Engine()
-        .Start(duration, std::move(apply), std::move(begin))
-        .SetTarget(KeyOf(target))
-        .SetLink(target);
+    return Vec4Of(target, std::move(get), std::move(set), to, duration);
 }
 
 }  // namespace em::Tweens

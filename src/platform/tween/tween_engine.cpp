@@ -46,8 +46,23 @@ struct TweenEngine::Tween {
     uint64_t target = 0;
     uint32_t linkSlot = 0;  // object whose death ends the tween (generation 0: none)
     uint32_t linkGeneration = 0;
-    uint32_t index = 0;     // own slot number, set when its chunk is made
-    uint32_t nextFree = 0;  // free / pending list link, slot index + 1
+    uint32_t index = 0;                    // own slot number, set when its chunk is made
+    uint32_t nextFree = 0;                 // free / pending list link, slot index + 1
+    void (*destroyBody)(void*) = nullptr;  // set while `body` holds a wrapper's state
+    alignas(std::max_align_t) unsigned char body[kBodySize];
+
+    Tween() = default;
+    Tween(const Tween&) = delete;
+    Tween& operator=(const Tween&) = delete;
+    ~Tween() { DropBody(); }
+
+    void DropBody() {
+        if (destroyBody) {
+            auto* destroy = destroyBody;
+            destroyBody = nullptr;
+            destroy(body);
+        }
+    }
 
     float LoopDuration() const {
         if (!speedBased) return duration;
@@ -78,6 +93,7 @@ struct TweenEngine::Tween {
         onStart = nullptr;
         onStep = nullptr;
         onComplete = nullptr;
+        DropBody();  // after the hooks that point into it
     }
 
     float LoopEnd(int loopIndex) const { return Shape(Forward(loopIndex) ? 1.0f : 0.0f); }
@@ -135,6 +151,19 @@ void TweenEngine::Grow() {
 void TweenEngine::Reserve(size_t count) {
     while (Capacity() < count)
         Grow();
+}
+
+void* TweenEngine::BodyStorage(TweenHandle handle, void (*destroy)(void*)) {
+    Tween& t = SlotAt(handle.index_);
+    t.DropBody();
+    t.destroyBody = destroy;
+    return t.body;
+}
+
+void TweenEngine::SetHooks(TweenHandle handle, TweenApply apply, TweenBegin begin) {
+    Tween& t = SlotAt(handle.index_);
+    t.apply = std::move(apply);
+    t.begin = std::move(begin);
 }
 
 TweenHandle TweenEngine::Start(float duration, TweenApply apply) {

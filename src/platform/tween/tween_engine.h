@@ -3,9 +3,13 @@
 // value handed to an apply callback. Move, rotate, scale, colour and float tweens are thin
 // wrappers that capture their start and end values and lerp with that progress.
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/anim/animation_curve.h"
@@ -117,6 +121,16 @@ class TweenEngine {
     /// its result becomes the distance of a speed-based tween (see TweenBegin).
     TweenHandle Start(float duration, TweenApply apply, TweenBegin begin);
 
+    /// Bytes a tween body may take (see StartBody).
+    static constexpr size_t kBodySize = 128;
+
+    /// Starts a tween driven by `body`: an object with `void Apply(float progress)` and, if it
+    /// needs one, `float Begin()` (the begin hook of Start). The body lives in the tween's own
+    /// slot until the slot is recycled, so wrappers that keep their start and end values there
+    /// start tweens without allocating (the pool's slots are reused).
+    template <class Body>
+    TweenHandle StartBody(float duration, Body body);
+
     /// Advances every tween: game-time ones by scaledDt, real-time ones by unscaledDt (seconds).
     /// A tween applies at most once per Update, with the value at its new time.
     void Update(float scaledDt, float unscaledDt);
@@ -153,6 +167,9 @@ class TweenEngine {
     void Release(Tween& tween);
     void FlushReleases();
     void Grow();
+    // The slot's body storage, emptied first; `destroy` ends what is built there.
+    void* BodyStorage(TweenHandle handle, void (*destroy)(void*));
+    void SetHooks(TweenHandle handle, TweenApply apply, TweenBegin begin);
 
     std::vector<std::unique_ptr<Tween[]>> chunks_;
     uint32_t used_ = 0;         // slots ever handed out; Update walks [0, used_)
@@ -162,5 +179,23 @@ class TweenEngine {
     int busy_ = 0;              // nesting of Update / kills running callbacks
     int activeCount_ = 0;
 };
+
+template <class Body>
+TweenHandle TweenEngine::StartBody(float duration, Body body) {
+    static_assert(sizeof(Body) <= kBodySize && alignof(Body) <= alignof(std::max_align_t),
+                  "a tween body must fit its slot; keep large state behind one pointer");
+    const TweenHandle handle = Start(duration, nullptr, nullptr);
+    void* storage = BodyStorage(handle, [](void* b) { static_cast<Body*>(b)->~Body(); });
+    Body* b = new (storage) Body(std::move(body));
+    // One pointer each: both hooks fit std::function's own buffer.
+    TweenBegin begin = nullptr;
+    if constexpr (requires {
+                      { b->Begin() } -> std::convertible_to<float>;
+                  })
+        begin = [b]() -> float { return b->Begin(); };
+    SetHooks(
+        handle, [b](float p) { b->Apply(p); }, std::move(begin));
+    return handle;
+}
 
 }  // namespace em

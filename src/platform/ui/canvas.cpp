@@ -31,10 +31,18 @@ float Canvas::ScaleFactor(glm::ivec2 screenSize) const {
     } else if (screenSize.x <= 0 || screenSize.y <= 0) {
         return 1.0f;  // a minimised window: nothing is drawn, any positive factor will do
     } else {
-        const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-        const float logWidth = std::log2(static_cast<float>(screenSize.x) / referenceResolution.x);
-        const float logHeight = std::log2(static_cast<float>(screenSize.y) / referenceResolution.y);
-        factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+        const float width = static_cast<float>(screenSize.x) / referenceResolution.x;
+        const float height = static_cast<float>(screenSize.y) / referenceResolution.y;
+        if (screenMatchMode == ScreenMatchMode::Expand) {
+            factor = std::min(width, height);
+        } else if (screenMatchMode == ScreenMatchMode::Shrink) {
+            factor = std::max(width, height);
+        } else {
+            const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+            const float logWidth = std::log2(width);
+            const float logHeight = std::log2(height);
+            factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+        }
     }
     if (broken) {
         if (!warned_) {
@@ -219,6 +227,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("sortingOrder", &Canvas::sortingOrder)
         .Field("scaleMode", &Canvas::scaleMode)
         .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("scaleFactor", &Canvas::scaleFactor);
 }

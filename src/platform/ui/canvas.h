@@ -10,8 +10,11 @@
 // so 0 keeps the authored width, 1 keeps the authored height, and halfway between the two
 // never favours one side. The default matches the height of a portrait reference (1080x1920):
 // the desktop window is landscape, so every element keeps its authored share of the screen
-// height and anchors spread the layout over the extra width. ConstantPixelSize uses
-// `scaleFactor` as it is.
+// height and anchors spread the layout over the extra width. With screenMatchMode Expand the
+// factor is the smaller of the two ratios instead, so the whole reference area always fits on
+// the screen (a portrait layout on a taller phone keeps its width, on a landscape window its
+// height); Shrink takes the larger one (the reference area always covers the screen).
+// ConstantPixelSize uses `scaleFactor` as it is.
 //
 // A canvas below another canvas is not drawn on its own: it is part of its parent canvas's
 // tree, laid out like any element, and its enabled switch hides its subtree.
@@ -29,6 +32,8 @@ class TypeBuilder;
 
 /// How a canvas turns canvas units into screen pixels.
 enum class CanvasScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
+/// Which screen ratio a ScaleWithScreenSize canvas follows.
+enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas : public Component {
   public:
@@ -39,6 +44,9 @@ class Canvas : public Component {
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     /// Screen size the layout was authored for, pixels (ScaleWithScreenSize).
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    /// MatchWidthOrHeight blends the two ratios by matchWidthOrHeight; Expand fits the whole
+    /// reference area on the screen, Shrink covers the screen with it.
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     /// 0 keeps the reference width, 1 the reference height, values between blend (log space).
     float matchWidthOrHeight = 1.0f;
     /// Screen pixels per canvas unit with ConstantPixelSize.

@@ -17,6 +17,10 @@ void RegisterUiTypes() {
     RegisterEnum<VerticalAlign>("VerticalAlign", {{"Top", VerticalAlign::Top},
                                                   {"Middle", VerticalAlign::Middle},
                                                   {"Bottom", VerticalAlign::Bottom}});
+    RegisterEnum<ScreenMatchMode>("ScreenMatchMode",
+                                  {{"MatchWidthOrHeight", ScreenMatchMode::MatchWidthOrHeight},
+                                   {"Expand", ScreenMatchMode::Expand},
+                                   {"Shrink", ScreenMatchMode::Shrink}});
     RegisterEnum<CanvasScaleMode>("CanvasScaleMode",
                                   {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                    {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});

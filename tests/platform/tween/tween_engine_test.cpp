@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -551,6 +552,72 @@ TEST_F(TweenEngineTest, ClearKillsEverythingWithoutCompleting) {
     EXPECT_EQ(engine.ActiveCount(), 0);
     Step(5.0f);
     EXPECT_EQ(a.completes + b.completes, 0);
+}
+
+// A body kept in a tween's slot: begins, applies, outlives the completion callback, and is
+// destroyed exactly once whichever way the tween ends (completed, killed, the engine gone).
+TEST(TweenBody, LivesInItsSlotUntilTheTweenEnds) {
+    struct Body {
+        std::shared_ptr<int> alive;  // use_count counts living copies
+        std::vector<std::string>* events;
+        float Begin() {
+            events->push_back("begin");
+            return 2.0f;
+        }
+        void Apply(float p) { events->push_back("apply " + Log::Round(p)); }
+    };
+    enum class End { Complete, Kill, KillCompleting, EngineGone };
+    for (End end : {End::Complete, End::Kill, End::KillCompleting, End::EngineGone}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto alive = std::make_shared<int>(0);
+        std::vector<std::string> events;
+        long countAtComplete = 0;
+        {
+            TweenEngine engine;
+            const TweenHandle h =
+                engine.StartBody(1.0f, Body{alive, &events}).SetEase(Ease::Linear).OnComplete([&] {
+                    countAtComplete = alive.use_count();
+                });
+            engine.Update(0.5f, 0.5f);
+            EXPECT_EQ(alive.use_count(), 2);
+            if (end == End::Complete) engine.Update(1.0f, 1.0f);
+            if (end == End::Kill) h.Kill(false);
+            if (end == End::KillCompleting) h.Kill(true);
+            if (end != End::EngineGone) {
+                EXPECT_EQ(alive.use_count(), 1);
+            }
+        }
+        EXPECT_EQ(alive.use_count(), 1);
+        const bool completed = end == End::Complete || end == End::KillCompleting;
+        EXPECT_EQ(countAtComplete, completed ? 2 : 0);  // the body still there for the callback
+        std::vector<std::string> expected{"begin", "apply 0.5"};
+        if (completed) expected.push_back("apply 1");
+        EXPECT_EQ(events, expected);
+    }
+}
+
+// A body without Begin leaves the distance to the caller; a slot recycled for a plain tween
+// carries nothing of the body before it.
+TEST(TweenBody, WithoutBeginAndSlotReuse) {
+    struct Body {
+        float* out;
+        void Apply(float p) { *out = p; }
+    };
+    TweenEngine engine;
+    float value = -1.0f;
+    engine.StartBody(2.0f, Body{&value})
+        .SetSpeedBased(true)
+        .SetDistance(4.0f)
+        .SetEase(Ease::Linear);
+    engine.Update(1.0f, 1.0f);  // 4 units at 2 per second: half way
+    EXPECT_FLOAT_EQ(value, 0.5f);
+    engine.Update(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    Log log;
+    engine.Start(1.0f, log.Apply()).SetEase(Ease::Linear);
+    engine.Update(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(*log.last, 0.25f);
+    EXPECT_FLOAT_EQ(value, 1.0f);
 }
 
 }  // namespace

@@ -135,6 +135,7 @@ struct ScaleCase {
     float match;
     glm::ivec2 screen;
     float factor;
+    ScreenMatchMode matchMode = ScreenMatchMode::MatchWidthOrHeight;
 };
 
 void PrintTo(const ScaleCase& c, std::ostream* os) {
@@ -151,6 +152,7 @@ TEST_P(CanvasScale, FactorFromReferenceResolution) {
     canvas->scaleFactor = 2.0f;
     canvas->referenceResolution = c.reference;
     canvas->matchWidthOrHeight = c.match;
+    canvas->screenMatchMode = c.matchMode;
     EXPECT_NEAR(canvas->ScaleFactor(c.screen), c.factor, 1e-4f);
     const glm::vec2 size = canvas->CanvasSize(c.screen);
     EXPECT_NEAR(size.x * c.factor, static_cast<float>(c.screen.x), 1e-2f);
@@ -160,6 +162,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CanvasScale,
     ::testing::Values(
         ScaleCase{"constant", CanvasScaleMode::ConstantPixelSize, {1080, 1920}, 1, {1280, 720}, 2},
+        // Expand fits the whole portrait layout: on a landscape window by its height, on a
+        // taller phone by its width (the blend ignores matchWidthOrHeight); Shrink covers.
+        ScaleCase{"expand, landscape",
+                  CanvasScaleMode::ScaleWithScreenSize,
+                  {1080, 1920},
+                  0,
+                  {1280, 720},
+                  0.375f,
+                  ScreenMatchMode::Expand},
+        ScaleCase{"expand, tall phone",
+                  CanvasScaleMode::ScaleWithScreenSize,
+                  {1080, 1920},
+                  1,
+                  {540, 1170},
+                  0.5f,
+                  ScreenMatchMode::Expand},
+        ScaleCase{"shrink, landscape",
+                  CanvasScaleMode::ScaleWithScreenSize,
+                  {1080, 1920},
+                  0.5f,
+                  {1280, 720},
+                  1280.0f / 1080.0f,
+                  ScreenMatchMode::Shrink},
         ScaleCase{"reference screen",
                   CanvasScaleMode::ScaleWithScreenSize,
                   {1080, 1920},
