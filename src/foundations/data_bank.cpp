@@ -22,6 +22,15 @@ std::string ValueTypeName(std::type_index type) {
     return TypeName(type);
 }
 
+BankTableBase::BankTableBase() {
+    All().push_back(this);
+}
+
+std::vector<BankTableBase*>& BankTableBase::All() {
+    static auto* tables = new std::vector<BankTableBase*>();  // lives for the process
+    return *tables;
+}
+
 VoidEventTable& VoidEventTable::Instance() {
     static VoidEventTable* table = new VoidEventTable();  // lives for the process
     return *table;
@@ -42,6 +51,22 @@ void VoidEventTable::ClearAll() {
         set.Clear();
 }
 
+std::shared_ptr<const void> VoidEventTable::SaveForTests() const {
+    return std::make_shared<const Sets>(sets_);
+}
+
+void VoidEventTable::RestoreForTests(const void* saved) {
+    const Sets* from = static_cast<const Sets*>(saved);
+    for (auto& [key, set] : sets_) {
+        auto it = from ? from->find(key) : Sets::const_iterator();
+        if (from && it != from->end()) {
+            set = it->second;
+        } else {
+            set.Clear();
+        }
+    }
+}
+
 }  // namespace detail
 
 void EventProvider<void>::RegisterEvent(KeyView name, const VoidHandler& action) {
@@ -54,6 +79,10 @@ void EventProvider<void>::RegisterEvent_NoDebug(KeyView name, const VoidHandler&
 
 void EventProvider<void>::UnregisterEvent(KeyView name, const VoidHandler& action) {
     if (HandlerSet<>* set = detail::VoidEventTable::Instance().Find(name)) set->Remove(action);
+}
+
+BankConnection EventProvider<void>::Connect(KeyView name, const VoidHandler& action) {
+    return detail::VoidEventTable::Instance().Get(name).Connect(action);
 }
 
 void EventProvider<void>::Invoke(KeyView name) {

@@ -35,6 +35,10 @@
 
 namespace em {
 
+namespace test {
+struct BankAccessForTests;  // tests/common/fresh_registries.h; nothing in the game has it
+}
+
 /// Reading a key that holds no value where a value is required (DataProvider<T>::GetValue,
 /// an accessor's Value): a programming error, since callers that may meet an empty key use
 /// TryGetValue.
@@ -60,9 +64,30 @@ struct BankSlot {
     std::vector<std::shared_ptr<DataPreprocessor<T>>> preprocessors;
 };
 
+/// What every table of the bank has: it joins the list of tables when it is made, so that a
+/// test can empty the whole bank and put it back afterwards (only the test helper can).
+class BankTableBase {
+  public:
+    BankTableBase(const BankTableBase&) = delete;
+    BankTableBase& operator=(const BankTableBase&) = delete;
+
+  protected:
+    BankTableBase();
+    ~BankTableBase() = default;  // tables live for the process
+
+  private:
+    friend struct test::BankAccessForTests;
+    /// A copy of every slot (values, handlers, preprocessors).
+    virtual std::shared_ptr<const void> SaveForTests() const = 0;
+    /// Puts the slots back as `saved` had them; slots made since, and every slot when `saved`
+    /// is null, are emptied. The slots themselves stay, so pointers to them stay valid.
+    virtual void RestoreForTests(const void* saved) = 0;
+    static std::vector<BankTableBase*>& All();
+};
+
 /// Slots of one value type. Nodes of an unordered_map stay put, so slot pointers stay valid.
 template <class T>
-class BankTable {
+class BankTable final : public BankTableBase {
   public:
     static BankTable& Instance() {
         static BankTable* table = new BankTable();  // lives for the process, as the bank does
@@ -78,11 +103,24 @@ class BankTable {
     }
 
   private:
-    std::unordered_map<DataKey, BankSlot<T>, KeyHash, KeyEqual> slots_;
+    using Slots = std::unordered_map<DataKey, BankSlot<T>, KeyHash, KeyEqual>;
+    BankTable() = default;
+    std::shared_ptr<const void> SaveForTests() const override {
+        return std::make_shared<const Slots>(slots_);
+    }
+    void RestoreForTests(const void* saved) override {
+        const Slots* from = static_cast<const Slots*>(saved);
+        for (auto& [key, slot] : slots_) {
+            auto it = from ? from->find(key) : typename Slots::const_iterator();
+            slot = from && it != from->end() ? it->second : BankSlot<T>{};
+        }
+    }
+
+    Slots slots_;
 };
 
 /// Named parameterless events.
-class VoidEventTable {
+class VoidEventTable final : public BankTableBase {
   public:
     static VoidEventTable& Instance();
     HandlerSet<>* Find(KeyView key);
@@ -91,7 +129,11 @@ class VoidEventTable {
     void ClearAll();
 
   private:
-    std::unordered_map<DataKey, HandlerSet<>, KeyHash, KeyEqual> sets_;
+    using Sets = std::unordered_map<DataKey, HandlerSet<>, KeyHash, KeyEqual>;
+    VoidEventTable() = default;
+    std::shared_ptr<const void> SaveForTests() const override;
+    void RestoreForTests(const void* saved) override;
+    Sets sets_;
 };
 
 std::string ValueTypeName(std::type_index type);
@@ -160,6 +202,11 @@ class EventSink {
     /// Removes `handler` if it is subscribed.
     void Unsubscribe(const Entry& handler) const {
         if (set_) set_->Remove(handler);
+    }
+    /// Adds `handler` for as long as the returned connection is kept (see BankConnection);
+    /// a default sink gives an empty connection.
+    BankConnection Connect(const Entry& handler) const {
+        return set_ ? set_->Connect(handler) : BankConnection();
     }
     bool IsSubscribed(const Entry& handler) const { return set_ && set_->Contains(handler); }
     /// Number of handlers subscribed under this key.
@@ -241,6 +288,10 @@ class EventProvider {
     static void UnregisterEvent(KeyView name, const Handler<T>& action) {
         if (auto* slot = detail::BankTable<T>::Instance().Find(name)) slot->handlers.Remove(action);
     }
+    /// Adds `action` to the key's set for as long as the returned connection is kept.
+    static BankConnection Connect(KeyView name, const Handler<T>& action) {
+        return detail::BankTable<T>::Instance().Get(name).handlers.Connect(action);
+    }
     /// Calls the key's handlers (a copy of the set, see HandlerSet) with `value`.
     static void Invoke(KeyView name, const T& value) {
         if (auto* slot = detail::BankTable<T>::Instance().Find(name)) slot->handlers.Invoke(value);
@@ -258,6 +309,8 @@ class EventProvider<void> {
     static void RegisterEvent(KeyView name, const VoidHandler& action);
     static void RegisterEvent_NoDebug(KeyView name, const VoidHandler& action);
     static void UnregisterEvent(KeyView name, const VoidHandler& action);
+    /// Adds `action` to the key's set for as long as the returned connection is kept.
+    static BankConnection Connect(KeyView name, const VoidHandler& action);
     /// Calls the key's handlers (a copy of the set, see HandlerSet).
     static void Invoke(KeyView name);
     static EventSink<void> Sink(KeyView name);

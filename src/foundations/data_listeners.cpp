@@ -46,22 +46,16 @@ void Vector3ScriptableDataListener::Raise(const glm::vec3& value) {
 // ---------------------------------------------------------------------------------------------
 
 void RawScriptableDataListener::OnEnable() {
-    OnDisable();
+    connection_.Reset();
     if (!m_data) return;
-    subscribed_ = m_data->OnRawValueChange();
-    subscribed_.Subscribe(Handler<BoxedValue>::Method<&RawScriptableDataListener::OnValue>(*this));
+    connection_ = m_data->OnRawValueChange().Connect(
+        Handler<BoxedValue>::Method<&RawScriptableDataListener::OnValue>(*this));
     BoxedValue value;
     if (raiseOnEnable && m_data->TryGetRawValue(value)) m_event.Invoke(value);
 }
 
 void RawScriptableDataListener::OnDisable() {
-    subscribed_.Unsubscribe(
-        Handler<BoxedValue>::Method<&RawScriptableDataListener::OnValue>(*this));
-    subscribed_ = {};
-}
-
-void RawScriptableDataListener::OnDestroy() {
-    OnDisable();
+    connection_.Reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -69,19 +63,14 @@ void RawScriptableDataListener::OnDestroy() {
 // ---------------------------------------------------------------------------------------------
 
 void ScriptableEventListener::OnEnable() {
-    OnDisable();
-    if (!m_event) return;
-    subscribed_ = m_event->OnInvoked();
-    subscribed_.Subscribe(VoidHandler::Method<&ScriptableEventListener::OnEvent>(*this));
+    connection_.Reset();
+    if (m_event)
+        connection_ = m_event->OnInvoked().Connect(
+            VoidHandler::Method<&ScriptableEventListener::OnEvent>(*this));
 }
 
 void ScriptableEventListener::OnDisable() {
-    subscribed_.Unsubscribe(VoidHandler::Method<&ScriptableEventListener::OnEvent>(*this));
-    subscribed_ = {};
-}
-
-void ScriptableEventListener::OnDestroy() {
-    OnDisable();
+    connection_.Reset();
 }
 
 void RawScriptableDataListener::Reflect(TypeBuilder<RawScriptableDataListener>& t) {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene components that bind editor-wired callback lists to the data bank. Each subscribes
-// when it starts running and unsubscribes when it stops (disabled, deactivated, destroyed).
+// when it starts running and unsubscribes when it stops (disabled, deactivated, destroyed):
+// it holds the subscription as a BankConnection, so it cannot leave a handler behind.
 //
 //   IntScriptableDataListener ... TransformScriptableDataListener
 //       m_data, raiseOnEnable, raiseOnSet; OnChanged(value) (bool: then OnTrue / OnFalse;
@@ -56,8 +57,7 @@ class ScriptableDataListener : public Component {
         T value{};
         if (raiseOnEnable && m_data && m_data->TryGetValue(value)) Raise(value);
     }
-    void OnDisable() override { Unsubscribe(); }
-    void OnDestroy() override { Unsubscribe(); }
+    void OnDisable() override { connection_.Reset(); }
 
   protected:
     /// OnChanged, then what the typed form adds.
@@ -69,18 +69,12 @@ class ScriptableDataListener : public Component {
         return Handler<T>::template Method<&ScriptableDataListener::OnValue>(*this);
     }
     void Subscribe() {
-        Unsubscribe();
-        if (!m_data) return;
-        // The sink is kept so that leaving never touches the asset itself.
-        subscribed_ = m_data->OnValueChange();
-        subscribed_.Subscribe(Self());
-    }
-    void Unsubscribe() {
-        subscribed_.Unsubscribe(Self());
-        subscribed_ = {};
+        connection_.Reset();
+        // The connection leaves through the key's set, never through the asset itself.
+        if (m_data) connection_ = m_data->OnValueChange().Connect(Self());
     }
 
-    EventSink<T> subscribed_;
+    BankConnection connection_;
 };
 
 class IntScriptableDataListener : public ScriptableDataListener<int, IntScriptableData> {};
@@ -138,11 +132,10 @@ class RawScriptableDataListener : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     void OnValue(const BoxedValue& value) { m_event.Invoke(value); }
-    EventSink<BoxedValue> subscribed_;
+    BankConnection connection_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -158,11 +151,10 @@ class ScriptableEventListener : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     void OnEvent() { OnInvoked.Invoke(); }
-    EventSink<void> subscribed_;
+    BankConnection connection_;
 };
 
 /// Calls OnInvoked with the value each time the typed event `m_event` is raised.
@@ -174,23 +166,17 @@ class ScriptableEventListenerBase : public Component {
     CallbackList<T> OnInvoked;
 
     void OnEnable() override {
-        OnDisable();
-        if (!m_event) return;
-        subscribed_ = m_event->OnInvoked();
-        subscribed_.Subscribe(Self());
+        connection_.Reset();
+        if (m_event) connection_ = m_event->OnInvoked().Connect(Self());
     }
-    void OnDisable() override {
-        subscribed_.Unsubscribe(Self());
-        subscribed_ = {};
-    }
-    void OnDestroy() override { OnDisable(); }
+    void OnDisable() override { connection_.Reset(); }
 
   private:
     void OnEvent(const T& value) { OnInvoked.Invoke(value); }
     Handler<T> Self() {
         return Handler<T>::template Method<&ScriptableEventListenerBase::OnEvent>(*this);
     }
-    EventSink<T> subscribed_;
+    BankConnection connection_;
 };
 
 class IntScriptableEventListener : public ScriptableEventListenerBase<int, IntScriptableEvent> {};

@@ -11,12 +11,13 @@
 //   value_traits.h        sameness (NaN equals NaN), emptiness of handles, ordering, text forms
 //   composite_format.h    FormatComposite("Score: {0:N0}", value)
 //   handler.h             Delegate / Handler<T> / VoidHandler (callee + object, compared by both),
-//                         HandlerSet (each once, in order; dispatch calls a copy, no allocation)
+//                         HandlerSet (each once, in order; dispatch calls a copy, no allocation),
+//                         BankConnection (owns one subscription; Connect on sinks and providers)
 //
-// Data bank: registries (process-wide, never emptied)
+// Data bank: registries (process-wide, never emptied by the game)
 //   data_bank.h           DataProvider<T> (GetValue, TryGetValue, SetValue, IsNullAssignment),
 //                         EventProvider<T> / EventProvider<> (RegisterEvent, UnregisterEvent,
-//                         Invoke), Preprocessors<T>, EventSink<T>, KeyNotFoundError
+//                         Connect, Invoke), Preprocessors<T>, EventSink<T>, KeyNotFoundError
 //   data_preprocessor.h   DataPreprocessor<T>, DataInitialisation<T>,
 //   SerialisedDataInitialisation<T>
 //

@@ -3,14 +3,23 @@
 //
 // A handler is a callee and the object it is bound to, compared by both: subscribing the same
 // member function of the same object twice keeps one entry, and unsubscribing needs nothing
-// but an equal handler. Handlers are two pointers, never allocate, and never own their object:
-// whoever subscribes must unsubscribe before the object dies (components do it when disabled).
+// but an equal handler. Handlers are two pointers, never allocate, and never own their object.
+//
+// Two ways to join a set:
+//   - Connect returns a BankConnection that owns the subscription: moving it moves the
+//     ownership, destroying or resetting it unsubscribes. A component that subscribes while
+//     enabled holds one, so it cannot leave a handler behind when it is destroyed;
+//   - Subscribe / Unsubscribe by hand, for callers that pair them themselves.
+//
+//   connection_ = data.OnValueChange().Connect(Handler<int>::Method<&Score::OnChanged>(*this));
+//   ...  connection_.Reset();   // or let it go with the component
 //
 //   auto h = Handler<int>::Method<&Score::OnChanged>(*this);
 //   data.OnValueChange().Subscribe(h);   ...   data.OnValueChange().Unsubscribe(h);
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -74,38 +83,131 @@ using Handler = Delegate<const T&>;
 /// A handler of a parameterless event.
 using VoidHandler = Delegate<>;
 
+namespace detail {
+/// Where the connections of one set find it; `set` is cleared when the set goes, so a
+/// connection outliving its set does nothing.
+struct ConnectionAnchor {
+    void* set = nullptr;
+    void (*disconnect)(void* set, uint32_t id) = nullptr;
+    bool (*holds)(const void* set, uint32_t id) = nullptr;
+};
+}  // namespace detail
+
+/// Owns one handler's place in a set (made by HandlerSet::Connect, EventSink::Connect and the
+/// Connect calls of assets and accessors). Destroying or resetting it removes the handler;
+/// moving it moves the ownership. It is safe in either order of death: a connection whose set
+/// has gone does nothing. Resetting it while the set is being raised also takes the handler
+/// out of that dispatch, so the owner may be destroyed right after. Never allocates.
+class [[nodiscard]] BankConnection {
+  public:
+    BankConnection() = default;
+    ~BankConnection() { Reset(); }
+    BankConnection(const BankConnection&) = delete;
+    BankConnection& operator=(const BankConnection&) = delete;
+    BankConnection(BankConnection&& other) noexcept
+        : anchor_(std::move(other.anchor_)), id_(std::exchange(other.id_, 0)) {}
+    BankConnection& operator=(BankConnection&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            anchor_ = std::move(other.anchor_);
+            id_ = std::exchange(other.id_, 0);
+        }
+        return *this;
+    }
+
+    /// Removes the handler now (if its set still holds it for this connection); afterwards
+    /// the connection is empty.
+    void Reset() {
+        std::shared_ptr<detail::ConnectionAnchor> anchor = std::move(anchor_);
+        anchor_.reset();
+        const uint32_t id = std::exchange(id_, 0);
+        if (anchor && anchor->set) anchor->disconnect(anchor->set, id);
+    }
+    /// True while the set lives and still holds the handler for this connection (false once
+    /// it was unsubscribed by hand, cleared, or taken over by a later Connect).
+    bool Connected() const { return anchor_ && anchor_->set && anchor_->holds(anchor_->set, id_); }
+
+  private:
+    template <class... Args>
+    friend class HandlerSet;
+    BankConnection(std::shared_ptr<detail::ConnectionAnchor> anchor, uint32_t id)
+        : anchor_(std::move(anchor)), id_(id) {}
+
+    std::shared_ptr<detail::ConnectionAnchor> anchor_;
+    uint32_t id_ = 0;
+};
+
 /// Handlers of one key: each at most once, called in the order they were added.
 ///
 /// Invoke calls the set as it was when the dispatch began: handlers that subscribe or
-/// unsubscribe while it runs change the set for later dispatches only. Rather than copying the
-/// set for every dispatch, a dispatch reads the set's own storage, and a change made while a
-/// dispatch reads it copies the set first (the storage being read is kept until the last
-/// dispatch of the set has ended). Dispatching therefore never allocates; only a change made
-/// from inside a handler does.
+/// unsubscribe while it runs change the set for later dispatches only (a handler unsubscribed
+/// by hand is still called by the dispatch that was running). Rather than copying the set for
+/// every dispatch, a dispatch reads the set's own storage, and a change made while a dispatch
+/// reads it copies the set first (the storage being read is kept until the last dispatch of
+/// the set has ended). Dispatching therefore never allocates; only a change made from inside a
+/// handler does. The one exception to "as it began": a connection reset during a dispatch
+/// takes its handler out of that dispatch too, since its owner may be gone right after.
+///
+/// A copy of a set holds the same handlers, but connections stay with the set they were made
+/// on. A set must not move while connections point at it (the bank's sets never move).
 template <class... Args>
 class HandlerSet {
   public:
     using Entry = Delegate<Args...>;
 
     HandlerSet() = default;
-    HandlerSet(const HandlerSet& other) : handlers_(other.handlers_) {}
+    HandlerSet(const HandlerSet& other) : handlers_(other.handlers_), nextId_(other.nextId_) {}
     HandlerSet& operator=(const HandlerSet& other) {
+        if (this == &other) return *this;
         Detach();
         handlers_ = other.handlers_;
+        // Ids keep growing, so a connection made before never meets a copied entry's id.
+        if (other.nextId_ > nextId_) nextId_ = other.nextId_;
         return *this;
+    }
+    ~HandlerSet() {
+        if (anchor_) anchor_->set = nullptr;
     }
 
     /// Adds `handler` unless the set holds it already; false when it was there (or empty).
     bool Add(const Entry& handler) {
         if (!handler || Contains(handler)) return false;
         Detach();
-        handlers_.push_back(handler);
+        handlers_.push_back({handler, 0});
         return true;
+    }
+    /// Adds `handler` (or takes over its entry, when the set holds it already) and returns the
+    /// connection that owns it; an earlier connection of the same handler is left empty. Remove
+    /// still takes out an equal handler, whoever owns it. An empty handler gives an empty
+    /// connection.
+    BankConnection Connect(const Entry& handler) {
+        if (!handler) return {};
+        if (nextId_ == 0) nextId_ = 1;  // 0 marks a hand subscription
+        const uint32_t id = nextId_++;
+        Detach();
+        bool found = false;
+        for (Slot& s : handlers_) {
+            if (s.handler == handler) {
+                s.id = id;
+                found = true;
+                break;
+            }
+        }
+        if (!found) handlers_.push_back({handler, id});
+        // Storage read by dispatches in flight follows, so resetting the earlier connection
+        // does not blank the entry the new one owns.
+        for (std::vector<Slot>& storage : retired_)
+            for (Slot& s : storage)
+                if (s.handler == handler) s.id = id;
+        if (!anchor_)
+            anchor_ = std::make_shared<detail::ConnectionAnchor>(
+                detail::ConnectionAnchor{this, &DisconnectThunk, &HoldsThunk});
+        return BankConnection(anchor_, id);
     }
     /// Removes `handler`; false when the set did not hold it.
     bool Remove(const Entry& handler) {
         for (size_t i = 0; i < handlers_.size(); ++i) {
-            if (handlers_[i] == handler) {
+            if (handlers_[i].handler == handler) {
                 Detach();
                 handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
@@ -114,12 +216,13 @@ class HandlerSet {
         return false;
     }
     bool Contains(const Entry& handler) const {
-        for (const Entry& h : handlers_)
-            if (h == handler) return true;
+        for (const Slot& s : handlers_)
+            if (s.handler == handler) return true;
         return false;
     }
     size_t Size() const { return handlers_.size(); }
     bool Empty() const { return handlers_.empty(); }
+    /// Removes every handler; connections made before are left empty.
     void Clear() {
         if (handlers_.empty()) return;
         Detach();
@@ -130,7 +233,7 @@ class HandlerSet {
     /// (the remaining handlers of this dispatch are not called).
     void Invoke(Args... args) {
         if (handlers_.empty()) return;
-        const Entry* entries = handlers_.data();
+        const Slot* entries = handlers_.data();
         const size_t count = handlers_.size();
         ++readers_;
         ++depth_;
@@ -143,28 +246,62 @@ class HandlerSet {
             }
         } leave{*this, generation_};
         for (size_t i = 0; i < count; ++i) {
-            const Entry handler = entries[i];
-            handler(args...);
+            const Entry handler = entries[i].handler;  // empty: its connection was reset
+            if (handler) handler(args...);
         }
     }
 
   private:
+    struct Slot {
+        Entry handler;
+        uint32_t id;  // the connection owning it; 0: subscribed by hand
+    };
+
     // Before a change: if dispatches are reading the storage, keep it for them and change a
     // copy. Moving a vector keeps its buffer, so their pointers stay good.
     void Detach() {
         if (readers_ == 0) return;
-        std::vector<Entry> copy = handlers_;
+        std::vector<Slot> copy = handlers_;
         retired_.push_back(std::move(handlers_));
         handlers_ = std::move(copy);
         readers_ = 0;
         ++generation_;
     }
 
-    std::vector<Entry> handlers_;
-    int readers_ = 0;                          // dispatches reading handlers_' current storage
-    int depth_ = 0;                            // dispatches of this set in flight
-    uint32_t generation_ = 0;                  // bumped each time the storage is retired
-    std::vector<std::vector<Entry>> retired_;  // storage still read by dispatches
+    void Disconnect(uint32_t id) {
+        for (size_t i = 0; i < handlers_.size(); ++i) {
+            if (handlers_[i].id == id) {
+                Detach();
+                handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        }
+        // Dispatches in flight read retired storage: blank the entry there, so that none of
+        // them calls a handler whose owner may be destroyed as soon as this returns.
+        if (depth_ == 0) return;
+        for (std::vector<Slot>& storage : retired_)
+            for (Slot& s : storage)
+                if (s.id == id) s.handler = Entry();
+    }
+    bool Holds(uint32_t id) const {
+        for (const Slot& s : handlers_)
+            if (s.id == id) return true;
+        return false;
+    }
+    static void DisconnectThunk(void* set, uint32_t id) {
+        static_cast<HandlerSet*>(set)->Disconnect(id);
+    }
+    static bool HoldsThunk(const void* set, uint32_t id) {
+        return static_cast<const HandlerSet*>(set)->Holds(id);
+    }
+
+    std::vector<Slot> handlers_;
+    int readers_ = 0;                         // dispatches reading handlers_' current storage
+    int depth_ = 0;                           // dispatches of this set in flight
+    uint32_t generation_ = 0;                 // bumped each time the storage is retired
+    uint32_t nextId_ = 1;                     // the next connection's id
+    std::vector<std::vector<Slot>> retired_;  // storage still read by dispatches
+    std::shared_ptr<detail::ConnectionAnchor> anchor_;  // made by the first Connect
 };
 
 }  // namespace em

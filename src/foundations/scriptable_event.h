@@ -29,6 +29,8 @@ class IEvent<void> {
     virtual void Invoke() = 0;
     virtual void SubscribeInvoked(const VoidHandler& handler) = 0;
     virtual void UnsubscribeInvoked(const VoidHandler& handler) = 0;
+    /// Subscribes for as long as the returned connection is kept.
+    virtual BankConnection ConnectInvoked(const VoidHandler& handler) = 0;
 };
 
 /// Event with a value of type T.
@@ -40,6 +42,8 @@ class IEvent {
     virtual void Invoke(const T& value) = 0;
     virtual void SubscribeInvoked(const Handler<T>& handler) = 0;
     virtual void UnsubscribeInvoked(const Handler<T>& handler) = 0;
+    /// Subscribes for as long as the returned connection is kept.
+    virtual BankConnection ConnectInvoked(const Handler<T>& handler) = 0;
 };
 
 /// An event asset of the bank.
@@ -66,6 +70,9 @@ class ScriptableEvent<void> : public BaseScriptableEvent, public IEvent<> {
     void UnsubscribeInvoked(const VoidHandler& handler) override {
         OnInvoked().Unsubscribe(handler);
     }
+    BankConnection ConnectInvoked(const VoidHandler& handler) override {
+        return OnInvoked().Connect(handler);
+    }
 };
 
 /// An event asset carrying a T. Invoke(value) calls the T handlers, then the untyped ones.
@@ -75,6 +82,7 @@ class ScriptableEvent : public ScriptableEvent<void>, public IEvent<T> {
     using ScriptableEvent<void>::Invoke;
     using ScriptableEvent<void>::SubscribeInvoked;
     using ScriptableEvent<void>::UnsubscribeInvoked;
+    using ScriptableEvent<void>::ConnectInvoked;
 
     /// T handlers under the asset's name (hides the parameterless OnInvoked; reach that one as
     /// ScriptableEvent<>::OnInvoked()).
@@ -88,6 +96,9 @@ class ScriptableEvent : public ScriptableEvent<void>, public IEvent<T> {
     void SubscribeInvoked(const Handler<T>& handler) override { OnInvoked().Subscribe(handler); }
     void UnsubscribeInvoked(const Handler<T>& handler) override {
         OnInvoked().Unsubscribe(handler);
+    }
+    BankConnection ConnectInvoked(const Handler<T>& handler) override {
+        return OnInvoked().Connect(handler);
     }
 };
 

@@ -32,37 +32,29 @@ std::string ExitKey(const State& s) {
 
 void BaseStateEventListener::RegisterStateEvents(State* state) {
     if (!state) return;
-    auto remember = [this](std::string key) {
-        if (std::find(subscribedKeys_.begin(), subscribedKeys_.end(), key) == subscribedKeys_.end())
-            subscribedKeys_.push_back(std::move(key));
+    auto join = [this](std::string key, const Handler<std::string>& handler) {
+        BankConnection connection = EventProvider<std::string>::Connect(key, handler);
+        for (auto& [joined, held] : subscribed_) {
+            if (joined == key) {
+                held = std::move(connection);  // the new connection owns the same handler
+                return;
+            }
+        }
+        subscribed_.emplace_back(std::move(key), std::move(connection));
     };
-    if (!onEnterState.PersistentCalls().empty()) {
-        const std::string key = EnterKey(*state);
-        EventProvider<std::string>::RegisterEvent(key, EnterHandler());
-        remember(key);
-    }
-    if (!onExitState.PersistentCalls().empty()) {
-        const std::string key = ExitKey(*state);
-        EventProvider<std::string>::RegisterEvent(key, ExitHandler());
-        remember(key);
-    }
+    if (!onEnterState.PersistentCalls().empty()) join(EnterKey(*state), EnterHandler());
+    if (!onExitState.PersistentCalls().empty()) join(ExitKey(*state), ExitHandler());
 }
 
 void BaseStateEventListener::UnregisterStateEvents(State* state) {
     if (!state) return;
-    for (const std::string& key : {EnterKey(*state), ExitKey(*state)}) {
-        EventProvider<std::string>::UnregisterEvent(key, EnterHandler());
-        EventProvider<std::string>::UnregisterEvent(key, ExitHandler());
-        std::erase(subscribedKeys_, key);
-    }
+    const std::string enter = EnterKey(*state);
+    const std::string exit = ExitKey(*state);
+    std::erase_if(subscribed_, [&](const auto& s) { return s.first == enter || s.first == exit; });
 }
 
 void BaseStateEventListener::UnregisterAll() {
-    for (const std::string& key : subscribedKeys_) {
-        EventProvider<std::string>::UnregisterEvent(key, EnterHandler());
-        EventProvider<std::string>::UnregisterEvent(key, ExitHandler());
-    }
-    subscribedKeys_.clear();
+    subscribed_.clear();
 }
 
 void MultiStateEventListener::OnEnable() {
@@ -93,18 +85,16 @@ void StateTransitionListener::OnTransitionEvent(const StateTransition& transitio
 }
 
 void StateTransitionListener::OnEnable() {
-    OnDisable();
+    connection_.Reset();
     if (!stateMachine || !stateMachine->Runner()) return;
-    subscribedKey_ = stateMachine->Runner()->TransitionEventKey();
-    EventProvider<StateTransition>::RegisterEvent(subscribedKey_, Self());
+    connection_ = EventProvider<StateTransition>::Connect(
+        stateMachine->Runner()->TransitionEventKey(), Self());
 }
 
 void StateTransitionListener::OnDisable() {
     // Leaves whatever it joined, even if the runner has gone since: a handler left behind
     // would be called on a dead component by the next runner of the same machine.
-    if (subscribedKey_.empty()) return;
-    EventProvider<StateTransition>::UnregisterEvent(subscribedKey_, Self());
-    subscribedKey_.clear();
+    connection_.Reset();
 }
 
 void BaseStateEventListener::Reflect(TypeBuilder<BaseStateEventListener>& t) {

@@ -8,6 +8,7 @@
 //   StateTransitionListener   stateMachine, startState, endState; onTransition
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundations/data_bank.h"
@@ -36,14 +37,12 @@ class BaseStateEventListener : public Component {
     void OnEnterState(const std::string& stateName) { onEnterState.Invoke(stateName); }
     void OnExitState(const std::string& stateName) { onExitState.Invoke(stateName); }
 
-    void OnDestroy() override { UnregisterAll(); }
-
   protected:
     /// Subscribes to the state's events whose lists have content-wired calls; null: nothing.
     void RegisterStateEvents(State* state);
     /// Unsubscribes from both of the state's events; null: nothing.
     void UnregisterStateEvents(State* state);
-    /// Unsubscribes from everything still subscribed (by the keys used to subscribe, so the
+    /// Unsubscribes from everything still subscribed (through the connections made, so the
     /// states themselves are not touched).
     void UnregisterAll();
 
@@ -54,7 +53,8 @@ class BaseStateEventListener : public Component {
     Handler<std::string> ExitHandler() {
         return Handler<std::string>::Method<&BaseStateEventListener::OnExitState>(*this);
     }
-    std::vector<std::string> subscribedKeys_;
+    /// Each event key joined, with the connection that holds its handler.
+    std::vector<std::pair<std::string, BankConnection>> subscribed_;
 };
 
 /// Listens to one state while running.
@@ -145,13 +145,12 @@ class StateTransitionListener : public Component {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override { OnDisable(); }
 
   private:
     Handler<StateTransition> Self() {
         return Handler<StateTransition>::Method<&StateTransitionListener::OnTransitionEvent>(*this);
     }
-    std::string subscribedKey_;  // empty: not subscribed
+    BankConnection connection_;
 };
 
 }  // namespace em

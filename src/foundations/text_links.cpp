@@ -25,7 +25,7 @@ void TextLinkBase::PassText(const BoxedValue& value) {
 }
 
 void TextDataLink::Set(ScriptableData<>* scriptableData) {
-    Unsubscribe();
+    connection_.Reset();
     data = scriptableData;
     if (IsRunning()) Subscribe();
 }
@@ -35,24 +35,15 @@ void TextDataLink::OnEnable() {
 }
 
 void TextDataLink::OnDisable() {
-    Unsubscribe();
-}
-
-void TextDataLink::OnDestroy() {
-    Unsubscribe();
+    connection_.Reset();
 }
 
 void TextDataLink::Subscribe() {
-    Unsubscribe();
+    connection_.Reset();
     if (!data) return;
-    subscribed_ = data->OnRawValueChange();
-    subscribed_.Subscribe(Handler<BoxedValue>::Method<&TextDataLink::OnValue>(*this));
+    connection_ = data->OnRawValueChange().Connect(
+        Handler<BoxedValue>::Method<&TextDataLink::OnValue>(*this));
     PassText(data->RawValue());
-}
-
-void TextDataLink::Unsubscribe() {
-    subscribed_.Unsubscribe(Handler<BoxedValue>::Method<&TextDataLink::OnValue>(*this));
-    subscribed_ = {};
 }
 
 void TextLinkBase::Reflect(TypeBuilder<TextLinkBase>& t) {

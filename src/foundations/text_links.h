@@ -48,13 +48,11 @@ class TextDataLink : public TextLinkBase {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     void OnValue(const BoxedValue& value) { PassText(value); }
     void Subscribe();
-    void Unsubscribe();
-    EventSink<BoxedValue> subscribed_;
+    BankConnection connection_;
 };
 
 /// Follows an accessor's change event. While the key holds nothing no text is passed; the
@@ -67,30 +65,24 @@ class TextAccessorLink : public TextLinkBase {
 
     /// Follows `accessor`'s key instead, passing its text at once when running.
     void Set(const TAccessor& accessor) {
-        Unsubscribe();
+        connection_.Reset();
         data = accessor;
         if (IsRunning()) Subscribe();
     }
 
     void OnEnable() override { Subscribe(); }
-    void OnDisable() override { Unsubscribe(); }
-    void OnDestroy() override { Unsubscribe(); }
+    void OnDisable() override { connection_.Reset(); }
 
   private:
     void OnValue(const T& value) { PassText(BoxedValue(value)); }
     Handler<T> Self() { return Handler<T>::template Method<&TextAccessorLink::OnValue>(*this); }
     void Subscribe() {
-        Unsubscribe();
-        subscribed_ = data.OnValueChange();
-        subscribed_.Subscribe(Self());
+        connection_.Reset();
+        connection_ = data.OnValueChange().Connect(Self());
         T value{};
         if (data.TryGetValue(value)) PassText(BoxedValue(value));
     }
-    void Unsubscribe() {
-        subscribed_.Unsubscribe(Self());
-        subscribed_ = {};
-    }
-    EventSink<T> subscribed_;
+    BankConnection connection_;
 };
 
 class TextIntAccessorLink : public TextAccessorLink<IntDataAccessor, int> {};

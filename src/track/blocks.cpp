@@ -78,16 +78,12 @@ void Blocks::SetUp() {
     GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(found);
     for (SkinnedMeshRenderer* r : found)
         _blocks.emplace_back(r);
-    if (!subscribedTo_ && _Hit) {
-        _Hit->OnInvoked().Subscribe(VoidHandler::Method<&Blocks::Hit>(*this));
-        subscribedTo_ = _Hit;
-    }
+    if (!hitConnection_.Connected() && _Hit)
+        hitConnection_ = _Hit->OnInvoked().Connect(VoidHandler::Method<&Blocks::Hit>(*this));
 }
 
 void Blocks::StopListening() {
-    if (ScriptableEvent<>* e = subscribedTo_.Get())
-        e->OnInvoked().Unsubscribe(VoidHandler::Method<&Blocks::Hit>(*this));
-    subscribedTo_ = nullptr;
+    hitConnection_.Reset();
 }
 
 void Blocks::OnDestroy() {

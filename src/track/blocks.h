@@ -69,8 +69,8 @@ class Blocks : public Component {
     void Scatter(Transform& socket);
     Transform* FlightParent() const;
     void StopListening();
-    // Checked: the event asset may go before the scene at shut-down.
-    Ref<ScriptableEvent<>> subscribedTo_;
+    // Leaves through the event's set, never the asset: the asset may go before the scene.
+    BankConnection hitConnection_;
     std::vector<Ref<SkinnedMeshRenderer>> _blocks;
     int _curHit = 0;
     int lvl = 0;

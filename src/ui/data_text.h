@@ -59,8 +59,7 @@ class DataText : public Component {
             CurrentValue = TValue{};
             return;
         }
-        sink_ = d->OnValueChange();
-        sink_.Subscribe(Self());
+        connection_ = d->OnValueChange().Connect(Self());
         UpdateText(d->Value());
     }
     /// Binds to `acc`'s key (Accessor mode) and shows its value once the key holds one.
@@ -70,8 +69,7 @@ class DataText : public Component {
         accessor = acc;
         mode = DataMode::Accessor;
         data = nullptr;
-        sink_ = accessor.OnValueChange();
-        sink_.Subscribe(Self());
+        connection_ = accessor.OnValueChange().Connect(Self());
         TValue v{};
         if (accessor.TryGetValue(v)) UpdateText(v);
     }
@@ -107,10 +105,7 @@ class DataText : public Component {
     }
 
   protected:
-    void StopListenValue() {
-        sink_.Unsubscribe(Self());
-        sink_ = {};
-    }
+    void StopListenValue() { connection_.Reset(); }
     void OnValueChanged(const TValue& value) {
         Tw.Kill(false);
         if (!hasStarted_ || !animate) {
@@ -148,7 +143,7 @@ class DataText : public Component {
     }
     bool hasStarted_ = false;
     LabelTarget label_;
-    EventSink<TValue> sink_;
+    BankConnection connection_;
 };
 
 /// An integer label: shows the value plus `offset`, counting in whole numbers (halves round to

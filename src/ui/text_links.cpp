@@ -39,40 +39,18 @@ void LinkTextWithDataBank::OnWake() {
     textMesh = LabelTarget(&GetGameObject());
     if (!textMesh.Valid())
         Log::Warning("LinkTextWithDataBank: no Text or TextLabel on this object", this);
-    if (intData) {
-        intSink_ = intData->OnValueChange();
-        intSink_.Subscribe(Handler<int>::Method<static_cast<void (LinkTextWithDataBank::*)(int)>(
-                               &LinkTextWithDataBank::SetText)>(*this));
-    }
-    if (floatData) {
-        floatSink_ = floatData->OnValueChange();
-        floatSink_.Subscribe(
+    if (intData)
+        intConnection_ = intData->OnValueChange().Connect(
+            Handler<int>::Method<static_cast<void (LinkTextWithDataBank::*)(int)>(
+                &LinkTextWithDataBank::SetText)>(*this));
+    if (floatData)
+        floatConnection_ = floatData->OnValueChange().Connect(
             Handler<float>::Method<static_cast<void (LinkTextWithDataBank::*)(float)>(
                 &LinkTextWithDataBank::SetText)>(*this));
-    }
-    if (stringData) {
-        stringSink_ = stringData->OnValueChange();
-        stringSink_.Subscribe(
+    if (stringData)
+        stringConnection_ = stringData->OnValueChange().Connect(
             Handler<std::string>::Method<static_cast<void (LinkTextWithDataBank::*)(
                 const std::string&)>(&LinkTextWithDataBank::SetText)>(*this));
-    }
-}
-
-void LinkTextWithDataBank::OnDestroy() {
-    Unsubscribe();
-}
-
-void LinkTextWithDataBank::Unsubscribe() {
-    intSink_.Unsubscribe(Handler<int>::Method<static_cast<void (LinkTextWithDataBank::*)(int)>(
-                             &LinkTextWithDataBank::SetText)>(*this));
-    floatSink_.Unsubscribe(
-        Handler<float>::Method<static_cast<void (LinkTextWithDataBank::*)(float)>(
-            &LinkTextWithDataBank::SetText)>(*this));
-    stringSink_.Unsubscribe(Handler<std::string>::Method<static_cast<void (LinkTextWithDataBank::*)(
-                                const std::string&)>(&LinkTextWithDataBank::SetText)>(*this));
-    intSink_ = {};
-    floatSink_ = {};
-    stringSink_ = {};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -45,16 +45,14 @@ class LinkTextWithDataBank : public Component {
     void SetText(const std::string& value);
 
     void OnWake() override;
-    void OnDestroy() override;
 
   private:
-    void Unsubscribe();
     LabelTarget textMesh;
-    // The sinks joined at wake: leaving through them never touches an asset (or a key) that
-    // was changed meanwhile.
-    EventSink<int> intSink_;
-    EventSink<float> floatSink_;
-    EventSink<std::string> stringSink_;
+    // Joined at wake, left when the component goes: leaving through them never touches an
+    // asset (or a key) that was changed meanwhile.
+    BankConnection intConnection_;
+    BankConnection floatConnection_;
+    BankConnection stringConnection_;
 };
 
 /// Shows `before` + a preference-store entry + `after`, when enabled and, with updateInUpdate,

@@ -100,19 +100,14 @@ namespace {
 /// One wait's subscription: met at the first invocation, which also unsubscribes it; a wait
 /// dropped before that (its sequence stopped) unsubscribes on destruction.
 struct EventWaitState {
-    EventSink<void> sink;
+    BankConnection connection;
     bool met = false;
-    bool subscribed = false;
 
     VoidHandler Handler() { return VoidHandler::Method<&EventWaitState::OnInvoked>(*this); }
     void OnInvoked() {
         if (met) return;
         met = true;
-        sink.Unsubscribe(Handler());
-        subscribed = false;
-    }
-    ~EventWaitState() {
-        if (subscribed) sink.Unsubscribe(Handler());
+        connection.Reset();
     }
 };
 
@@ -120,9 +115,7 @@ struct EventWaitState {
 
 WaitUntil ScriptableEventExtensions::WaitEventCalled(const ScriptableEvent<>& ev) {
     auto state = std::make_shared<EventWaitState>();
-    state->sink = ev.OnInvoked();
-    state->sink.Subscribe(state->Handler());
-    state->subscribed = true;
+    state->connection = ev.OnInvoked().Connect(state->Handler());
     return WaitUntil{[state] { return state->met; }};
 }
 

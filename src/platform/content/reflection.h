@@ -33,6 +33,10 @@
 
 namespace em {
 
+namespace test {
+struct RegistryAccessForTests;  // tests/common/fresh_registries.h; nothing in the game has it
+}
+
 // ---------------------------------------------------------------------------------------------
 // Tables
 // ---------------------------------------------------------------------------------------------
@@ -124,6 +128,9 @@ class TypeRegistry {
     EnumInfo& AddEnum(std::string_view name, std::type_index type, bool& existed);
 
   private:
+    // Tests may hide every registration but the built-in ones for a while and put them back
+    // afterwards; the tables themselves are never freed, so their addresses stay valid.
+    friend struct test::RegistryAccessForTests;
     TypeRegistry();
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*, std::less<>> byName_;

@@ -201,6 +201,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
         frame.AddWorldText(t->text, t->GetTransform().Position(), size, ToVec4(t->color), t->align,
                            VerticalAlign::Middle, t->font);
         frame.worldTexts.back().maxScreenHeight = t->maxScreenHeight;
+        frame.worldTexts.back().keepOnScreen = t->keepOnScreen;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 #include "platform/engine/engine.h"
 
@@ -13,7 +14,7 @@ using Log = std::vector<std::string>;
 
 // templates/wiring.json: a Probe whose onEvent calls its children A and B (each with a Flash),
 // a game object operation and a data asset, and whose onValue passes its float on.
-class WiredCallbacks : public ::testing::Test {
+class WiredCallbacks : public test::FreshRegistriesTest {
   protected:
     void SetUp() override {
         db = test::LoadFixture("good");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 
 namespace em {
@@ -38,7 +39,9 @@ std::string NestedPath(int levels) {
     return path;
 }
 
-class BrokenContent : public ::testing::TestWithParam<BrokenCase> {};
+class BrokenContent : public ::testing::TestWithParam<BrokenCase> {
+    test::FreshRegistries fresh_;
+};
 
 TEST_P(BrokenContent, ReportsFileJsonPathAndWhat) {
     test::RegisterTestTypes();
@@ -172,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.folder; });
 
 TEST(ContentLoader, MissingContentFolderIsAnError) {
+    test::FreshRegistries fresh;
     LoadResult result = ContentDatabase::Load(FixtureRoot("no_such_folder"));
     ASSERT_FALSE(result.Ok());
     ASSERT_EQ(result.errors.size(), 1u);
@@ -190,6 +194,7 @@ TEST(ContentError, ReadsAsFilePathMessage) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(ContentLoader, LoadsTemplatesScenesAndAssets) {
+    test::FreshRegistries fresh;
     auto db = LoadFixture("good");
     ASSERT_TRUE(db);
     EXPECT_EQ(db->TemplatePaths(),
@@ -224,6 +229,7 @@ TEST(ContentLoader, LoadsTemplatesScenesAndAssets) {
 // gate_area.json holds two instances of gate.json; course.json holds gate_area.json and changes
 // parts two levels down.
 TEST(ContentLoader, NestedTemplatesTakeOverridesAndKeepTheirOwnReferences) {
+    test::FreshRegistries fresh;
     auto db = LoadFixture("good");
     ASSERT_TRUE(db);
     const GameObject& course = *db->Template("templates/course.json").Prototype();
@@ -264,6 +270,7 @@ TEST(ContentLoader, NestedTemplatesTakeOverridesAndKeepTheirOwnReferences) {
 }
 
 TEST(ContentLoader, VariantRootIsAnInstanceOfAnotherTemplate) {
+    test::FreshRegistries fresh;
     auto db = LoadFixture("good");
     ASSERT_TRUE(db);
     const GameObject& red = *db->Template("templates/red_gate.json").Prototype();
@@ -281,6 +288,7 @@ TEST(ContentLoader, VariantRootIsAnInstanceOfAnotherTemplate) {
 }
 
 TEST(ContentLoader, SceneReferencesReachTheTopLevel) {
+    test::FreshRegistries fresh;
     auto db = LoadFixture("good");
     ASSERT_TRUE(db);
     const ContentScene& scene = *db->SceneAt(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 
 namespace em {
@@ -14,6 +15,7 @@ using test::IntData;
 // notification logs the default value of the asset it links: reading 5 for Money from Bonus,
 // which comes first, shows that every asset was loaded and linked before any was enabled.
 TEST(DataAsset, EnableNotificationComesAfterEveryAssetIsLoaded) {
+    test::FreshRegistries fresh;
     CallLog().clear();
     auto db = test::LoadFixture("good");
     ASSERT_TRUE(db);
@@ -27,6 +29,7 @@ TEST(DataAsset, EnableNotificationComesAfterEveryAssetIsLoaded) {
 }
 
 TEST(DataAsset, RegistryFindsByNameAndTypeWhileTheContentLives) {
+    test::FreshRegistries fresh;
     {
         auto db = test::LoadFixture("good");
         ASSERT_TRUE(db);
@@ -49,6 +52,7 @@ TEST(DataAsset, RegistryFindsByNameAndTypeWhileTheContentLives) {
 }
 
 TEST(DataAsset, FailedLoadsInstallAndEnableNothing) {
+    test::FreshRegistries fresh;
     test::RegisterTestTypes();
     CallLog().clear();
     LoadResult result = ContentDatabase::Load(test::FixtureRoot("broken/data_file_as_template"));

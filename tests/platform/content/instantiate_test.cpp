@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 #include "platform/engine/engine.h"
 
@@ -17,7 +18,7 @@ GameObject& Child(const GameObject& parent, std::string_view path) {
     return t->GetGameObject();
 }
 
-class InstantiateTest : public ::testing::Test {
+class InstantiateTest : public test::FreshRegistriesTest {
   protected:
     void SetUp() override {
         test::RegisterTestTypes();

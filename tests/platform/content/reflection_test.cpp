@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 
 namespace em {
@@ -50,7 +51,9 @@ bool Near(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(a - b) < 1e-5f;
 }
 
-class GoodValues : public ::testing::TestWithParam<GoodValue> {};
+class GoodValues : public ::testing::TestWithParam<GoodValue> {
+    test::FreshRegistries fresh_;
+};
 
 TEST_P(GoodValues, ReadIntoTheField) {
     Probe probe;
@@ -130,7 +133,9 @@ void PrintTo(const BadValue& v, std::ostream* os) {
     *os << v.field << " = " << v.json;
 }
 
-class BadValues : public ::testing::TestWithParam<BadValue> {};
+class BadValues : public ::testing::TestWithParam<BadValue> {
+    test::FreshRegistries fresh_;
+};
 
 TEST_P(BadValues, NameThePathAndWhatIsWrong) {
     Probe probe;
@@ -186,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 
 TEST(TypeRegistry, BaseTablesCarryOverToSubclasses) {
+    test::FreshRegistries fresh;
     test::RegisterTestTypes();
     const TypeRegistry& registry = TypeRegistry::Instance();
     const TypeInfo& runner = *registry.Find("Runner");
@@ -209,6 +215,7 @@ TEST(TypeRegistry, BaseTablesCarryOverToSubclasses) {
 }
 
 TEST(TypeRegistry, FindsLiveObjectsByTheirExactType) {
+    test::FreshRegistries fresh;
     test::RegisterTestTypes();
     test::Probe probe;
     test::Unlisted unlisted;
@@ -218,6 +225,7 @@ TEST(TypeRegistry, FindsLiveObjectsByTheirExactType) {
 }
 
 TEST(TypeRegistry, RegisteringAgainChangesNothingAndNamesStayUnique) {
+    test::FreshRegistries fresh;
     test::RegisterTestTypes();
     const TypeInfo& first = *TypeRegistry::Instance().Find<Probe>();
     const size_t fields = first.fields.size();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 #include "platform/engine/engine.h"
 
@@ -12,7 +13,7 @@ using test::CallLog;
 using test::Probe;
 
 // good/project.json: 0 = scenes/first.json ("First": Hud, Player, Area), 1 = "Second" (Other).
-class SceneManagerTest : public ::testing::Test {
+class SceneManagerTest : public test::FreshRegistriesTest {
   protected:
     void SetUp() override {
         db = test::LoadFixture("good");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/fresh_registries.h"
 #include "content_test_types.h"
 #include "platform/engine/engine.h"
 
@@ -17,7 +18,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // found/: the scene "Main" (Hud tagged Hud, Ending, Director) and templates/level.json, a level
 // instantiated at run time whose content reaches scene components, and the other way round.
-class FoundReferences : public ::testing::Test {
+class FoundReferences : public test::FreshRegistriesTest {
   protected:
     void SetUp() override {
         db = test::LoadFixture("found");
