@@ -292,8 +292,8 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
         case Screen::Wait:
             return;
         case Screen::Menu:
-            // A press in the middle of the screen starts the run; the finger stays down and
-            // steers from there.
+            // A press on the start area starts the run; the finger stays down and steers from
+            // there. The good bot buys upgrades first.
             if (shown < kScreenDelay) return;
             if (held_) {
                 // A press that has not started the run by now landed on something else: lift

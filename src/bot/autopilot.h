@@ -1,7 +1,8 @@
 #pragma once
 // The autopilot: a finger for headless runs, balancing and benchmarks. It replaces the pointer
 // as the engine's input source and plays as a player would, from what the screen shows: it taps
-// the menu to start, drags to steer, and taps "Next" or "Try again" on the end screens.
+// the menu to start (where no button covers it), drags to steer, and taps "Next" or "Try again"
+// on the end screens.
 //
 // It reads the level as the player sees it: the gates' labels ("+25$", "-10$") and where the
 // gates stand, obstacles and mining gates ahead with the units their labels demand, the units
@@ -9,7 +10,8 @@
 // sideways by an amount that follows how far the runner is from where it wants to be.
 //
 //   good    takes the better gate of each pair, steers round obstacles, and round a mining gate
-//           it cannot afford where the gate leaves room to pass it
+//           it cannot afford where the gate leaves room to pass it; on the menu it first buys
+//           the cheapest upgrades it can afford
 //   bad     takes the worse gate of each pair and runs into obstacles
 //   random  drags to random places at random times (repeatable from its seed)
 

@@ -9,7 +9,8 @@
 //                               after a delay)
 //   event_handler.h             EventHandler: milestones forwarded to DefaultAnalytics
 //   levels_bank.h               LevelData, ChapterData, LevelsBank ("CurrentLevelID", progress)
-//   level.h                     Level: a level template's track and starting year
+//   level.h                     Level: a level template's track and starting year;
+//                               levelStarted, where the player starts itself
 //   level_loader.h              LevelLoader (SetLevel, NextLevel, PreviousLevel, LoadLevel,
 //                               the "Level " labels)
 //   levels_balancing.h          LevelsBalancing: GetLife, GetCoinsGain

@@ -7,7 +7,6 @@
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
-#include "player/player.h"
 
 namespace em {
 
@@ -25,19 +24,26 @@ int Level::StartingUnits(float year) {
     return static_cast<int>(std::trunc(year));
 }
 
+CallbackList<Level*>& Level::levelStarted() {
+    static CallbackList<Level*> event;
+    return event;
+}
+
+int Level::PlayerUnits() const {
+    const int64_t units =
+        static_cast<int64_t>(baseYear) + StartingUnits(startingYear ? startingYear->Value() : 0.0f);
+    return static_cast<int>(std::clamp<int64_t>(units, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
 void Level::Init(LevelData*, ChapterData*) {
-    Player* player = Player::Instance();
-    if (!player) {
+    if (levelStarted().ListenerCount() == 0) {
         Log::Error("Level.Init: no Player in the scene to start on this level", this);
         return;
     }
     if (!startingYear)
         Log::Warning("Level.Init: no startingYear is set; the player starts at 0", this);
-    const int64_t units =
-        static_cast<int64_t>(baseYear) + StartingUnits(startingYear ? startingYear->Value() : 0.0f);
-    player->Init(levelSpline.Get(),
-                 static_cast<int>(std::clamp<int64_t>(units, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max())));
+    levelStarted().Invoke(this);
 }
 
 }  // namespace em

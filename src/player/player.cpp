@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "flow/level.h"
 #include "platform/content/content.h"
 #include "platform/content/instantiate.h"
 #include "platform/core/game_object.h"
@@ -10,7 +11,7 @@
 #include "platform/tween/color_tweens.h"
 #include "platform/tween/easing.h"
 #include "platform/tween/transform_tweens.h"
-#include "track/tool_instance.h"
+#include "player/carried_tool.h"
 
 namespace em {
 
@@ -48,6 +49,14 @@ void Player::OnWake() {
     currentObjectIndex = -1;
     oldObjectIndex = 0;
     if (skinMat) skinMat->SetColor(kBaseColor, baseSkinColor);
+}
+
+void Player::OnEnable() {
+    levelStarted_ = Level::levelStarted().Connect([this](Level* level) { OnLevelStarted(level); });
+}
+
+void Player::OnDisable() {
+    levelStarted_.Reset();
 }
 
 void Player::SetSkinColor(const Color& c) {
@@ -129,8 +138,8 @@ void Player::BuildClones() {
                        this);
             clone = GameObject::Create(d ? std::string(d->Name()) : "Missing", parent);
         }
-        if (ToolInstance* tool = clone->GetComponent<ToolInstance>(); tool && !tool->_animator)
-            tool->_animator = visualAnimator;
+        if (CarriedTool* tool = clone->GetComponent<CarriedTool>())
+            tool->UseCarrierAnimator(visualAnimator.Get());
         clone->SetActive(false);
         objectPrefabList.push_back(clone);
     }
@@ -153,6 +162,10 @@ void Player::Init(SplineTrack* spline, int startingyear) {
     currentObjectData = nullptr;
     currentObjectItem = nullptr;
     SetObject(false);
+}
+
+void Player::OnLevelStarted(Level* level) {
+    if (level) Init(level->levelSpline.Get(), level->PlayerUnits());
 }
 
 void Player::SetObject(bool /*withFX*/) {
@@ -181,7 +194,7 @@ void Player::SetObject(bool /*withFX*/) {
         clone->SetActive(true);
         clone->GetTransform().SetLocalScale(glm::vec3(1.0f));
     }
-    ToolInstance* tool = clone ? clone->GetComponent<ToolInstance>() : nullptr;
+    CarriedTool* tool = clone ? clone->GetComponent<CarriedTool>() : nullptr;
     if (GameObject* t = tool ? tool->Tool() : nullptr) {
         // A small pop: 1.4 times its size, back to 1 over 0.35 s. An earlier pop of the same
         // tool (a quick double evolution) ends where it is.

@@ -28,6 +28,7 @@ namespace em {
 
 template <class T>
 class TypeBuilder;
+class Level;
 
 class Player : public SceneSingleton<Player> {
   public:
@@ -74,6 +75,9 @@ class Player : public SceneSingleton<Player> {
     Ref<Animator> visualAnimator;
 
     void OnWake() override;
+    /// Listens for levels starting (Level::levelStarted) while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFirstFrame() override;
 
     /// Starts a level on `spline` with `startingyear` units: followers, units, clones (the
@@ -104,7 +108,10 @@ class Player : public SceneSingleton<Player> {
     /// Clones for every timeline entry under the visual, hidden; keeps the current set when it
     /// already holds one live clone of each entry's template.
     void BuildClones();
+    /// A level has started: Init on its track with its starting units.
+    void OnLevelStarted(Level* level);
     TweenHandle skinTween_;
+    ScopedConnection levelStarted_;  // to Level::levelStarted while enabled
 };
 
 }  // namespace em

@@ -4,7 +4,9 @@
 //   object_data.h             ObjectData, ObjectDataBank (the timeline: GetObjectInTimeline,
 //                             GetValByLevel, GetFIll), ObjectItem
 //   evolution_unit_manager.h  EvolutionUnitManager: every change of units (two forms)
-//   player.h                  Player: Init per level, SetObject, StartRace / EndRace, speed
+//   player.h                  Player: Init per level (it hears Level::levelStarted),
+//                             SetObject, StartRace / EndRace, speed
+//   carried_tool.h            CarriedTool: what the player asks of the tool it carries
 //   player_controller.h       PlayerController: steering per physics step, knock-back, hooks
 //   joystick.h                JoystickRef, CustomJoystick (floating stick), JoystickController
 //   skin_color.h              SkinColorCustomisator (booths), SkinColorExplosion, SkinArea
@@ -15,6 +17,7 @@
 //   ground_checker.h          Utils::GroundChecker: a short ray for tagged ground
 //   player_types.h            RegisterPlayerTypes()
 
+#include "player/carried_tool.h"
 #include "player/character_animations.h"
 #include "player/evolution_unit_manager.h"
 #include "player/ground_checker.h"

@@ -38,6 +38,10 @@ void ToolInstance::Reflect(TypeBuilder<ToolInstance>& t) {
         .Operation("Upgrade", &ToolInstance::Upgrade);
 }
 
+void ToolInstance::UseCarrierAnimator(Animator* animator) {
+    if (!_animator) _animator = animator;
+}
+
 void ToolInstance::OnFirstFrame() {
     Scale = glm::vec3(1.0f);
 }

@@ -15,13 +15,14 @@
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/particles/particle_system.h"
+#include "player/carried_tool.h"
 
 namespace em {
 
 template <class T>
 class TypeBuilder;
 
-class ToolInstance : public Component {
+class ToolInstance : public Component, public CarriedTool {
   public:
     static void Reflect(TypeBuilder<ToolInstance>& t);
 
@@ -47,7 +48,9 @@ class ToolInstance : public Component {
 
     static const int _mineHash, _eolMine, _speed, _upgrade, _upgradeE, _getGit;
 
-    GameObject* Tool() const { return _tool.Get(); }
+    GameObject* Tool() const override { return _tool.Get(); }
+    /// Takes `animator` when `_animator` is unset.
+    void UseCarrierAnimator(Animator* animator) override;
 
     void OnFirstFrame() override;
     /// Runs when the race has started; listens to failed mining gates while enabled.
@@ -67,7 +70,7 @@ class ToolInstance : public Component {
     /// Grows with the player's progress toward the next object (evolving when full).
     void UpdatedLvl();
     /// The raised pose after an evolution (true) or the mining pose (false), over 0.25 s.
-    void Upgrade(bool start);
+    void Upgrade(bool start) override;
 
   private:
     Sequence InputUpdate();

@@ -7,7 +7,8 @@
 //   gate_placement.h       GateArea, GateStatic (x = ±2.5), GateBounce (sliding)
 //   evolution_unit_tag.h   EvolutionUnitTag: the units over the player, tinted on changes
 //   obstacle.h             Obstacle, ObstacleArea (x = ±2.25), DataCollectible
-//   tool_instance.h        ToolInstance: swings, end-shaft swings, growth, poses
+//   tool_instance.h        ToolInstance (the player's CarriedTool): swings, end-shaft
+//                          swings, growth, poses
 //   mining_gate.h          MiningGate (failedGate, StaticEvent): the pass test and the countdown
 //   blocks.h               Blocks: cracks, gems that fly to the counter and pay, the shatter
 //   ending_manager.h       EndingManager (the shaft loop), EndingObjectVisualizer

@@ -15,7 +15,9 @@
 
 #include "bot/autopilot.h"
 #include "bot/recording.h"
+#include "common/game_driver.h"
 #include "common/shipped_run.h"
+#include "platform/ui/rect_transform.h"
 
 namespace em::bot {
 namespace {
@@ -252,11 +254,10 @@ TEST(GoodBot, TakesNoRemovingGateAndHitsNoRockOnCurvingLevels) {
     fs::remove_all(dir);
 }
 
-TEST(Bots, PlayOnFromASavedGameAndPressPastWhatCoversTheMenu) {
+TEST(Bots, PlayOnFromASavedGame) {
     // One save folder through three runs: a fresh game; the same folder again, where the good
     // bot spends the first level's money on upgrades through the menu before it plays on; and
-    // a wide short window, where the middle of the menu is an upgrade button and a press there
-    // starts nothing.
+    // the bad bot on it, which buys nothing.
     const fs::path dir = test::FreshFolder("em_bot_saved");
     const std::string save = " --save-dir " + (dir / "save").string();
     const struct {
@@ -267,7 +268,7 @@ TEST(Bots, PlayOnFromASavedGameAndPressPastWhatCoversTheMenu) {
     } runs[] = {
         {"a fresh save", "--bot good", 0, false},
         {"the same save again", "--bot good", 1, true},
-        {"a wide window", "--bot bad --size 1920x600", 2, false},
+        {"the bad bot on it", "--bot bad", 2, false},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(r.name);
@@ -286,6 +287,33 @@ TEST(Bots, PlayOnFromASavedGameAndPressPastWhatCoversTheMenu) {
             EXPECT_LT(b["frame"].get<int>(), starts.front()["frame"].get<int>())
                 << "bought on the menu, before the run: " << b.dump();
         EXPECT_EQ(Lines(trace, "level_end").size(), r.level == 2 ? 2u : 1u) << "a loss is retried";
+    }
+    fs::remove_all(dir);
+}
+
+TEST(Bots, StartTheRunWhereNoButtonCoversTheMenu) {
+    // A button across the middle of the menu: a press there buys nothing and starts nothing,
+    // so a bot that only ever pressed the middle would wait at the menu for good.
+    const fs::path dir = test::FreshFolder("em_bot_covered_menu");
+    {
+        test::GameDriver game(dir / "save");
+        ASSERT_TRUE(game.Ok());
+        ASSERT_TRUE(game.Ready());
+        auto* panel = game.Find("/MenuCanvas/Upgrades")->GetComponent<RectTransform>();
+        auto* button = game.Find("/MenuCanvas/Upgrades/StartUnits")->GetComponent<RectTransform>();
+        ASSERT_TRUE(panel && button);
+        panel->anchorMin = {0.0f, 0.0f};
+        panel->anchorMax = {1.0f, 1.0f};
+        panel->sizeDelta = {0.0f, 0.0f};
+        button->anchorMin = {0.0f, 0.35f};
+        button->anchorMax = {1.0f, 0.65f};
+        button->sizeDelta = {0.0f, 0.0f};
+        button->anchoredPosition = {0.0f, 0.0f};
+        Autopilot pilot(Style::Good, 1);
+        game.GetEngine().SetInputSource(&pilot);
+        EXPECT_TRUE(game.FramesUntil([&] { return game.State() == "InGame"; }, 6 * 60))
+            << "still on the menu";
+        game.GetEngine().SetInputSource(&game.Finger());
     }
     fs::remove_all(dir);
 }

@@ -147,6 +147,37 @@ TEST_F(LevelLoaderTest, LoadLevelReplacesTheLevelThenStartsThePlayerThenTellsAna
     EXPECT_EQ(rig.follower->track.Get(), loader->CurrentLevel()->levelSpline.Get());
 }
 
+// The level announces itself and the player starts itself: a player switched off or gone must
+// not be started (a gone one would be called through a dead listener), and a load that starts
+// nobody says so.
+TEST_F(LevelLoaderTest, OnlyAnEnabledPlayerIsStartedAndALoadWithoutOneSaysSo) {
+    MakeLoader();
+    const struct {
+        const char* name;
+        void (*prepare)(test::PlayerRig&);
+        bool started;
+    } cases[] = {
+        {"switched off", [](test::PlayerRig& r) { r.root->SetActive(false); }, false},
+        {"switched on again", [](test::PlayerRig& r) { r.root->SetActive(true); }, true},
+        {"destroyed",
+         [](test::PlayerRig& r) {
+             Destroy(r.root);
+             r.Frame();
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare(rig);
+        rig.units->SetValue(-1);
+        LogCapture log;
+        loader->SetLevel();
+        EXPECT_EQ(rig.units->Value(), c.started ? 250 : -1);
+        EXPECT_EQ(log.Contains(LogLevel::Error, "no Player"), !c.started);
+        EXPECT_NE(loader->CurrentLevel(), nullptr) << "the level loads all the same";
+    }
+}
+
 TEST_F(LevelLoaderTest, StartingYearsAreTruncatedTowardZero) {
     const struct {
         float year;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include <glm/geometric.hpp>
@@ -14,6 +15,20 @@ namespace {
 // bounds keep far labels from asking for sub-pixel glyphs and near ones for huge layouts.
 constexpr float kMinLabelPixels = 6.0f;
 constexpr float kMaxLabelPixels = 256.0f;
+// Labels kept on screen stay this share of the screen width from its edges...
+constexpr float kKeepOnScreenMargin = 0.03f;
+// ...while at least this far in front of the camera (metres): a label the camera is about to
+// pass goes by instead of sliding along the edge.
+constexpr float kKeepOnScreenNearest = 2.0f;
+
+// How far to move the span [lo, hi] to bring it inside [min, max]; a span wider than the
+// room is centred on it.
+float FitInside(float lo, float hi, float min, float max) {
+    if (hi - lo > max - min) return 0.5f * (min + max) - 0.5f * (lo + hi);
+    if (lo < min) return min - lo;
+    if (hi > max) return max - hi;
+    return 0.0f;
+}
 
 QuadVertex Corner(glm::vec3 position, glm::vec2 uv, uint32_t rgba) {
     return QuadVertex{position, uv, rgba};
@@ -196,6 +211,33 @@ void QuadBatcher::AddLines(const RenderFrame& frame, const Font& font, glm::vec3
     }
 }
 
+// How far to move a label's anchor (world space, in the plane facing the camera) so that its
+// laid-out block stays inside the screen's margins.
+static glm::vec3 OnScreenShift(const RenderFrame& frame, const std::vector<GlyphQuad>& glyphs,
+                               glm::vec3 anchor, float depth, float screenPerLayout,
+                               glm::ivec2 pixelSize, glm::vec3 right, glm::vec3 up) {
+    // The laid-out block around the anchor (layout pixels, y down).
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const GlyphQuad& g : glyphs) {
+        lo = glm::min(lo, g.min);
+        hi = glm::max(hi, g.max);
+    }
+    // Screen pixels per metre across and up at the label's depth, and the anchor's place in
+    // pixels from the middle of the screen (+y up).
+    const glm::vec2 screen(pixelSize);
+    const float across = frame.camera.projection[0][0] * 0.5f * screen.x / depth;
+    const float upward = frame.camera.projection[1][1] * 0.5f * screen.y / depth;
+    const glm::vec3 v(frame.camera.view * glm::vec4(anchor, 1.0f));
+    const glm::vec2 centre(v.x * across, v.y * upward);
+    const float margin = kKeepOnScreenMargin * screen.x;
+    const glm::vec2 room = 0.5f * screen - margin;
+    const float dx = FitInside(centre.x + lo.x * screenPerLayout, centre.x + hi.x * screenPerLayout,
+                               -room.x, room.x);
+    const float dy = FitInside(centre.y - hi.y * screenPerLayout, centre.y - lo.y * screenPerLayout,
+                               -room.y, room.y);
+    return right * (dx / across) + up * (dy / upward);
+}
+
 void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm::ivec2 pixelSize,
                                 glm::vec3 right, glm::vec3 up) {
     const glm::mat4& view = frame.camera.view;
@@ -222,9 +264,13 @@ void QuadBatcher::AddWorldTexts(const RenderFrame& frame, const Font& font, glm:
         glyphs_.clear();
         font.LayoutText(text, px, {0.0f, top}, label.align, 0.0f, false, glyphs_, label.face);
         const uint32_t rgba = PackColor(label.color);
+        glm::vec3 anchor = label.position;
+        if (label.keepOnScreen && perspective && depth >= kKeepOnScreenNearest && !glyphs_.empty())
+            anchor +=
+                OnScreenShift(frame, glyphs_, anchor, depth, shown / px, pixelSize, right, up);
         // Layout y grows down; world up is the opposite way.
         const auto at = [&](float x, float y) {
-            return label.position + right * (x * metresPerPixel) - up * (y * metresPerPixel);
+            return anchor + right * (x * metresPerPixel) - up * (y * metresPerPixel);
         };
         for (const GlyphQuad& g : glyphs_) {
             AddQuad(kFontAtlasImage, {Corner(at(g.min.x, g.max.y), {g.uvMin.x, g.uvMax.y}, rgba),

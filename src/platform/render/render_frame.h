@@ -205,6 +205,9 @@ struct WorldTextDraw {
     /// Largest drawn size (em) as a share of the screen height; 0: no limit. A label the
     /// camera comes close to stops growing there instead of filling the screen.
     float maxScreenHeight = 0.0f;
+    /// Moved sideways or up and down (in the plane facing the camera) just enough to stay
+    /// inside the screen while it is at least 2 m in front of the camera.
+    bool keepOnScreen = false;
 };
 
 // ---------------------------------------------------------------------------------------------

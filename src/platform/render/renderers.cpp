@@ -234,6 +234,7 @@ void TextLabel::Reflect(TypeBuilder<TextLabel>& t) {
         .Field("align", &TextLabel::align)
         .Field("font", &TextLabel::font)
         .Field("maxScreenHeight", &TextLabel::maxScreenHeight, {0.0f, 1.0f})
+        .Field("keepOnScreen", &TextLabel::keepOnScreen)
         .Operation("SetText", &TextLabel::SetText);
 }
 

@@ -186,6 +186,9 @@ class TextLabel : public Component {
     /// Largest drawn size (em) as a share of the screen height (0.08: never taller than 8 %
     /// of the screen, however close the camera comes); 0: no limit, the size is in metres only.
     float maxScreenHeight = 0.0f;
+    /// Stays inside the screen (near its edge) while it would be cut off by it, so a count
+    /// beside the camera's view is still read whole; only while 2 m or more in front.
+    bool keepOnScreen = false;
     void SetText(std::string t) { text = std::move(t); }
     void OnEnable() override;
     void OnDisable() override;

@@ -213,5 +213,53 @@ TEST_F(QuadBatcherTest, ALabelWithAScreenLimitStopsGrowingAsTheCameraComesClose)
     }
 }
 
+TEST_F(QuadBatcherTest, ALabelKeptOnScreenMovesInsideItsEdges) {
+    // 1280x720 with a 60 degree view from z = 10: at 10 m the screen is about 20.5 m wide,
+    // 11.5 m high. Screen x of each glyph corner, projected as the GPU would.
+    const auto screenXs = [&](glm::vec3 at, bool keep, float& lo, float& hi) {
+        frame.Clear();
+        batcher.Clear();
+        frame.AddWorldText("22", at, 0.8f, glm::vec4(1));
+        frame.worldTexts.back().keepOnScreen = keep;
+        batcher.AddWorldItems(frame, font(), {1280, 720});
+        lo = 1e9f;
+        hi = -1e9f;
+        for (const QuadVertex& v : batcher.Vertices()) {
+            const glm::vec4 clip =
+                frame.camera.projection * frame.camera.view * glm::vec4(v.position, 1.0f);
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * 1280.0f;
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    };
+    struct Case {
+        const char* what;
+        glm::vec3 at;
+        bool keep;
+        float minX, maxX;  // where the block must lie on screen
+    };
+    const float margin = 0.03f * 1280;
+    const Case cases[] = {
+        // Half off the left edge: moved right until its left side is at the margin.
+        {"off the left edge, kept", {-10.2f, 0, 0}, true, margin - 0.5f, 1280},
+        {"off the right edge, kept", {10.2f, 0, 0}, true, 0, 1280 - margin + 0.5f},
+        // Without the switch it stays cut off.
+        {"off the left edge, not kept", {-10.2f, 0, 0}, false, -1e9f, margin - 1},
+        // Inside already: not moved.
+        {"inside", {0, 0, 0}, true, 600, 680},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float lo = 0, hi = 0;
+        screenXs(c.at, c.keep, lo, hi);
+        EXPECT_GE(lo, c.minX);
+        EXPECT_LE(hi, c.maxX);
+    }
+    // Close to the camera (1 m) it is left where it is, so it goes by as the camera passes.
+    float lo = 0, hi = 0;
+    screenXs({-1.0f, 0, 9.0f}, true, lo, hi);
+    EXPECT_LT(lo, 0.0f);
+}
+
 }  // namespace
 }  // namespace em
