@@ -23,6 +23,7 @@
 #include "platform/content/data_asset.h"
 #include "platform/core/prefs.h"
 #include "platform/core/trace.h"
+#include "platform/physics/physics_system.h"
 #include "platform/render/render_assets.h"
 #include "platform/ui/text.h"
 #include "player/player.h"
@@ -314,6 +315,15 @@ TEST(WholeGame, ALossDropsTheRunnerAsARagdollOntoTheGroundWhereItLies) {
         << "and lies there";
     EXPECT_EQ(Units(), units) << "a fallen runner in a gate's volume takes nothing from it";
     EXPECT_EQ(ToolsInHand(game), 1) << "still holding its tool";
+
+    // Try again: the reloaded runner stands, and its limbs still pass through the level.
+    ASSERT_TRUE(game.Tap("/FailCanvas/TryAgain"));
+    ASSERT_TRUE(game.Reloaded());
+    auto* again = game.Find("/Player/Visual")->GetComponent<Utils::Ragdoll>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsEnabled());
+    EXPECT_FALSE(game.Visible("/Player/Floor"));
+    EXPECT_FALSE(Physics::System().World().LayersCollide(again->layer, 0));
     fs::remove_all(save);
 }
 

@@ -7,23 +7,16 @@
 
 namespace em {
 
-namespace {
-ParticleWorld* g_current = nullptr;
-}
-
-ParticleWorld::ParticleWorld() : previous_(g_current) {
-    g_current = this;
-}
+ParticleWorld::ParticleWorld() = default;
 
 ParticleWorld::~ParticleWorld() {
     for (ParticleSystem* system : systems_)
         if (system) system->DetachFromWorld();
     systems_.clear();
-    if (g_current == this) g_current = previous_;
 }
 
 ParticleWorld* ParticleWorld::Current() {
-    return g_current;
+    return CurrentInstance<ParticleWorld>::Get();
 }
 
 // -------------------------------------------------------------------------------------------

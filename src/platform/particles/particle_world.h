@@ -15,6 +15,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/current_instance.h"
+#include "platform/render/render_registry.h"
+
 namespace em {
 
 class ParticleSystem;
@@ -54,9 +57,10 @@ struct ParticleChunk {
 // The world
 // ---------------------------------------------------------------------------------------------
 
-class ParticleWorld {
+class ParticleWorld : public ParticleDrawSource {
   public:
-    /// Becomes the current world until it is destroyed. Destroy worlds in the reverse order of
+    /// Becomes the current world (and what the scene renderer draws particles from) until it
+    /// is destroyed. Destroy worlds in the reverse order of
     /// their creation (members and locals do).
     ParticleWorld();
     /// Systems still in the world lose their particles and run in no world afterwards.
@@ -74,7 +78,7 @@ class ParticleWorld {
     void Update(float dt);
     /// Appends one draw per live particle, world space, in system order then particle order.
     /// `out` is not cleared; give it the frame's reused list so it keeps its capacity.
-    void AppendDraws(std::vector<ParticleDraw>& out) const;
+    void AppendDraws(std::vector<ParticleDraw>& out) const override;
 
     // Settings ----------------------------------------------------------------------------
     /// Acceleration systems scale by their gravityModifier, m/s². Default (0, -9.81, 0).
@@ -110,7 +114,8 @@ class ParticleWorld {
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool updating_ = false;
     bool holes_ = false;
-    ParticleWorld* previous_ = nullptr;
+    CurrentInstance<ParticleWorld> current_{*this};
+    CurrentInstance<ParticleDrawSource> drawn_{*this};
 };
 
 }  // namespace em

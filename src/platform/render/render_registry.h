@@ -15,6 +15,7 @@ class LineRenderer;
 class TextLabel;
 class Camera;
 class SceneLighting;
+struct ParticleDraw;
 
 struct RenderRegistry {
     std::vector<MeshRenderer*> meshes;
@@ -33,6 +34,17 @@ struct RenderRegistry {
         auto it = std::find(list.begin(), list.end(), item);
         if (it != list.end()) list.erase(it);
     }
+};
+
+/// What adds particles to each drawn frame: the particle world, which sits above render and
+/// makes itself the CurrentInstance<ParticleDrawSource> while it lives.
+class ParticleDrawSource {
+  public:
+    /// Appends one draw per live particle, world space; `out` is not cleared.
+    virtual void AppendDraws(std::vector<ParticleDraw>& out) const = 0;
+
+  protected:
+    ~ParticleDrawSource() = default;
 };
 
 /// The current engine's registry (the engine installs its own as the CurrentInstance); throws

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
-#include "platform/particles/particle_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/image_library.h"
 #include "platform/render/render_assets.h"
@@ -189,7 +188,7 @@ void SceneRenderer::Build(RenderFrame& frame, glm::ivec2 pixelSize) {
     }
     for (LineRenderer* l : reg.lines)
         AddLine(frame, *l);
-    if (const ParticleWorld* particles = ParticleWorld::Current())
+    if (const ParticleDrawSource* particles = CurrentInstance<ParticleDrawSource>::Get())
         particles->AppendDraws(frame.particles);
     for (TextLabel* t : reg.labels) {
         if (t->text.empty()) continue;

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
+#include "platform/particles/particle_system.h"
 #include "platform/render/null_render_backend.h"
 #include "platform/render/renderers.h"
 
@@ -45,6 +46,33 @@ TEST(SceneRenderer, WorldTextFollowsItsTransformsScale) {
         ASSERT_EQ(frame.worldTexts.size(), 1u);
         EXPECT_NEAR(frame.worldTexts[0].size, c.size, 1e-5f);
     }
+}
+
+// Render sits below particles: the frame gets them from the world that is current (the
+// engine's, or a newer one a test makes), never from a world that has gone.
+TEST(SceneRenderer, ParticlesComeFromTheCurrentWorld) {
+    Engine engine;
+    NullRenderBackend backend;
+    SceneRenderer renderer(backend);
+    const auto emit = [](int count) {
+        auto* fx = GameObject::Create("Fx")->AddComponent<ParticleSystem>();
+        fx->playOnAwake = false;
+        fx->emission.rateOverTime = 0.0f;
+        fx->startLifetime = FloatRange::Constant(100.0f);
+        fx->Emit(count);
+    };
+    RenderFrame frame;
+    emit(3);
+    renderer.Build(frame, {1280, 720});
+    EXPECT_EQ(frame.particles.size(), 3u) << "the engine's world";
+    {
+        ParticleWorld newer;
+        emit(2);
+        renderer.Build(frame, {1280, 720});
+        EXPECT_EQ(frame.particles.size(), 2u) << "the newer world";
+    }
+    renderer.Build(frame, {1280, 720});
+    EXPECT_EQ(frame.particles.size(), 3u) << "the engine's world again";
 }
 
 }  // namespace
