@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/anim/animation_codecs.h"
 #include "platform/anim/animator.h"
+#include "platform/content/codec.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

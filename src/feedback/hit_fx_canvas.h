@@ -11,7 +11,7 @@
 //       {"type": "HitFXCanvas", "blurIMG": {"ref": "Flash", "component": "Image"},
 //        "curve": [[0, 0], [0.3, 1], [1, 0]]}]}
 
-#include "platform/anim/animation_curve.h"
+#include "platform/core/animation_curve.h"
 #include "platform/core/color.h"
 #include "platform/core/object.h"
 #include "utils/singleton.h"

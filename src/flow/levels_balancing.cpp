@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/anim/animation_codecs.h"
+#include "platform/content/codec.h"
 #include "platform/content/content.h"
 
 namespace em {

@@ -6,8 +6,8 @@
 //    "lifeEvolution": [[0, 0], [1, 1]], "coinsGainRange": {"x": 5, "y": 50},
 //    "coinsGainEvolution": [[0, 0], [1, 1]]}
 
-#include "platform/anim/animation_curve.h"
 #include "platform/content/data_asset.h"
+#include "platform/core/animation_curve.h"
 
 namespace em {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/anim/animation_codecs.h"
+#include "platform/content/codec.h"
 #include "platform/content/reflection.h"
 #include "platform/core/log.h"
 

@@ -4,8 +4,8 @@
 //   {"type": "ButtonAnimations", "animStrength": 1.1, "scaleWay": "Increase",
 //    "loopCurve": [[0, 0], [0.5, 1], [1, 0]], "duration": 1, "interval": 1}
 
-#include "platform/anim/animation_curve.h"
 #include "platform/content/data_asset.h"
+#include "platform/core/animation_curve.h"
 #include "platform/tween/easing.h"
 
 namespace em {

@@ -4,7 +4,8 @@
 // the state machine are described in docs/animation.md.
 //
 // Curves
-//   animation_curve.h     Keyframe, AnimationCurve: cubic Hermite keys (also custom easings)
+//   core/animation_curve.h Keyframe, AnimationCurve: cubic Hermite keys (also custom easings,
+//                         line widths); they live in core so every facility can hold one
 //
 // Clips
 //   animation_clip.h      ClipCurve (path + property + curve), AnimationEvent, AnimationClip
@@ -21,13 +22,13 @@
 //   clip_player.h         ClipPlayer component: named clips, Play / Stop / IsPlaying / ClipLength
 //
 // Content
-//   animation_codecs.h    Codecs for keys, curves, clip curves, events, clip links, parameters
+//   animation_codecs.h    Codecs for clip curves, events, clip links, parameters
 //   animation_types.h     RegisterAnimationTypes()
 
 #include "platform/anim/animation_clip.h"
-#include "platform/anim/animation_curve.h"
 #include "platform/anim/animation_types.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/clip_sampler.h"
+#include "platform/core/animation_curve.h"

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/anim/animation_curve.h"
 #include "platform/content/callback_list.h"
 #include "platform/content/data_asset.h"
+#include "platform/core/animation_curve.h"
 
 namespace em {
 

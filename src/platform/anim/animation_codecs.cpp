@@ -11,39 +11,6 @@ namespace em {
 
 namespace {
 
-// Reports every key of `json` not in `allowed`; false when there was one.
-bool OnlyKeys(const Json& json, std::initializer_list<std::string_view> allowed,
-              std::string_view what, ReadContext& ctx) {
-    bool ok = true;
-    for (auto it = json.begin(); it != json.end(); ++it) {
-        if (std::find(allowed.begin(), allowed.end(), it.key()) != allowed.end()) continue;
-        std::string names;
-        for (std::string_view k : allowed)
-            names += (names.empty() ? "" : ", ") + std::string(k);
-        auto scope = ctx.Enter(it.key());
-        ctx.Error("unknown key '" + it.key() + "' in " + std::string(what) + " (keys: " + names +
-                  ")");
-        ok = false;
-    }
-    return ok;
-}
-
-// Reads member `key` of `json` as a float when present; false after an error or when a
-// required member is missing.
-bool ReadNumberMember(const Json& json, std::string_view key, bool required, float& out,
-                      ReadContext& ctx) {
-    const auto it = json.find(key);
-    if (it == json.end()) {
-        if (required) ctx.Error("missing \"" + std::string(key) + "\"");
-        return !required;
-    }
-    auto scope = ctx.Enter(key);
-    double value = 0.0;
-    if (!detail::ReadNumber(*it, value, ctx)) return false;
-    out = static_cast<float>(value);
-    return true;
-}
-
 bool ReadStringMember(const Json& json, std::string_view key, bool required, std::string& out,
                       ReadContext& ctx) {
     const auto it = json.find(key);
@@ -60,90 +27,11 @@ bool ReadStringMember(const Json& json, std::string_view key, bool required, std
     return true;
 }
 
-// One key; `hasTangents` tells whether the slopes were written.
-bool ReadKey(const Json& json, Keyframe& out, bool& hasTangents, ReadContext& ctx) {
-    if (json.is_array()) {
-        if (json.size() != 2 && json.size() != 4) {
-            ctx.Expected("a key [time, value] or [time, value, inTangent, outTangent]", json);
-            return false;
-        }
-        std::array<float, 4> v{};
-        for (size_t i = 0; i < json.size(); ++i) {
-            auto scope = ctx.Enter(i);
-            double d = 0.0;
-            if (!detail::ReadNumber(json[i], d, ctx)) return false;
-            v[i] = static_cast<float>(d);
-        }
-        out = Keyframe{v[0], v[1], v[2], v[3]};
-        hasTangents = json.size() == 4;
-        return true;
-    }
-    if (json.is_object()) {
-        if (!OnlyKeys(json, {"time", "value", "inTangent", "outTangent"}, "a key", ctx))
-            return false;
-        Keyframe k;
-        bool ok = ReadNumberMember(json, "time", true, k.time, ctx);
-        ok = ReadNumberMember(json, "value", true, k.value, ctx) && ok;
-        ok = ReadNumberMember(json, "inTangent", false, k.inTangent, ctx) && ok;
-        ok = ReadNumberMember(json, "outTangent", false, k.outTangent, ctx) && ok;
-        hasTangents = json.contains("inTangent") || json.contains("outTangent");
-        out = k;
-        return ok;
-    }
-    ctx.Expected("a key [time, value] or {\"time\": t, \"value\": v}", json);
-    return false;
-}
-
-float Slope(const Keyframe& a, const Keyframe& b) {
-    const float gap = b.time - a.time;
-    return gap > 0.0f ? (b.value - a.value) / gap : 0.0f;  // a step has no slope
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// Curves
+// Clip curves
 // ---------------------------------------------------------------------------------------------
-
-void Codec<Keyframe>::Read(const Json& json, Keyframe& out, ReadContext& ctx) {
-    bool hasTangents = false;
-    ReadKey(json, out, hasTangents, ctx);
-}
-
-void Codec<AnimationCurve>::Read(const Json& json, AnimationCurve& out, ReadContext& ctx) {
-    if (!json.is_array()) {
-        ctx.Expected("an array of keys [[time, value], ...]", json);
-        return;
-    }
-    std::vector<Keyframe> keys(json.size());
-    std::vector<bool> given(json.size(), false);
-    bool ok = true;
-    for (size_t i = 0; i < json.size(); ++i) {
-        auto scope = ctx.Enter(i);
-        bool hasTangents = false;
-        if (!ReadKey(json[i], keys[i], hasTangents, ctx)) {
-            ok = false;
-            continue;
-        }
-        given[i] = hasTangents;
-        if (i > 0 && keys[i].time < keys[i - 1].time) {
-            ctx.Error(fmt::format("keys must be in time order ({} comes after {})", keys[i].time,
-                                  keys[i - 1].time));
-            ok = false;
-        }
-    }
-    if (!ok) return;
-    const size_t n = keys.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (given[i]) continue;
-        const float in =
-            i > 0 ? Slope(keys[i - 1], keys[i]) : (n > 1 ? Slope(keys[0], keys[1]) : 0);
-        const float outSlope = i + 1 < n ? Slope(keys[i], keys[i + 1]) : in;
-        keys[i].inTangent = in;
-        keys[i].outTangent = outSlope;
-    }
-    out.SetKeys(keys);
-}
 
 void Codec<ClipCurve>::Read(const Json& json, ClipCurve& out, ReadContext& ctx) {
     if (!json.is_object()) {
@@ -153,7 +41,7 @@ void Codec<ClipCurve>::Read(const Json& json, ClipCurve& out, ReadContext& ctx) 
             json);
         return;
     }
-    OnlyKeys(json, {"path", "property", "keys"}, "a curve", ctx);
+    detail::OnlyKeys(json, {"path", "property", "keys"}, "a curve", ctx);
     ReadStringMember(json, "path", false, out.path, ctx);
     std::string property;
     if (ReadStringMember(json, "property", true, property, ctx) && !out.SetProperty(property)) {
@@ -178,9 +66,9 @@ void Codec<AnimationEvent>::Read(const Json& json, AnimationEvent& out, ReadCont
         ctx.Expected("an event {\"time\": 0.5, \"function\": \"Name\", \"arg\": value}", json);
         return;
     }
-    OnlyKeys(json, {"time", "function", "arg"}, "an event", ctx);
+    detail::OnlyKeys(json, {"time", "function", "arg"}, "an event", ctx);
     float time = 0.0f;
-    if (ReadNumberMember(json, "time", true, time, ctx) && time < 0.0f) {
+    if (detail::ReadNumberMember(json, "time", true, time, ctx) && time < 0.0f) {
         auto scope = ctx.Enter("time");
         ctx.Error("an event's time must be 0 or more seconds");
     }
@@ -256,7 +144,7 @@ void Codec<AnimatorParameter>::Read(const Json& json, AnimatorParameter& out, Re
                      json);
         return;
     }
-    OnlyKeys(json, {"name", "kind", "default"}, "a parameter", ctx);
+    detail::OnlyKeys(json, {"name", "kind", "default"}, "a parameter", ctx);
     AnimatorParameter p;
     ReadStringMember(json, "name", true, p.name, ctx);
     const auto kind = json.find("kind");

@@ -2,10 +2,6 @@
 // How animation values read from content. Include this (not the JSON-free headers) in a .cpp
 // that reflects a field of one of these types.
 //
-//   Keyframe         [time, value] or [time, value, inTangent, outTangent], or
-//                    {"time": t, "value": v, "inTangent": a, "outTangent": b}
-//   AnimationCurve   an array of keyframes. A key written without tangents gets the slopes of
-//                    the straight lines to its neighbours, so such keys join linearly.
 //   ClipCurve        {"path": "Arm", "property": "localEulerAngles.x", "keys": [...]}
 //   AnimationEvent   {"time": 0.5, "function": "Hit", "arg": 2}   ("arg": a bool, an integer,
 //                    a number or a string, or left out)
@@ -13,25 +9,16 @@
 //                    "curves": [...], "events": [...]}, or null
 //   AnimatorParameter {"name": "Speed", "kind": "Float", "default": 1.5}
 //   std::optional<T> null or left out: no value; anything else reads as T
+//
+// Keys and curves (Keyframe, AnimationCurve) live in core and read through content/codec.h.
 
 #include <optional>
 
 #include "platform/anim/animation_clip.h"
-#include "platform/anim/animation_curve.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/content/codec.h"
 
 namespace em {
-
-template <>
-struct Codec<Keyframe> {
-    static void Read(const Json& json, Keyframe& out, ReadContext& ctx);
-};
-
-template <>
-struct Codec<AnimationCurve> {
-    static void Read(const Json& json, AnimationCurve& out, ReadContext& ctx);
-};
 
 template <>
 struct Codec<ClipCurve> {

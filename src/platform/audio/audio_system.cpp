@@ -11,20 +11,12 @@
 
 namespace em {
 
-namespace {
-AudioSystem* current = nullptr;
-}  // namespace
+AudioSystem::AudioSystem(int sampleRate) : bank_(sampleRate), mixer_(bank_.SampleRate()) {}
 
-AudioSystem::AudioSystem(int sampleRate) : bank_(sampleRate), mixer_(bank_.SampleRate()) {
-    current = this;
-}
-
-AudioSystem::~AudioSystem() {
-    if (current == this) current = nullptr;
-}
+AudioSystem::~AudioSystem() = default;
 
 AudioSystem* AudioSystem::Current() {
-    return current;
+    return CurrentInstance<AudioSystem>::Get();
 }
 
 std::vector<std::string> AudioSystem::LoadOverrides(const std::filesystem::path& folder) {

@@ -13,6 +13,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/audio/sound_bank.h"
+#include "platform/core/current_instance.h"
 
 namespace em {
 
@@ -25,7 +26,8 @@ class AudioSystem {
 
     /// Synthesizes the sounds at `sampleRate` and becomes current.
     explicit AudioSystem(int sampleRate = 48000);
-    /// Stops being current. An output device must be closed before this.
+    /// Hands current back to the system that was current before it. An output device must be
+    /// closed before this.
     ~AudioSystem();
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
@@ -57,7 +59,8 @@ class AudioSystem {
     SoundBank& Bank() { return bank_; }
     Mixer& GetMixer() { return mixer_; }
 
-    /// The system of the run, or nullptr.
+    /// The newest system that still lives, or nullptr. Systems nest: when one goes, the one
+    /// that was current before it is current again.
     static AudioSystem* Current();
 
   private:
@@ -70,6 +73,7 @@ class AudioSystem {
     bool runMuted_ = false;
     uint32_t pitchState_ = 0x9E3779B9u;
     std::vector<std::string> warned_;
+    CurrentInstance<AudioSystem> current_{*this};  // last: installed once the rest is built
 };
 
 }  // namespace em

@@ -15,9 +15,9 @@
 //   };
 //
 // Types handled here: bool, every integer type, float, double, std::string, glm::vec2/3/4,
-// glm::quat, Color, registered enums, reflected plain structs, std::vector of any of these,
-// Ref<GameObject> / Ref<Transform> / Ref<SomeComponent>, pointers to data assets, TemplateRef
-// and CallbackList.
+// glm::quat, Color, Keyframe, AnimationCurve, registered enums, reflected plain structs,
+// std::vector of any of these, Ref<GameObject> / Ref<Transform> / Ref<SomeComponent>, pointers to
+// data assets, TemplateRef and CallbackList.
 
 #include <concepts>
 #include <cstdint>
@@ -39,6 +39,7 @@
 #include "platform/content/data_asset.h"
 #include "platform/content/scene_ref.h"
 #include "platform/content/template_ref.h"
+#include "platform/core/animation_curve.h"
 #include "platform/core/color.h"
 #include "platform/core/game_object.h"
 
@@ -174,6 +175,14 @@ namespace detail {
 bool ReadInteger(const Json& json, int64_t min, int64_t max, int64_t& out, ReadContext& ctx);
 /// Any JSON number; false after an error.
 bool ReadNumber(const Json& json, double& out, ReadContext& ctx);
+/// Reports every key of the object `json` not in `allowed` (`what` names the object in the
+/// message); false when there was one.
+bool OnlyKeys(const Json& json, std::initializer_list<std::string_view> allowed,
+              std::string_view what, ReadContext& ctx);
+/// Member `key` of `json` as a float when present; false after an error or when a required
+/// member is missing.
+bool ReadNumberMember(const Json& json, std::string_view key, bool required, float& out,
+                      ReadContext& ctx);
 /// A value name of the enum registered for `type`; false after an error.
 bool ReadEnum(const Json& json, std::type_index type, int64_t& out, ReadContext& ctx);
 /// A JSON object into the registered fields of the struct at `object`.
@@ -317,6 +326,18 @@ struct Codec<glm::quat> {
 template <>
 struct Codec<Color> {
     static void Read(const Json& json, Color& out, ReadContext& ctx);
+};
+/// [time, value] or [time, value, inTangent, outTangent], or
+/// {"time": t, "value": v, "inTangent": a, "outTangent": b}.
+template <>
+struct Codec<Keyframe> {
+    static void Read(const Json& json, Keyframe& out, ReadContext& ctx);
+};
+/// An array of keyframes in time order. A key written without tangents gets the slopes of the
+/// straight lines to its neighbours, so such keys join linearly.
+template <>
+struct Codec<AnimationCurve> {
+    static void Read(const Json& json, AnimationCurve& out, ReadContext& ctx);
 };
 
 // ---------------------------------------------------------------------------------------------

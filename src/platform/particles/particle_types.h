@@ -7,7 +7,7 @@
 #include <glm/vec3.hpp>
 #include <vector>
 
-#include "platform/anim/animation_curve.h"
+#include "platform/core/animation_curve.h"
 #include "platform/core/color.h"
 
 namespace em {

@@ -1,6 +1,6 @@
 #include "platform/render/renderers.h"
 
-#include "platform/anim/animation_codecs.h"
+#include "platform/content/codec.h"
 #include "platform/content/reflection.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/animation_curve.h"
+#include "platform/core/animation_curve.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/render/gradient.h"

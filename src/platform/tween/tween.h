@@ -26,7 +26,7 @@
 // PunchOffset(t, vibrato, elasticity)   decaying oscillation 0 -> 1 -> ... -> 0
 // JumpOffset(t, numJumps)               parabolic hops of height 1
 //
-// Custom easing curves are AnimationCurve (platform/anim/animation_curve.h).
+// Custom easing curves are AnimationCurve (platform/core/animation_curve.h).
 
 #include "platform/tween/easing.h"
 #include "platform/tween/tween_engine.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/anim/animation_curve.h"
+#include "platform/core/animation_curve.h"
 #include "platform/tween/easing.h"
 
 namespace em {

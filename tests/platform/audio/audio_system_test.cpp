@@ -51,6 +51,19 @@ TEST(AudioSystem, AWavInContentReplacesTheRecipeOfItsName) {
     fs::remove_all(dir);
 }
 
+TEST(AudioSystem, AnInnerSystemHandsCurrentBackToTheOuterOneWhenItGoes) {
+    EXPECT_EQ(AudioSystem::Current(), nullptr);
+    {
+        AudioSystem outer;
+        {
+            AudioSystem inner;
+            EXPECT_EQ(AudioSystem::Current(), &inner);
+        }
+        EXPECT_EQ(AudioSystem::Current(), &outer) << "the outer system is current again";
+    }
+    EXPECT_EQ(AudioSystem::Current(), nullptr);
+}
+
 TEST(AudioSystem, EverySoundPlayedIsTracedAndHeadlessQueuesNothing) {
     Engine engine;
     AudioSystem audio;
