@@ -78,7 +78,7 @@ bool Coin3D::FlightTarget(glm::vec3& out) const {
 
 Sequence Coin3D::GoToUI() {
     // Free tumble under physics.
-    const float freeFor = Random::Range(1.0f, 2.0f);
+    const float freeFor = tumble_ >= 0.0f ? tumble_ : Random::Range(1.0f, 2.0f);
     for (float t = 0.0f; t < freeFor;) {
         t += Time::DeltaTime();
         co_await NextFrame();
@@ -121,7 +121,9 @@ Sequence Coin3D::GoToUI() {
 
 void Coin3D::Land() {
     inFlight_ = false;
-    if (MoneyData* money = paysInto_.Get())
+    tumble_ = -1.0f;
+    // A coin of money already shown (an earnings burst) carries nothing to add.
+    if (MoneyData* money = paysInto_.Get(); money && moneyAmount != 0)
         money->SetVisualValue(money->VisualValue() + static_cast<float>(moneyAmount));
     if (Trace::Enabled()) Trace::Write("coin_landed", {{"amount", moneyAmount}});
     // A coin torn down with its scene lands without a pulse: nothing new is made then.

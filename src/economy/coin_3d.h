@@ -45,6 +45,10 @@ class Coin3D : public Component {
     void SpawnedWithForce(const glm::vec3& spawnPos, const glm::quat& spawnRot, int amount,
                           const glm::vec3& force, float strength, Transform* parent);
 
+    /// Seconds the next flight tumbles under physics before it flies; below 0 (the default,
+    /// and again after every landing) it draws 1 to 2 s from the shared random sequence.
+    void SetTumble(float seconds) { tumble_ = seconds; }
+
     /// True from the spawn until the coin has paid.
     bool InFlight() const { return inFlight_; }
     /// The main camera, taken when the coin wakes (and again when it is gone at a spawn).
@@ -65,6 +69,7 @@ class Coin3D : public Component {
     Ref<Rigidbody> rb;
     Ref<CoinsPool> pool_;
     Ref<MoneyData> paysInto_;  // checked: a coin torn down after the content still lands safely
+    float tumble_ = -1.0f;
     bool inFlight_ = false;
     bool warnedNoTarget_ = false;
 };

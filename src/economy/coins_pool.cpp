@@ -15,7 +15,10 @@ namespace em {
 void CoinsPool::Reflect(TypeBuilder<CoinsPool>& t) {
     t.Field("coinPrefab", &CoinsPool::coinPrefab)
         .Field("coinsHolder", &CoinsPool::coinsHolder)
-        .Field("poolCount", &CoinsPool::poolCount);
+        .Field("poolCount", &CoinsPool::poolCount)
+        .Field("earnedTumble", &CoinsPool::earnedTumble)
+        .Field("earnedSpeedMin", &CoinsPool::earnedSpeedMin)
+        .Field("earnedSpeedMax", &CoinsPool::earnedSpeedMax);
 }
 
 void CoinsPool::OnWake() {
@@ -55,6 +58,39 @@ Coin3D* CoinsPool::TakeCoin() {
     }
     // Every coin is flying: the pool grows by one.
     return MakeCoin();
+}
+
+CoinsPool* CoinsPool::Existing() {
+    if (HasInstance()) return Instance();
+    return ActiveScene().FindFirstObjectOfType<CoinsPool>() ? Instance() : nullptr;
+}
+
+int CoinsPool::BurstEarned(const glm::vec3& at, int coins, const Transform* facing) {
+    const glm::vec3 forward = facing ? facing->Forward() : glm::vec3(0, 0, 1);
+    const glm::vec3 right = facing ? facing->Right() : glm::vec3(1, 0, 0);
+    int sent = 0;
+    for (; sent < coins && !availableCoins.empty(); ++sent) {
+        Coin3D* coin = availableCoins.front().Get();
+        availableCoins.pop_front();
+        if (!coin || coin->InFlight()) {
+            --sent;  // a destroyed or flying coin is dropped from the queue, not counted
+            continue;
+        }
+        const glm::vec3 p = earnedDraws_.InsideUnitSphere();
+        const glm::quat r = earnedDraws_.Rotation();
+        const float side = 2.0f * earnedDraws_.Value() - 1.0f;
+        const float speed = earnedDraws_.Range(earnedSpeedMin, earnedSpeedMax);
+        const float tumble = earnedTumble * earnedDraws_.Range(0.8f, 1.2f);
+        // Mostly up, a little forward, spread sideways: a fountain the camera sees.
+        const glm::vec3 d =
+            glm::normalize(glm::vec3(0, 1, 0) + 0.35f * forward + 0.6f * side * right);
+        const Rigidbody* body = coin->Body();
+        const float mass = body && body->mass > 0.0f ? body->mass : 1.0f;
+        coin->SetTumble(tumble);
+        coin->SpawnedWithForce(at + 0.3f * p, r, 0, d, speed * mass, nullptr);
+    }
+    if (Trace::Enabled()) Trace::Write("coin_burst", {{"amount", 0}, {"coins", sent}});
+    return sent;
 }
 
 void CoinsPool::EnqueueCoin(Coin3D* coin) {

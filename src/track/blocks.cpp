@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "economy/coins_pool.h"
 #include "feedback/vfx_controller.h"
 #include "flow/game_controller.h"
 #include "platform/audio/sound.h"
@@ -128,18 +130,22 @@ void Blocks::Release(Transform& socket) {
     Transform* s = &socket;
     Tweens::Jump(socket, to, height, 1, 0.35f)
         .SetEase(Ease::OutSine)
-        .OnComplete([s, level, percent] {
+        .OnComplete([s, level, percent, p] {
             const UIToWorld* ui = UIToWorld::Instance();
             const glm::vec3 counter = ui ? ui->GetPos() : s->Position();
             Tweens::Scale(*s, 0.0f, 0.25f).SetEase(Ease::Linear);
-            Tweens::Move(*s, counter, 0.25f).SetEase(Ease::Linear).OnComplete([s, level, percent] {
-                // k is drawn as the gem lands.
-                const int pay = GemPay(level, Random::Range(5, 10), percent);
-                if (Trace::Enabled()) Trace::Write("gem_paid", {{"money", pay}});
-                Sound::Play("gem");  // at the money counter, in the middle of the screen
-                if (GameController* gc = GameController::Instance()) gc->AddMoney(pay);
-                Destroy(&s->GetGameObject());  // its flight is over
-            });
+            Tweens::Move(*s, counter, 0.25f)
+                .SetEase(Ease::Linear)
+                .OnComplete([s, level, percent, p] {
+                    // k is drawn as the gem lands.
+                    const int pay = GemPay(level, Random::Range(5, 10), percent);
+                    if (Trace::Enabled()) Trace::Write("gem_paid", {{"money", pay}});
+                    Sound::Play("gem");  // at the money counter, in the middle of the screen
+                    if (GameController* gc = GameController::Instance()) gc->AddMoney(pay);
+                    // The pay shows as coins springing from where the gem was cut.
+                    BurstCoins(p, pay, nullptr);
+                    Destroy(&s->GetGameObject());  // its flight is over
+                });
         });
     SpawnHitBlock(p);
 }
@@ -157,6 +163,15 @@ void Blocks::Scatter(Transform& socket) {
         Destroy(&s->GetGameObject());
     });
     SpawnHitBlock(p);
+}
+
+int Blocks::CoinsFor(int money) {
+    if (money <= 0) return 0;
+    return std::clamp(money / 8 + 1, 2, 6);
+}
+
+void Blocks::BurstCoins(const glm::vec3& at, int money, const Transform* facing) {
+    if (CoinsPool* pool = CoinsPool::Existing()) pool->BurstEarned(at, CoinsFor(money), facing);
 }
 
 int Blocks::GemPay(int level, int k, const FloatScriptableData* percent) {

@@ -56,6 +56,11 @@ class Blocks : public Component {
     /// What one gem of `level` pays for a draw of k in 5..9: level × k, scaled by `percent`
     /// when one is given.
     static int GemPay(int level, int k, const FloatScriptableData* percent);
+    /// Coins an earning of `money` shows: one per 8 started, 2 to 6; none for nothing.
+    static int CoinsFor(int money);
+    /// Shows an earning of `money` already counted as coins springing up at `at` and flying to
+    /// the money counter (the scene's coin pool; nothing without one).
+    static void BurstCoins(const glm::vec3& at, int money, const Transform* facing);
 
     /// Every skinned mesh on the group and its active descendants, filled by SetUp.
     const std::vector<Ref<SkinnedMeshRenderer>>& BlockMeshes() const { return _blocks; }

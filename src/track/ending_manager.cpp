@@ -101,7 +101,12 @@ Sequence EndingManager::EOlLoop() {
                 {{"step", CurI}, {"units", units}, {"cost", -amount}, {"money", -5 * amount}});
         EvolutionUnitManager::Instance()->UpdateEvolutionUnit(amount);
         if (Player* player = Player::Instance()) player->SetObject(true);
-        if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) g->Shatter(false);
+        if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) {
+            // The step's money springs out of the group as coins for the counter.
+            Blocks::BurstCoins(g->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f),
+                               -5 * amount, pc ? &pc->GetTransform() : nullptr);
+            g->Shatter(false);
+        }
         if (pc) {
             Transform& body = pc->GetTransform();
             Tweens::Move(body, body.Position() - glm::vec3(0.0f, kDrop, 0.0f), kDropTime)

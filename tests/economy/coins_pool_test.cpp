@@ -244,6 +244,28 @@ TEST_F(CoinsPoolTest, EachCoinDrawsSpherePointRotationScatterAndStrengthInThatOr
     EXPECT_NEAR(std::abs(glm::dot(order[1]->GetTransform().Rotation(), r1)), 1.0f, 1e-5f);
 }
 
+// An earnings burst shows money already counted: it adds nothing, leaves the shared random
+// sequence alone, never grows the pool (a burst larger than the idle coins is smaller) and its
+// coins land on the counter and go back to be reused.
+TEST_F(CoinsPoolTest, AnEarningsBurstShowsCountedMoneyWithIdleCoinsOnly) {
+    MakePool(4);
+    const RandomStream shared = Random::Shared();
+    tracking = true;
+    EXPECT_EQ(pool->BurstEarned({0, 1, 0}, 3, nullptr), 3);
+    EXPECT_EQ(pool->BurstEarned({0, 1, 0}, 5, nullptr), 1) << "only one coin was idle";
+    EXPECT_EQ(pool->BurstEarned({0, 1, 0}, 2, nullptr), 0);
+    EXPECT_EQ(pool->CoinCount(), 4);
+    RandomStream after = Random::Shared(), before = shared;
+    EXPECT_EQ(after.NextUint(), before.NextUint()) << "the shared sequence was not drawn from";
+    RunSeconds(1.5);  // a short tumble and the flight
+    EXPECT_EQ(pool->AvailableCoins().size(), 4u);
+    EXPECT_EQ(money->Value(), 0);
+    EXPECT_FLOAT_EQ(money->VisualValue(), 0.0f);
+    EXPECT_TRUE(deltas.empty()) << "landing coins of counted money change nothing";
+    EXPECT_EQ(pool->BurstEarned({0, 1, 0}, 4, nullptr), 4) << "landed coins are reused";
+    EXPECT_EQ(pool->CoinCount(), 4);
+}
+
 // The pop-up -----------------------------------------------------------------------------
 
 TEST(MoneyPopupTest, TextAndColourFollowTheSignOfTheValue) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the foundations tests. The data bank is process-wide and never forgets a key, so
-// every test works under keys of its own (UniqueKey).
+// a test works under keys of its own (UniqueKey), or takes a fresh bank for its length
+// (common/fresh_registries.h) and uses plain names.
 
 #include <memory>
 #include <string>

@@ -141,6 +141,20 @@ TEST_F(BlocksTest, GemsInFlightDoNotOutliveTheLevel) {
     EXPECT_EQ(money->Value(), 0);
 }
 
+// The event asset is unloaded before the level (content goes first at shut-down): the group,
+// destroyed afterwards, must take its handler out of the event all the same.
+TEST_F(BlocksTest, AGroupOutlivingItsHitEventStillStopsListening) {
+    Make(3);
+    const std::string key(hit->Name());
+    EXPECT_EQ(EventProvider<>::Sink(key).HandlerCount(), 1u);
+    hit.reset();
+    Destroy(level);
+    Frames(1);
+    EXPECT_EQ(EventProvider<>::Sink(key).HandlerCount(), 0u);
+    auto again = test::MakeAsset<ScriptableEvent<>>(key);
+    again->Invoke();  // would reach the freed group
+}
+
 TEST_F(BlocksTest, AShatterOutsideMiningScattersTheGemsForNothing) {
     Blocks* b = Make(4, 0.0f, false);
     const std::vector<Ref<Transform>> sockets = b->_gems;

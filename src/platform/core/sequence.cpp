@@ -1,6 +1,7 @@
 #include "platform/core/sequence.h"
 
 #include <exception>
+#include <new>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
@@ -11,6 +12,68 @@ namespace em {
 // ---------------------------------------------------------------------------------------------
 // Sequence
 // ---------------------------------------------------------------------------------------------
+
+// Frame pool: free lists by size in steps of 64 bytes, up to 2 KiB, one set per thread. Under
+// the address sanitizer every frame is its own allocation, so a use after the end still shows.
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+#else
+constexpr bool kPoolFrames = true;
+#endif
+constexpr size_t kFrameStep = 64;
+constexpr size_t kFrameClasses = 32;
+
+thread_local void* t_freeFrames[kFrameClasses] = {};
+thread_local bool t_framesClosed = false;  // the thread is ending: frames go straight back
+
+struct FramePoolCloser {
+    ~FramePoolCloser() {
+        t_framesClosed = true;
+        for (void*& head : t_freeFrames) {
+            while (head) {
+                void* next = *static_cast<void**>(head);
+                ::operator delete(head);
+                head = next;
+            }
+        }
+    }
+};
+thread_local FramePoolCloser t_framePoolCloser;
+
+// 1-based size class, 0 for frames the pool does not keep.
+size_t FrameClass(std::size_t size) {
+    const size_t c = (size + kFrameStep - 1) / kFrameStep;
+    return kPoolFrames && c <= kFrameClasses ? c : 0;
+}
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const size_t c = FrameClass(size);
+    if (c == 0 || t_framesClosed) return ::operator new(size);
+    (void)&t_framePoolCloser;  // made on a thread's first frame; frees the lists at its end
+    if (void* frame = t_freeFrames[c - 1]) {
+        t_freeFrames[c - 1] = *static_cast<void**>(frame);
+        return frame;
+    }
+    return ::operator new(c* kFrameStep);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const size_t c = FrameClass(size);
+    if (c == 0 || t_framesClosed) {
+        ::operator delete(frame);
+        return;
+    }
+    *static_cast<void**>(frame) = t_freeFrames[c - 1];
+    t_freeFrames[c - 1] = frame;
+}
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
     if (auto c = h.promise().continuation) return c;

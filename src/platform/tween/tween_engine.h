@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -26,8 +27,96 @@ enum class LoopType : uint8_t { Restart, Yoyo };
 
 /// Receives eased progress: 0 at the start, 1 at the end, outside [0,1] for Back / Elastic.
 using TweenApply = std::function<void(float progress)>;
-/// Start, step and completion notifications.
-using TweenCallback = std::function<void()>;
+/// Start, step and completion notifications: like std::function<void()>, but a callable of up
+/// to kInline bytes (a few pointers and numbers) is kept inside, so a tween's callbacks start
+/// without allocating; a larger one goes to the heap.
+class TweenCallback {
+  public:
+    static constexpr size_t kInline = 48;
+
+    TweenCallback() = default;
+    TweenCallback(std::nullptr_t) {}  // NOLINT: as std::function takes nullptr
+    template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, TweenCallback> &&
+             std::is_invocable_v<std::decay_t<F>&>)
+        TweenCallback(F&& f) {  // NOLINT: a lambda converts as it would to std::function
+        using D = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<D> || std::is_member_pointer_v<D> ||
+                      requires { typename D::result_type; }) {
+            if (!f) return;  // a null function pointer or an empty std::function: no callback
+        }
+        if constexpr (Fits<D>()) {
+            new (buffer_) D(std::forward<F>(f));
+        } else {
+            new (buffer_) D*(new D(std::forward<F>(f)));
+        }
+        ops_ = &kOps<D>;
+    }
+    TweenCallback(const TweenCallback& o) {
+        if (o.ops_) o.ops_->copy(o.buffer_, buffer_);
+        ops_ = o.ops_;
+    }
+    TweenCallback(TweenCallback&& o) noexcept {
+        if (o.ops_) o.ops_->move(o.buffer_, buffer_);
+        ops_ = o.ops_;
+        o.Reset();
+    }
+    TweenCallback& operator=(const TweenCallback& o) {
+        if (this != &o) *this = TweenCallback(o);
+        return *this;
+    }
+    TweenCallback& operator=(TweenCallback&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            if (o.ops_) o.ops_->move(o.buffer_, buffer_);
+            ops_ = o.ops_;
+            o.Reset();
+        }
+        return *this;
+    }
+    TweenCallback& operator=(std::nullptr_t) {
+        Reset();
+        return *this;
+    }
+    ~TweenCallback() { Reset(); }
+
+    explicit operator bool() const { return ops_ != nullptr; }
+    void operator()() const { ops_->call(const_cast<unsigned char*>(buffer_)); }
+
+  private:
+    struct Ops {
+        void (*call)(void*);
+        void (*copy)(const void* from, void* to);
+        void (*move)(void* from, void* to);  // leaves `from` to be destroyed
+        void (*destroy)(void*);
+    };
+    template <class D>
+    static constexpr bool Fits() {
+        return sizeof(D) <= kInline && alignof(D) <= alignof(std::max_align_t) &&
+               std::is_nothrow_move_constructible_v<D>;
+    }
+    template <class D>
+    static constexpr Ops kOps =
+        Fits<D>()
+            ? Ops{[](void* b) { (*static_cast<D*>(b))(); },
+                  [](const void* f, void* t) { new (t) D(*static_cast<const D*>(f)); },
+                  [](void* f, void* t) { new (t) D(std::move(*static_cast<D*>(f))); },
+                  [](void* b) { static_cast<D*>(b)->~D(); }}
+            : Ops{[](void* b) { (**static_cast<D**>(b))(); },
+                  [](const void* f, void* t) { new (t) D*(new D(**static_cast<D* const*>(f))); },
+                  [](void* f, void* t) {
+                      new (t) D*(*static_cast<D**>(f));
+                      *static_cast<D**>(f) = nullptr;
+                  },
+                  [](void* b) { delete *static_cast<D**>(b); }};
+    void Reset() {
+        if (ops_) ops_->destroy(buffer_);
+        ops_ = nullptr;
+    }
+
+    const Ops* ops_ = nullptr;
+    alignas(std::max_align_t) unsigned char buffer_[kInline];
+};
 /// Called once when a tween really begins (its first delay over), before OnStart: a wrapper
 /// reads its start value here and returns the distance one loop covers from it (world or
 /// anchored units, degrees for rotations), which a speed-based tween divides by its speed.
