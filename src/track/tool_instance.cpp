@@ -48,13 +48,19 @@ void ToolInstance::OnFirstFrame() {
 
 void ToolInstance::OnEnable() {
     if (const Player* p = Player::Instance(); p && p->gameStarted) GameStarted();
+    // Subscribed from the first enable to the end: the tools swap places as the units change,
+    // and a disabled one ignores the event instead of leaving the list.
     if (!listening_) {
-        MiningGate::failedGate().Subscribe(*this, [this] { FailedGate(); });
+        MiningGate::failedGate().Subscribe(*this, [this] {
+            if (IsRunning()) FailedGate();
+        });
         listening_ = true;
     }
 }
 
-void ToolInstance::OnDisable() {
+void ToolInstance::OnDisable() {}
+
+void ToolInstance::OnDestroy() {
     if (listening_) {
         MiningGate::failedGate().Unsubscribe(*this);
         listening_ = false;

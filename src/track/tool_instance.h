@@ -65,6 +65,7 @@ class ToolInstance : public Component, public CarriedTool {
     /// Runs when the race has started; listens to failed mining gates while enabled.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     /// A failed mining gate: the hit reaction.
     void FailedGate();
