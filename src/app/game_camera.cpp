@@ -15,11 +15,13 @@ void GameCamera::Reflect(TypeBuilder<GameCamera>& t) {
         .Field("runOffset", &GameCamera::runOffset)
         .Field("miningOffset", &GameCamera::miningOffset)
         .Field("shaftOffset", &GameCamera::shaftOffset)
+        .Field("menuOffset", &GameCamera::menuOffset)
         .Field("blendSeconds", &GameCamera::blendSeconds)
         .Operation("FrameRun", &GameCamera::FrameRun)
         .Operation("FrameMining", &GameCamera::FrameMining)
         .Operation("FrameShaft", &GameCamera::FrameShaft)
-        .Operation("SnapToRun", &GameCamera::SnapToRun);
+        .Operation("SnapToRun", &GameCamera::SnapToRun)
+        .Operation("SnapToMenu", &GameCamera::SnapToMenu);
 }
 
 void GameCamera::OnFirstFrame() {
@@ -47,9 +49,17 @@ void GameCamera::FrameShaft() {
 }
 
 void GameCamera::SnapToRun() {
-    wanted_ = runOffset;
+    SnapTo(runOffset);
+}
+
+void GameCamera::SnapToMenu() {
+    SnapTo(menuOffset);
+}
+
+void GameCamera::SnapTo(const glm::vec3& offset) {
+    wanted_ = offset;
     if (VirtualCamera* cam = virtualCamera.Get()) {
-        cam->followOffset = runOffset;
+        cam->followOffset = offset;
         cam->Snap();
     }
 }

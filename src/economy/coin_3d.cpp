@@ -29,6 +29,7 @@ void Coin3D::Reflect(TypeBuilder<Coin3D>& t) {
 void Coin3D::OnWake() {
     mainCam = Camera::Main();
     rb = GetGameObject().GetComponent<Rigidbody>();
+    collider_ = GetGameObject().GetComponent<Collider>();
     GetGameObject().SetActive(false);
 }
 
@@ -41,8 +42,34 @@ void Coin3D::OnDisable() {
     if (inFlight_) Land();
 }
 
+void Coin3D::SpawnScripted(const glm::vec3& spawnPos, const glm::quat& spawnRot,
+                           const glm::vec3& velocity, float tumble) {
+    Transform& t = GetTransform();
+    t.SetLocalScale(glm::vec3(1.0f));
+    t.SetParent(nullptr, true);
+    // Off before the object shows: no body is made for this flight.
+    if (Rigidbody* body = rb.Get()) body->SetEnabled(false);
+    if (Component* c = collider_.Get()) c->SetEnabled(false);
+    GetGameObject().SetActive(true);
+    t.SetPosition(spawnPos);
+    t.SetRotation(spawnRot);
+    if (!mainCam) mainCam = Camera::Main();
+    moneyAmount = 0;
+    paysInto_ = moneyData;
+    inFlight_ = true;
+    scripted_ = true;
+    velocity_ = velocity;
+    tumble_ = tumble;
+    StartSequence(GoToUI());
+}
+
 void Coin3D::SpawnedWithForce(const glm::vec3& spawnPos, const glm::quat& spawnRot, int amount,
                               const glm::vec3& force, float strength, Transform* parent) {
+    if (scripted_) {
+        scripted_ = false;
+        if (Rigidbody* body = rb.Get()) body->SetEnabled(true);
+        if (Component* c = collider_.Get()) c->SetEnabled(true);
+    }
     Transform& t = GetTransform();
     t.SetLocalScale(glm::vec3(1.0f));
     t.SetParent(parent, true);
@@ -80,12 +107,20 @@ Sequence Coin3D::GoToUI() {
     // Free tumble under physics.
     const float freeFor = tumble_ >= 0.0f ? tumble_ : Random::Range(1.0f, 2.0f);
     for (float t = 0.0f; t < freeFor;) {
-        t += Time::DeltaTime();
+        const float dt = Time::DeltaTime();
+        t += dt;
+        if (scripted_) {
+            // Thrown by hand: gravity on the velocity, the velocity on the position, a spin.
+            Transform& tr = GetTransform();
+            velocity_.y -= 9.81f * dt;
+            tr.SetPosition(tr.Position() + velocity_ * dt);
+            tr.SetRotation(glm::angleAxis(12.0f * dt, glm::vec3(1, 0, 0)) * tr.Rotation());
+        }
         co_await NextFrame();
     }
     // Take over from physics and ease into the counter's icon, recomputed every frame since
     // the camera keeps moving.
-    if (Rigidbody* body = rb.Get()) {
+    if (Rigidbody* body = rb.Get(); body && !scripted_) {
         body->SetKinematic(true);
         body->SetDetectCollisions(false);
     }

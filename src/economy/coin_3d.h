@@ -11,6 +11,7 @@
 
 #include "economy/item_data.h"
 #include "platform/core/component.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 
@@ -45,6 +46,13 @@ class Coin3D : public Component {
     void SpawnedWithForce(const glm::vec3& spawnPos, const glm::quat& spawnRot, int amount,
                           const glm::vec3& force, float strength, Transform* parent);
 
+    /// A flight without physics (the coins of an earnings burst): the body and collider are
+    /// switched off before the coin shows, so it never enters the physics world; it rises
+    /// with `velocity` under gravity, spinning, for `tumble` seconds, then flies as usual and
+    /// carries no money. A later SpawnedWithForce switches them on again.
+    void SpawnScripted(const glm::vec3& spawnPos, const glm::quat& spawnRot,
+                       const glm::vec3& velocity, float tumble);
+
     /// Seconds the next flight tumbles under physics before it flies; below 0 (the default,
     /// and again after every landing) it draws 1 to 2 s from the shared random sequence.
     void SetTumble(float seconds) { tumble_ = seconds; }
@@ -70,6 +78,9 @@ class Coin3D : public Component {
     Ref<CoinsPool> pool_;
     Ref<MoneyData> paysInto_;  // checked: a coin torn down after the content still lands safely
     float tumble_ = -1.0f;
+    bool scripted_ = false;
+    glm::vec3 velocity_{0.0f};
+    Ref<Component> collider_;
     bool inFlight_ = false;
     bool warnedNoTarget_ = false;
 };

@@ -84,10 +84,7 @@ int CoinsPool::BurstEarned(const glm::vec3& at, int coins, const Transform* faci
         // Mostly up, a little forward, spread sideways: a fountain the camera sees.
         const glm::vec3 d =
             glm::normalize(glm::vec3(0, 1, 0) + 0.35f * forward + 0.6f * side * right);
-        const Rigidbody* body = coin->Body();
-        const float mass = body && body->mass > 0.0f ? body->mass : 1.0f;
-        coin->SetTumble(tumble);
-        coin->SpawnedWithForce(at + 0.3f * p, r, 0, d, speed * mass, nullptr);
+        coin->SpawnScripted(at + 0.3f * p, r, d * speed, tumble);
     }
     if (Trace::Enabled()) Trace::Write("coin_burst", {{"amount", 0}, {"coins", sent}});
     return sent;

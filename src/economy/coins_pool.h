@@ -85,8 +85,9 @@ class CoinsPool : public Singleton<CoinsPool> {
     void SpawnCoinAt(const glm::vec3& spawnPos, const glm::quat& spawnRot, int moneyAmount,
                      const glm::vec3& force, float strength, Transform* parent);
     /// Coins for money already counted (a level's earnings: gems, shaft steps): up to `coins`
-    /// idle coins pop up from `at`, tumble for about earnedTumble seconds and fly to the money
-    /// counter, each chiming as it lands; they carry no money of their own. It never grows the
+    /// idle coins pop up from `at`, tumble for about earnedTumble seconds (thrown by hand, not
+    /// by the physics world) and fly to the money counter, each chiming as it lands; they
+    /// carry no money of their own. It never grows the
     /// pool (with too few idle coins the burst is smaller, so a burst never allocates) and
     /// draws from the pool's own random sequence, so the game's shared one is left as it was.
     /// `facing` (may be null) gives the forward the coins lean to. Returns the coins sent.

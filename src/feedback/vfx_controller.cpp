@@ -44,7 +44,10 @@ std::string ToString(VFXController::FXs type) {
 }
 
 void VFXController::FX::Reflect(TypeBuilder<FX>& t) {
-    t.Field("prefab", &FX::prefab).Field("type", &FX::type).Field("playTime", &FX::playTime);
+    t.Field("prefab", &FX::prefab)
+        .Field("type", &FX::type)
+        .Field("playTime", &FX::playTime)
+        .Field("preload", &FX::preload, {0, 256});
 }
 
 void VFXController::Reflect(TypeBuilder<VFXController>& t) {
@@ -59,6 +62,30 @@ VFXController* VFXController::Instance() {
 
 void VFXController::OnWake() {
     instance_ = this;
+    size_t total = 0;
+    for (const FX& templ : _fxs)
+        total += static_cast<size_t>(std::max(templ.preload, 0));
+    if (total == 0) return;
+    Reserve(total + 8);
+    for (size_t k = 0; k < _fxs.size(); ++k) {
+        const FX& templ = _fxs[k];
+        bool first = true;  // a kind listed twice counts its first record only
+        for (size_t j = 0; j < k; ++j)
+            first = first && _fxs[j].type != templ.type;
+        if (!first || !templ.prefab) continue;
+        for (int i = 0; i < templ.preload; ++i) {
+            GameObject* clone = Instantiate(templ.prefab, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+            ParticleSystem* ps =
+                clone ? clone->GetComponentInChildren<ParticleSystem>(true) : nullptr;
+            if (!ps) {
+                if (clone) Destroy(clone);
+                break;  // Take names the fault when the kind is asked for
+            }
+            ps->Stop(true);
+            instances_.push_back({ps, 0, true, templ.prefab, templ.type, templ.playTime});
+            _pool.push_back(instances_.back().Record());
+        }
+    }
 }
 
 void VFXController::Reserve(size_t count) {

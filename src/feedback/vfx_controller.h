@@ -46,6 +46,9 @@ class VFXController : public Component {
         FXs type = FXs::HitBlock;
         /// Seconds of game time an instance plays before it goes back to the pool.
         float playTime = 0.4f;
+        /// Instances made (stopped, in the pool) when the controller wakes, so that a level's
+        /// bursts reuse them instead of cloning the template mid-play (template records).
+        int preload = 0;
         /// The live instance's effect (handed-out and pooled records; run time only).
         Ref<ParticleSystem> instance;
         /// Which hand-out of the instance this record is; a record kept from an earlier
@@ -105,7 +108,7 @@ class VFXController : public Component {
         FXs type = FXs::HitBlock;
         float playTime = 0.4f;
         /// The record of its current hand-out.
-        FX Record() const { return FX{prefab, type, playTime, system, lease}; }
+        FX Record() const { return FX{prefab, type, playTime, 0, system, lease}; }
     };
     struct PendingReturn {
         size_t instance;  // index into instances_

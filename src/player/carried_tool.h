@@ -17,8 +17,12 @@ class CarriedTool {
     virtual void UseCarrierAnimator(Animator* animator) = 0;
     /// The tool's own object, popped when it appears; nullptr when there is none.
     virtual GameObject* Tool() const = 0;
-    /// The raised pose after an evolution (true) or the mining pose (false).
+    /// The raised pose after an evolution (true), which falls back to the held pose by itself,
+    /// or the held pose (false).
     virtual void Upgrade(bool start) = 0;
+    /// The held pose at once: a tool shown outside the race (a new level) holds, whatever pose
+    /// it was hidden in.
+    virtual void Hold() = 0;
 };
 
 }  // namespace em

@@ -203,6 +203,7 @@ void Player::SetObject(bool /*withFX*/) {
         tt.SetLocalScale(glm::vec3(kPopScale));
         Tweens::Scale(tt, 1.0f, kPopSeconds).SetEase(Ease::Linear);
     }
+    if (tool && !gameStarted) tool->Hold();
     if (gameStarted) {
         if (tool) tool->Upgrade(true);
         if (ParticleSystem* fx = _levelUpFx.Get()) fx->Play();

@@ -29,6 +29,15 @@ void SpawnHitBlock(const glm::vec3& at) {
 }
 }  // namespace
 
+namespace {
+// Reused by every group's look-up: mining a gate gathers its meshes without allocating.
+std::vector<SkinnedMeshRenderer*>& FoundMeshes() {
+    thread_local std::vector<SkinnedMeshRenderer*> found;
+    found.clear();
+    return found;
+}
+}  // namespace
+
 void Blocks::Reflect(TypeBuilder<Blocks>& t) {
     t.Field("_fxPivot", &Blocks::_fxPivot)
         .Field("_Hit", &Blocks::_Hit)
@@ -49,6 +58,12 @@ int Blocks::GemsPerHit(int sockets) {
 }
 
 void Blocks::OnFirstFrame() {
+    {
+        // Room for SetUp's list now, while the level loads.
+        std::vector<SkinnedMeshRenderer*>& found = FoundMeshes();
+        GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(found);
+        _blocks.reserve(found.size());
+    }
     const Transform* parent = GetTransform().Parent();
     const MiningGate* gate = parent ? parent->GetGameObject().GetComponent<MiningGate>() : nullptr;
     lvl = gate ? gate->PickLvl() : LevelFromHeight(GetTransform().Position().y);
@@ -76,7 +91,7 @@ void Blocks::OnFirstFrame() {
 
 void Blocks::SetUp() {
     _blocks.clear();
-    std::vector<SkinnedMeshRenderer*> found;
+    std::vector<SkinnedMeshRenderer*>& found = FoundMeshes();
     GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(found);
     for (SkinnedMeshRenderer* r : found)
         _blocks.emplace_back(r);

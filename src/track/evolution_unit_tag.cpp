@@ -18,7 +18,8 @@ void EvolutionUnitTag::Reflect(TypeBuilder<EvolutionUnitTag>& t) {
         .Field("tweenDuration", &EvolutionUnitTag::tweenDuration)
         .Field("tintStrength", &EvolutionUnitTag::tintStrength, {0, 1})
         .Operation("SetText", &EvolutionUnitTag::SetText)
-        .Operation("PriceChangeAnimation", &EvolutionUnitTag::PriceChangeAnimation);
+        .Operation("PriceChangeAnimation", &EvolutionUnitTag::PriceChangeAnimation)
+        .Operation("SetShown", &EvolutionUnitTag::SetShown);
 }
 
 void EvolutionUnitTag::OnWake() {
@@ -53,6 +54,18 @@ void EvolutionUnitTag::PriceChangeAnimation(int change) {
     tint_.Kill();
     tintTarget_ = to;
     tint_ = Tweens::MaterialColor(*r, BaseColor, to, 0.25f);
+}
+
+void EvolutionUnitTag::SetShown(bool shown) {
+    if (shown) {
+        // The last tint (the shaft's red) belongs to the run that ended.
+        tint_.Kill();
+        tintTarget_ = Color{0, 0, 0, 0};
+        if (MeshRenderer* r = meshRenderer.Get())
+            r->GetMaterial().SetColor(BaseColor, neutralColor);
+        SetText();
+    }
+    GetGameObject().SetActive(shown);
 }
 
 }  // namespace em

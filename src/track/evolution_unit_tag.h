@@ -44,6 +44,9 @@ class EvolutionUnitTag : public Singleton<EvolutionUnitTag> {
     void PriceChangeAnimation(int change);
     /// The colour a change of that sign tints to.
     Color TintFor(int change) const;
+    /// Hides the tag (the level has ended: no number hangs over the end screens), or shows it
+    /// again neutral with the units as they are now (a new run is about to start).
+    void SetShown(bool shown);
 
   private:
     TweenHandle tint_;

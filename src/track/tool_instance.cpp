@@ -48,13 +48,19 @@ void ToolInstance::OnFirstFrame() {
 
 void ToolInstance::OnEnable() {
     if (const Player* p = Player::Instance(); p && p->gameStarted) GameStarted();
+    // Subscribed from the first enable to the end: the tools swap places as the units change,
+    // and a disabled one ignores the event instead of leaving the list.
     if (!listening_) {
-        MiningGate::failedGate().Subscribe(*this, [this] { FailedGate(); });
+        MiningGate::failedGate().Subscribe(*this, [this] {
+            if (IsRunning()) FailedGate();
+        });
         listening_ = true;
     }
 }
 
-void ToolInstance::OnDisable() {
+void ToolInstance::OnDisable() {}
+
+void ToolInstance::OnDestroy() {
     if (listening_) {
         MiningGate::failedGate().Unsubscribe(*this);
         listening_ = false;
@@ -132,11 +138,40 @@ void ToolInstance::UpdatedLvl() {
 
 void ToolInstance::Upgrade(bool start) {
     if (Animator* a = _animator.Get()) a->SetTrigger(start ? _upgrade : _upgradeE);
+    KillPose();
+    const Transform* held = _holdMine.Get();
+    if (!start) {
+        if (held) PoseTo(*held, 0.0f, 0);
+        return;
+    }
+    const Transform* high = _holdHigh.Get();
+    if (!high) return;
+    PoseTo(*high, 0.0f, 0);
+    // The raise is a flourish: nothing else brings the tool down, and a raised tool would
+    // stay above the runner's head for the rest of the level.
+    if (held) PoseTo(*held, kPoseSeconds + kRaisedSeconds, 2);
+}
+
+void ToolInstance::PoseTo(const Transform& pose, float delay, size_t slot) {
     GameObject* tool = _tool.Get();
-    const Transform* pose = start ? _holdHigh.Get() : _holdMine.Get();
-    if (!tool || !pose) return;
-    Tweens::LocalRotate(tool->GetTransform(), pose->LocalRotation(), 0.25f);
-    Tweens::LocalMove(tool->GetTransform(), pose->LocalPosition(), 0.25f);
+    if (!tool) return;
+    Transform& t = tool->GetTransform();
+    pose_[slot] = Tweens::LocalRotate(t, pose.LocalRotation(), kPoseSeconds).SetDelay(delay);
+    pose_[slot + 1] = Tweens::LocalMove(t, pose.LocalPosition(), kPoseSeconds).SetDelay(delay);
+}
+
+void ToolInstance::KillPose() {
+    for (TweenHandle& h : pose_)
+        h.Kill();
+}
+
+void ToolInstance::Hold() {
+    KillPose();
+    GameObject* tool = _tool.Get();
+    const Transform* held = _holdMine.Get();
+    if (!tool || !held) return;
+    tool->GetTransform().SetLocalRotation(held->LocalRotation());
+    tool->GetTransform().SetLocalPosition(held->LocalPosition());
 }
 
 }  // namespace em

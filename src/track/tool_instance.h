@@ -9,12 +9,16 @@
 //    "_holdHigh": {"ref": "HoldHigh"}, "_holdMine": {"ref": "HoldMine"},
 //    "_hitFx": {"ref": "Pick/Tip"}, "_OnPlayerHit": {"asset": "PlayerHit"}}
 
+#include <array>
+#include <cstddef>
+
 #include <glm/glm.hpp>
 
 #include "foundations/scriptable_event.h"
 #include "platform/anim/animator.h"
 #include "platform/core/component.h"
 #include "platform/particles/particle_system.h"
+#include "platform/tween/tween_engine.h"
 #include "player/carried_tool.h"
 
 namespace em {
@@ -31,12 +35,17 @@ class ToolInstance : public Component, public CarriedTool {
     static constexpr float kToImpact = 0.35f;  // from the swing's start to its impact
     static constexpr float kAfterImpact = 0.15f;
     static constexpr int kSwings = 4;
+    // The raised pose after an evolution: up over kPoseSeconds, held kRaisedSeconds, then back
+    // to the held pose over kPoseSeconds.
+    static constexpr float kPoseSeconds = 0.25f;
+    static constexpr float kRaisedSeconds = 0.45f;
 
     /// The carrier's animator; editor-set.
     Ref<Animator> _animator;
     /// The tool itself: scaled as it grows and re-posed.
     Ref<GameObject> _tool;
-    /// Raised pose (after an evolution) and mining pose.
+    /// Raised pose (after an evolution) and the held pose (the tool as it is carried, run or
+    /// mining; the template's own pose of the tool).
     Ref<Transform> _holdHigh, _holdMine;
     /// Played as the tool grows.
     Ref<ParticleSystem> _ps;
@@ -56,6 +65,7 @@ class ToolInstance : public Component, public CarriedTool {
     /// Runs when the race has started; listens to failed mining gates while enabled.
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
     /// A failed mining gate: the hit reaction.
     void FailedGate();
@@ -69,14 +79,23 @@ class ToolInstance : public Component, public CarriedTool {
     void EolMine();
     /// Grows with the player's progress toward the next object (evolving when full).
     void UpdatedLvl();
-    /// The raised pose after an evolution (true) or the mining pose (false), over 0.25 s.
+    /// The raised pose after an evolution (true: up over 0.25 s, back to the held pose after
+    /// 0.45 s more), or the held pose (false, over 0.25 s).
     void Upgrade(bool start) override;
+    /// The held pose at once, ending any pose change under way.
+    void Hold() override;
 
   private:
     Sequence InputUpdate();
     Sequence EOlMine();
     void Impact();
+    /// Tweens the tool's local pose to `pose`'s after `delay` seconds, into pose_[slot] and the
+    /// one after it.
+    void PoseTo(const Transform& pose, float delay, size_t slot);
+    void KillPose();
     glm::vec3 Scale{1.0f};  // the tool's base scale, taken at the first frame
+    // The pose change under way: the raise (turn, move) and the fall back to the held pose.
+    std::array<TweenHandle, 4> pose_;
     bool listening_ = false;
 };
 

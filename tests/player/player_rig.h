@@ -75,6 +75,15 @@ class PlayerRig {
             auto* tool = proto->AddComponent<ToolInstance>();
             tool->_tool = mesh;
             tool->_animator = carrierAnimator;
+            // The poses of the game's tool templates: held tilted forward, raised up and back.
+            mesh->GetTransform().SetLocalRotation(EulerToQuat({70, 0, 0}));
+            GameObject* high = GameObject::Create("HoldHigh", &proto->GetTransform());
+            high->GetTransform().SetLocalPosition({0, 0.3f, 0});
+            high->GetTransform().SetLocalRotation(EulerToQuat({20, 0, 0}));
+            GameObject* held = GameObject::Create("HoldMine", &proto->GetTransform());
+            held->GetTransform().SetLocalRotation(EulerToQuat({70, 0, 0}));
+            tool->_holdHigh = &high->GetTransform();
+            tool->_holdMine = &held->GetTransform();
             d->prefab = TemplateRef(proto, "tools/tool" + std::to_string(i) + ".json");
             bank->objectDatasList.push_back(d.get());
             entries.push_back(std::move(d));

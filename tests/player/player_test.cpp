@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,45 @@ TEST_F(PlayerTest, AFirstFrameBeforeInitShowsNothingAndInitLaterShowsTheObject) 
     Init(700);
     EXPECT_EQ(rig.ShownClone(), 2);
     EXPECT_EQ(rig.player->CurrentObjectIndex(), 2);
+}
+
+// The raised pose after an evolution is a flourish: the tool comes down to its held pose by
+// itself, and a tool still raised when the level ends is shown held at the next level.
+TEST_F(PlayerTest, ARaisedToolFallsBackToItsHeldPoseAndANewLevelShowsItHeld) {
+    const glm::quat held = EulerToQuat({70, 0, 0});
+    auto mesh = [&](int i) -> Transform& {
+        return *rig.player->objectPrefabList[static_cast<size_t>(i)]->GetTransform().Find("Mesh");
+    };
+    auto isHeld = [&](const Transform& t) {
+        return glm::length(t.LocalPosition()) < 1e-4f &&
+               std::abs(glm::dot(t.LocalRotation(), held)) > 0.9999f;
+    };
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            rig.Frame();
+    };
+    Init(0);
+    rig.player->StartRace();
+    rig.units->SetValue(100);
+    rig.player->SetObject(true);
+    frames(20);  // a third of a second: raised
+    EXPECT_NEAR(mesh(1).LocalPosition().y, 0.3f, 1e-4f);
+    frames(40);  // a second in all: back down
+    EXPECT_TRUE(isHeld(mesh(1)));
+
+    // The level ends while a new tool is still raised (the last gate, the shaft): the next
+    // level shows it again before it came down.
+    rig.units->SetValue(600);
+    rig.player->SetObject(true);
+    frames(10);
+    EXPECT_FALSE(isHeld(mesh(2)));
+    rig.player->EndRace();
+
+    Init(600);
+    EXPECT_EQ(rig.ShownClone(), 2);
+    EXPECT_TRUE(isHeld(mesh(2))) << "shown outside the race, the tool holds at once";
+    frames(60);
+    EXPECT_TRUE(isHeld(mesh(2)));
 }
 
 TEST_F(PlayerTest, InitForEveryLevelKeepsExactlyOneSetOfClones) {

@@ -55,5 +55,48 @@ TEST(EvolutionUnitTagTest, ShowsThePlayersUnitsAndTintsBySignOfTheChange) {
     }
 }
 
+// The tag leaves the end screens (hidden, even mid-tint) and comes back neutral with the units
+// of the new level: the shaft's red belongs to the run that ended.
+TEST(EvolutionUnitTagTest, HiddenAtTheLevelsEndAndShownNeutralWithTheNewUnits) {
+    Engine engine;
+    auto units = test::MakeAsset<IntScriptableData>(test::UniqueKey("Units"));
+    units->OnAssetEnable();
+    GameObject* p = GameObject::Create("Player");
+    p->SetActive(false);
+    p->AddComponent<Player>()->playerEvolutionUnitData = units.get();
+    p->SetActive(true);
+    GameObject* o = GameObject::Create("Tag");
+    o->SetActive(false);
+    auto* tag = o->AddComponent<EvolutionUnitTag>();
+    tag->priceText = GameObject::Create("Label", &o->GetTransform())->AddComponent<TextLabel>();
+    tag->meshRenderer = o->AddComponent<MeshRenderer>();
+    tag->neutralColor = {0.5f, 0.5f, 0.5f, 1};
+    o->SetActive(true);
+    engine.RunFrame(1.0 / 60.0);
+
+    tag->PriceChangeAnimation(-5);
+    for (int i = 0; i < 8; ++i)  // halfway to red
+        engine.RunFrame(1.0 / 60.0);
+    ASSERT_NE(tag->meshRenderer->GetMaterial().GetColor("_BaseColor"), tag->neutralColor);
+    tag->SetShown(false);
+    EXPECT_FALSE(o->ActiveSelf());
+    EXPECT_FALSE(tag->priceText->GetGameObject().ActiveInHierarchy());
+
+    units->SetValue(40);
+    tag->SetShown(true);
+    EXPECT_TRUE(o->ActiveSelf());
+    EXPECT_EQ(tag->priceText->text, "40$");
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    EXPECT_EQ(tag->meshRenderer->GetMaterial().GetColor("_BaseColor"), tag->neutralColor);
+    // The next change tints again, even to the colour the last run ended on.
+    tag->PriceChangeAnimation(-5);
+    for (int i = 0; i < 20; ++i)
+        engine.RunFrame(1.0 / 60.0);
+    const Color c = tag->meshRenderer->GetMaterial().GetColor("_BaseColor");
+    EXPECT_NEAR(c.r, tag->negativeColor.r, 1e-4f);
+    EXPECT_NEAR(c.g, tag->negativeColor.g, 1e-4f);
+}
+
 }  // namespace
 }  // namespace em

@@ -184,7 +184,14 @@ void Scene::CollectTree(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 void Scene::DestroyTrees(std::vector<GameObject*>& tops) {
-    std::vector<GameObject*> all;
+    std::vector<GameObject*> own;
+    std::vector<GameObject*>& all = treeDepth_ == 0 ? treeScratch_ : own;
+    all.clear();
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(treeDepth_);
     for (GameObject* top : tops) {
         if (top->destroyQueued_) continue;  // inside a tree collected earlier
         const size_t from = all.size();
@@ -226,7 +233,10 @@ void Scene::DestroyImmediate(GameObject& o) {
 void Scene::FlushDestroys() {
     // Destroy hooks may ask for more destroys: loop until the queues stay empty.
     while (!destroyObjects_.empty() || !destroyComponents_.empty()) {
+        // Swapped with lists kept from the last flush, so both keep their room.
         std::vector<Ref<Component>> comps;
+        comps.swap(flushComponents_);
+        comps.clear();
         comps.swap(destroyComponents_);
         for (const Ref<Component>& ref : comps) {
             Component* c = ref.Get();
@@ -239,11 +249,15 @@ void Scene::FlushDestroys() {
         }
         scratch_.clear();
         std::vector<Ref<GameObject>> objs;
+        objs.swap(flushObjects_);
+        objs.clear();
         objs.swap(destroyObjects_);
         for (const Ref<GameObject>& ref : objs)
             if (GameObject* o = ref.Get(); o && !o->destroyQueued_) scratch_.push_back(o);
         // A child whose parent is also going is destroyed with the parent's tree.
         std::vector<GameObject*> tops;
+        tops.swap(flushTops_);
+        tops.clear();
         for (GameObject* o : scratch_) {
             bool underAnother = false;
             for (Transform* p = o->GetTransform().Parent(); p && !underAnother; p = p->Parent())
@@ -252,6 +266,9 @@ void Scene::FlushDestroys() {
             if (!underAnother) tops.push_back(o);
         }
         if (!tops.empty()) DestroyTrees(tops);
+        comps.swap(flushComponents_);
+        objs.swap(flushObjects_);
+        tops.swap(flushTops_);
     }
     CompactRunning();
 }

@@ -114,6 +114,13 @@ class Scene {
     std::vector<Ref<GameObject>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
     std::vector<GameObject*> scratch_;
+    // Lists FlushDestroys and DestroyTrees reuse from frame to frame (only the outermost
+    // call: a destroy hook that destroys at once gets lists of its own).
+    std::vector<Ref<Component>> flushComponents_;
+    std::vector<Ref<GameObject>> flushObjects_;
+    std::vector<GameObject*> flushTops_;
+    std::vector<GameObject*> treeScratch_;
+    int treeDepth_ = 0;
 };
 
 /// The scene the running engine plays (objects made by GameObject::Create go there).
