@@ -17,6 +17,7 @@
 //   auto h = Handler<int>::Method<&Score::OnChanged>(*this);
 //   data.OnValueChange().Subscribe(h);   ...   data.OnValueChange().Unsubscribe(h);
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -146,7 +147,11 @@ class [[nodiscard]] BankConnection {
 /// reads it copies the set first (the storage being read is kept until the last dispatch of
 /// the set has ended). Dispatching therefore never allocates; only a change made from inside a
 /// handler does. The one exception to "as it began": a connection reset during a dispatch
-/// takes its handler out of that dispatch too, since its owner may be gone right after.
+/// takes its handler out of that dispatch too, since its owner may be gone right after. Such a
+/// reset blanks the entry where the dispatch reads it instead of copying the set, and the
+/// blanks are swept out when the last dispatch ends, so unsubscribing from inside a handler
+/// does not allocate either, and a handler added while the storage has room is appended in
+/// place (behind the entries the dispatch reads).
 ///
 /// A copy of a set holds the same handlers, but connections stay with the set they were made
 /// on. A set must not move while connections point at it (the bank's sets never move).
@@ -156,11 +161,15 @@ class HandlerSet {
     using Entry = Delegate<Args...>;
 
     HandlerSet() = default;
-    HandlerSet(const HandlerSet& other) : handlers_(other.handlers_), nextId_(other.nextId_) {}
+    HandlerSet(const HandlerSet& other) : handlers_(other.handlers_), nextId_(other.nextId_) {
+        SweepBlanks();
+    }
     HandlerSet& operator=(const HandlerSet& other) {
         if (this == &other) return *this;
         Detach();
         handlers_ = other.handlers_;
+        blanks_ = other.blanks_;
+        SweepBlanks();
         // Ids keep growing, so a connection made before never meets a copied entry's id.
         if (other.nextId_ > nextId_) nextId_ = other.nextId_;
         return *this;
@@ -172,7 +181,7 @@ class HandlerSet {
     /// Adds `handler` unless the set holds it already; false when it was there (or empty).
     bool Add(const Entry& handler) {
         if (!handler || Contains(handler)) return false;
-        Detach();
+        DetachToAppend();
         handlers_.push_back({handler, 0});
         return true;
     }
@@ -184,16 +193,18 @@ class HandlerSet {
         if (!handler) return {};
         if (nextId_ == 0) nextId_ = 1;  // 0 marks a hand subscription
         const uint32_t id = nextId_++;
-        Detach();
         bool found = false;
         for (Slot& s : handlers_) {
             if (s.handler == handler) {
-                s.id = id;
+                s.id = id;  // dispatches read only the handler: no copy needed
                 found = true;
                 break;
             }
         }
-        if (!found) handlers_.push_back({handler, id});
+        if (!found) {
+            DetachToAppend();
+            handlers_.push_back({handler, id});
+        }
         // Storage read by dispatches in flight follows, so resetting the earlier connection
         // does not blank the entry the new one owns.
         for (std::vector<Slot>& storage : retired_)
@@ -206,6 +217,7 @@ class HandlerSet {
     }
     /// Removes `handler`; false when the set did not hold it.
     bool Remove(const Entry& handler) {
+        if (!handler) return false;
         for (size_t i = 0; i < handlers_.size(); ++i) {
             if (handlers_[i].handler == handler) {
                 Detach();
@@ -220,19 +232,20 @@ class HandlerSet {
             if (s.handler == handler) return true;
         return false;
     }
-    size_t Size() const { return handlers_.size(); }
-    bool Empty() const { return handlers_.empty(); }
+    size_t Size() const { return handlers_.size() - blanks_; }
+    bool Empty() const { return Size() == 0; }
     /// Removes every handler; connections made before are left empty.
     void Clear() {
         if (handlers_.empty()) return;
         Detach();
         handlers_.clear();
+        blanks_ = 0;
     }
 
     /// Calls every handler of the set as it is now. An exception from a handler leaves at once
     /// (the remaining handlers of this dispatch are not called).
     void Invoke(Args... args) {
-        if (handlers_.empty()) return;
+        if (Empty()) return;
         const Slot* entries = handlers_.data();
         const size_t count = handlers_.size();
         ++readers_;
@@ -242,7 +255,10 @@ class HandlerSet {
             uint32_t generation;
             ~Leave() {
                 if (set.generation_ == generation) --set.readers_;
-                if (--set.depth_ == 0) set.retired_.clear();
+                if (--set.depth_ == 0) {
+                    set.retired_.clear();
+                    set.SweepBlanks();
+                }
             }
         } leave{*this, generation_};
         for (size_t i = 0; i < count; ++i) {
@@ -268,10 +284,30 @@ class HandlerSet {
         ++generation_;
     }
 
+    // Takes out the entries a reset left blank; none are left once no dispatch reads them.
+    void SweepBlanks() {
+        if (blanks_ == 0) return;
+        std::erase_if(handlers_, [](const Slot& s) { return !s.handler; });
+        blanks_ = 0;
+    }
+
+    // Before appending: a dispatch reads only the entries it began with, through a pointer, so
+    // an entry added behind them while the storage has room disturbs none of them.
+    void DetachToAppend() {
+        if (handlers_.size() < handlers_.capacity()) return;
+        Detach();
+    }
+
     void Disconnect(uint32_t id) {
         for (size_t i = 0; i < handlers_.size(); ++i) {
             if (handlers_[i].id == id) {
-                Detach();
+                if (readers_ > 0) {
+                    // A dispatch reads this storage: blank the entry in place (it skips it)
+                    // and sweep it out when the last dispatch ends.
+                    handlers_[i] = Slot{Entry(), 0};
+                    ++blanks_;
+                    break;
+                }
                 handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }
@@ -300,6 +336,7 @@ class HandlerSet {
     int depth_ = 0;                           // dispatches of this set in flight
     uint32_t generation_ = 0;                 // bumped each time the storage is retired
     uint32_t nextId_ = 1;                     // the next connection's id
+    size_t blanks_ = 0;                       // entries of handlers_ blanked by a reset
     std::vector<std::vector<Slot>> retired_;  // storage still read by dispatches
     std::shared_ptr<detail::ConnectionAnchor> anchor_;  // made by the first Connect
 };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/fresh_registries.h"
@@ -172,6 +173,54 @@ TEST(BankConnection, AHandlerMayResetItsOwnConnection) {
     EventProvider<>::Invoke("Hit");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(EventProvider<>::Sink("Hit").HandlerCount(), 0u);
+}
+
+// Resets from inside a dispatch leave a blank where the dispatch reads; the set must count,
+// call and reconnect as if the entries were gone, and drop the blanks once the dispatch ends.
+TEST(BankConnection, ResetsDuringADispatchLeaveNoTrace) {
+    HandlerSet<> set;
+    std::vector<std::string> log;
+    BankConnection a, c;
+    size_t sizeInside = 0;
+    bool connectedInside = true;
+    bool resetDone = false;
+    std::function<void()> onA = [&] { log.push_back("a"); };
+    std::function<void()> onC = [&] { log.push_back("c"); };
+    std::function<void()> onD = [&] { log.push_back("d"); };
+    BankConnection d;
+    std::function<void()> onB = [&] {
+        log.push_back("b");
+        if (std::exchange(resetDone, true)) return;  // resets in the first dispatch only
+        a.Reset();
+        c.Reset();
+        d = set.Connect(Delegate<>::Callable(onD));  // for later dispatches only
+        sizeInside = set.Size();
+        connectedInside = c.Connected();
+        EXPECT_FALSE(set.Remove(Delegate<>()));  // a blank is no handler
+    };
+    a = set.Connect(Delegate<>::Callable(onA));
+    set.Add(Delegate<>::Callable(onB));
+    c = set.Connect(Delegate<>::Callable(onC));
+    set.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(sizeInside, 2u);
+    EXPECT_FALSE(connectedInside);
+    EXPECT_EQ(set.Size(), 2u);
+    d.Reset();
+
+    log.clear();
+    a = set.Connect(Delegate<>::Callable(onA));
+    HandlerSet<> copy = set;
+    EXPECT_EQ(copy.Size(), 2u);
+    set.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(a.Connected());
+    a.Reset();
+    EXPECT_EQ(set.Size(), 1u);
+    EXPECT_TRUE(set.Remove(Delegate<>::Callable(onB)));
+    EXPECT_TRUE(set.Empty());
+    set.Invoke();  // nothing left to call
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
 }
 
 // ---------------------------------------------------------------------------------------------
