@@ -21,9 +21,7 @@ TEST(FeedbackDemoRun, TheTraceShowsEveryStepInOrder) {
     RunOptions o = test::ShippedRun("FeedbackDemo", dir / "save");
     o.frames = 600;
     o.tracePath = dir / "trace.jsonl";
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(RunGame(o), 0);
-    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(test::RunQuietly(o), 0);
 
     std::vector<nlohmann::json> steps;
     std::ifstream in(o.tracePath);

@@ -23,9 +23,7 @@ TEST(RunnerDemoRun, RunsGrowsTheToolTwiceAndMovesToTheNextLevel) {
     o.frames = 1300;
     o.inputScript = fs::path(EM_SOURCE_DIR) / "content/input/runner_demo_drag.json";
     o.tracePath = save / "trace.jsonl";
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(RunGame(o), 0);
-    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(test::RunQuietly(o), 0);
 
     std::vector<std::string> phases;
     std::vector<int> levelsStarted;

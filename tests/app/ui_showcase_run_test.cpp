@@ -22,9 +22,7 @@ TEST(UiShowcaseRun, EverySoundIsTracedInTurn) {
     RunOptions o = test::ShippedRun("UiShowcase", dir);
     o.seconds = 8.9;
     o.tracePath = dir / "trace.jsonl";
-    testing::internal::CaptureStdout();
-    ASSERT_EQ(RunGame(o), 0);
-    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(test::RunQuietly(o), 0);
 
     std::vector<std::string> played;
     std::ifstream in(o.tracePath);
