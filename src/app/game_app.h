@@ -16,6 +16,13 @@ namespace em::app {
 /// at the end.
 int RunGame(const RunOptions& options);
 
+#ifdef __EMSCRIPTEN__
+/// The browser's run: sets it up and hands its frames to the page's animation-frame callback,
+/// then returns at once (0), or with RunGame's exit code when the run could not start. The run
+/// ends by itself (its summary printed, its preferences written) after its last frame.
+int StartBrowserRun(const RunOptions& options);
+#endif
+
 /// How the run's window opens: at the project's size for the scene it starts in (scaled down to
 /// fit the display), or exactly at --size; unattended runs (headless, screenshots) are not paced
 /// to the display or to a frame-rate cap.

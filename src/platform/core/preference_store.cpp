@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -15,6 +14,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/core/bit_cast.h"
+#include "platform/core/browser_storage.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -90,6 +91,12 @@ std::string WriteAndSync(const fs::path& file, std::string_view text) {
 
 // Makes a rename inside `folder` durable. Empty string on success.
 std::string SyncFolder(const fs::path& folder) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is in memory: the page copies it to its own storage.
+    (void)folder;
+    PersistSavedFiles();
+    return {};
+#endif
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return ErrnoText();
     const int result = ::fsync(fd);
@@ -424,8 +431,8 @@ void PreferenceStore::Put(std::string_view key, Entry entry) {
         const bool same =
             old.kind == entry.kind && old.verbatim.empty() &&
             (entry.kind == PreferenceKind::Int     ? old.intValue == entry.intValue
-             : entry.kind == PreferenceKind::Float ? std::bit_cast<uint32_t>(old.floatValue) ==
-                                                         std::bit_cast<uint32_t>(entry.floatValue)
+             : entry.kind == PreferenceKind::Float ? BitCast<uint32_t>(old.floatValue) ==
+                                                         BitCast<uint32_t>(entry.floatValue)
                                                    : old.stringValue == entry.stringValue);
         if (same) return;
         it->second = std::move(entry);
