@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -14,6 +15,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
+#include "app/audio_output.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
@@ -27,8 +29,8 @@
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
-#include "platform/audio/audio_device.h"
 #include "platform/content/content.h"
+#include "platform/core/bounded_read.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine/engine.h"
@@ -215,9 +217,10 @@ int HeadlessLoop(Run& run) {
 // a native window's for-loop.
 class WindowLoop {
   public:
-    WindowLoop(Run& run, Window& window)
+    WindowLoop(Run& run, Window& window, AudioOutput& audio)
         : run_(run),
           window_(window),
+          audio_(audio),
           sceneRenderer_(window.Backend()),
           // A fixed frame time for screenshots and headless-with-pictures runs keeps them
           // repeatable. A repeatable run (a bot, a recording) advances the game 1/60 s per frame
@@ -260,6 +263,7 @@ class WindowLoop {
         const double real = std::chrono::duration<double>(now - last_).count();
         last_ = now;
         run.Frame(fixedStep_ ? kHeadlessFrame : real);
+        audio_.Update();  // the sound may have been switched on in the settings
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
@@ -292,6 +296,7 @@ class WindowLoop {
   private:
     Run& run_;
     Window& window_;
+    AudioOutput& audio_;
     WindowInput windowInput_;
     SceneRenderer sceneRenderer_;
     RenderFrame frame_;
@@ -324,13 +329,17 @@ void RegisterGameTypes() {
     RegisterGameCameraTypes();
 }
 
+glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
+                     std::string_view scene) {
+    return options.width > 0 && options.height > 0 ? glm::ivec2(options.width, options.height)
+                                                   : display.SizeFor(scene);
+}
+
 WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display,
                                std::string_view scene) {
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    const glm::ivec2 size = options.width > 0 && options.height > 0
-                                ? glm::ivec2(options.width, options.height)
-                                : display.SizeFor(scene);
+    const glm::ivec2 size = RunScreen(options, display, scene);
     wo.width = size.x;
     wo.height = size.y;
     // An asked size is kept exactly (screenshots); the project's shrinks to fit the display.
@@ -359,10 +368,9 @@ struct ActiveRun {
     std::unique_ptr<GameSession> session;
     std::optional<Run> run;
     std::unique_ptr<Window> window;
-    std::unique_ptr<AudioDevice> audioDevice;
+    std::unique_ptr<AudioOutput> audioOutput;
     std::optional<WindowLoop> loop;
 };
-
 
 // Sets the run up; nothing when it is ready to play, else the exit code it stopped with.
 std::optional<int> StartRun(ActiveRun& active) {
@@ -374,13 +382,18 @@ std::optional<int> StartRun(ActiveRun& active) {
         return 2;
     }
     // The input script is read before anything that could write to the save folder: a refused
-    // run leaves the player's progress byte for byte as it was.
+    // run leaves the player's progress byte for byte as it was. It is read once: a pipe
+    // (--input <(...)) has nothing left for a second read.
     std::optional<ScriptedInput> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        script = ScriptedInput::FromFile(options.inputScript, &error);
+        const std::string name = options.inputScript.string();
+        const BoundedRead read =
+            ReadBounded(options.inputScript, ScriptedInput::kMaxBytes, /*allowPipe=*/true);
+        if (!read.Ok()) error = name + " " + read.problem;
+        if (read.Ok()) script = ScriptedInput::FromText(read.text, name, &error);
         const std::optional<bot::ScriptSettings> settings =
-            script ? bot::ReadScriptSettings(options.inputScript, &error) : std::nullopt;
+            script ? bot::ReadScriptSettings(read.text, name, &error) : std::nullopt;
         if (!script || !settings) {
             std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
             return 2;
@@ -422,7 +435,6 @@ std::optional<int> StartRun(ActiveRun& active) {
     }
     GameSession& session = *active.session;
     Engine& engine = session.GetEngine();
-    if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
     Run& run = active.run.emplace(Run{options, engine, std::move(script), -1, {}, {}, {}});
     if (!options.recordPath.empty()) run.recorder.emplace();
@@ -442,11 +454,8 @@ std::optional<int> StartRun(ActiveRun& active) {
     std::unique_ptr<Window>& window = active.window;
     if (wantWindow) {
         std::string error;
-        std::vector<std::string> problems;  // the content load has reported them already
-        const DisplaySettings display = LoadDisplaySettings(
-            options.contentDir.empty() ? DefaultContentDir() : options.contentDir, problems);
-        window =
-            Window::Create(WindowOptionsFor(options, display, engine.ActiveScene().Name()), &error);
+        window = Window::Create(
+            WindowOptionsFor(options, session.Display(), engine.ActiveScene().Name()), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
@@ -456,16 +465,10 @@ std::optional<int> StartRun(ActiveRun& active) {
         }
     }
     if (window) session.Images().Upload(window->Backend());
-    // Only a run someone watches makes sound; headless and screenshot runs open no device.
-    if (window && !options.Unattended()) {
-        std::string error;
-        active.audioDevice = OpenAudioDevice(session.Audio().GetMixer(), &error);
-        if (active.audioDevice) {
-            session.Audio().SetOutputOpen(true);
-        } else {
-            Log::Info("no sound: " + error);
-        }
-    }
+    // Only a window someone watches with the sound on opens the audio device.
+    active.audioOutput =
+        std::make_unique<AudioOutput>(session.Audio(), window && !options.Unattended());
+    active.audioOutput->Update();
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -473,11 +476,13 @@ std::optional<int> StartRun(ActiveRun& active) {
     } else if (!window && !options.seconds && run.series) {
         // Levels in a row end the run themselves; this only stops one that got stuck (three
         // minutes of game time per attempt, two attempts per level).
-        run.frameLimit = int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60;
+        run.frameLimit =
+            std::min(int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60, bot::kMaxFrames);
     } else if (!window && !options.seconds) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
-    if (window) active.loop.emplace(run, *window);
+
+    if (window) active.loop.emplace(run, *window, *active.audioOutput);
     return std::nullopt;
 }
 
@@ -487,6 +492,7 @@ int FinishRun(ActiveRun& active, int code) {
     const RunOptions& options = active.options;
     Run& run = *active.run;
     Engine& engine = run.engine;
+    std::unique_ptr<GameSession>& session = active.session;
     if (run.recorder) {
         bot::RecordingHeader header;
         header.seed = options.seed;
@@ -504,9 +510,8 @@ int FinishRun(ActiveRun& active, int code) {
         }
     }
     active.loop.reset();
-    active.session->Images().Release();  // while the window's backend still exists
-    active.session->Audio().SetOutputOpen(false);
-    active.audioDevice.reset();  // its thread stops reading the mixer before the session goes
+    session->Images().Release();  // while the window's backend still exists
+    active.audioOutput.reset();   // its thread stops reading the mixer before the session goes
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",
@@ -515,8 +520,15 @@ int FinishRun(ActiveRun& active, int code) {
     }
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
-    active.session.reset();
-    Trace::Close();
+    const std::string unsaved = session->Close();
+    session.reset();
+    // Output that did not reach its file makes the run a failure, each said in one line: the
+    // trace by its own error, the progress here (a player closing the window hears of it).
+    if (!Trace::Close() && code == 0) code = 3;
+    if (!unsaved.empty()) {
+        std::fprintf(stderr, "epoch-miner: your progress was %s\n", unsaved.c_str());
+        if (code == 0) code = 3;
+    }
     DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;
 }

@@ -16,6 +16,12 @@ namespace em::app {
 /// at the end.
 int RunGame(const RunOptions& options);
 
+/// The run's screen in pixels, headless or in a window: --size (or an input script's "screen"),
+/// else the project's size for the scene the run starts in (content/project.json "window":
+/// 540x960 for the game, 1280x720 for the landscape sandboxes).
+glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
+                     std::string_view scene);
+
 #ifdef __EMSCRIPTEN__
 /// The browser's run: sets it up and hands its frames to the page's animation-frame callback,
 /// then returns at once (0), or with RunGame's exit code when the run could not start. The run
@@ -23,8 +29,8 @@ int RunGame(const RunOptions& options);
 int StartBrowserRun(const RunOptions& options);
 #endif
 
-/// How the run's window opens: at the project's size for the scene it starts in (scaled down to
-/// fit the display), or exactly at --size; unattended runs (headless, screenshots) are not paced
+/// How the run's window opens: at the run's screen (the project's size scaled down to fit the
+/// display, or exactly --size); unattended runs (headless, screenshots) are not paced
 /// to the display or to a frame-rate cap.
 WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display = {},
                                std::string_view scene = {});

@@ -7,8 +7,8 @@ namespace em::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kValued = {"scene", "bot",  "level", "levels", "seed",
-                                                     "frames", "seconds", "msaa", "size"};
+constexpr std::array<std::string_view, 9> kValued = {"scene",  "bot",     "level", "levels", "seed",
+                                                     "frames", "seconds", "msaa",  "size"};
 constexpr std::array<std::string_view, 3> kFlags = {"mute", "no-shadows", "help"};
 
 bool Contains(const auto& list, std::string_view key) {
@@ -63,9 +63,10 @@ std::vector<std::string> ArgumentsFromQuery(std::string_view query, std::string*
         const bool hasValue = eq != std::string_view::npos;
         if (key == "trace") {
             if (value != "console")
-                return fail("trace=" + value + ": the page can only trace to the console "
+                return fail("trace=" + value +
+                            ": the page can only trace to the console "
                             "(trace=console)");
-            args.insert(args.end(), {"--trace", "/dev/stdout"});
+            args.insert(args.end(), {"--trace", "-"});
         } else if (key == "save") {
             if (value == "1" || value == "true" || value == "on")
                 args.insert(args.end(), {"--save-dir", kBrowserSaveDir});

@@ -7,9 +7,8 @@
 namespace em {
 
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
-             std::is_trivially_copyable_v<From>)
-To BitCast(const From& from) {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) To BitCast(const From& from) {
     To to;
     std::memcpy(&to, &from, sizeof(To));
     return to;

@@ -6,7 +6,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_rect_pack.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <stb_rect_pack.h>
 #include <stb_truetype.h>

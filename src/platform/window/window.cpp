@@ -11,8 +11,8 @@
 #include <cstring>
 
 // epoxy must come before any SDL GL header.
-#include "platform/window/gl_api.h"
 #include <SDL.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
