@@ -18,8 +18,9 @@ target_link_options(epoch-miner PRIVATE
   -sEXIT_RUNTIME=0
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  # SDL's audio calls back into the program through dynCall.
-  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[$dynCall]"
+  # SDL's audio calls back into the program through dynCall, which this runtime leaves out
+  # unless asked for (listed in a file: a '$' would not survive the shell).
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/runtime_functions.json"
   "SHELL:${EM_WEB_PACKAGE_FLAGS}")
 # A content or font change rebuilds the package.
 file(GLOB_RECURSE EM_WEB_CONTENT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
