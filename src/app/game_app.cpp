@@ -231,6 +231,9 @@ class WindowLoop {
         if (!run.HasOwnInput()) run.Plug(&windowInput_);
     }
 
+    /// Draws only the run's last frame, as a headless run does (a page fast-forwarding a bot).
+    void DrawOnlyTheLastFrame() { drawOnlyLast_ = true; }
+
     /// Runs one frame; the run's exit code once it is over, else nothing.
     std::optional<int> Step() {
         Run& run = run_;
@@ -267,7 +270,7 @@ class WindowLoop {
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
-        if (run.options.headless && !run.Done()) return std::nullopt;
+        if ((run.options.headless || drawOnlyLast_) && !run.Done()) return std::nullopt;
         sceneRenderer_.Build(frame_, window.PixelSize());
         AppendUi(frame_, window.PixelSize());
         backend.Render(frame_);
@@ -304,6 +307,7 @@ class WindowLoop {
     const bool paced_;
     bool pausedByFocus_ = false;
     float scaleBeforePause_ = 1.0f;
+    bool drawOnlyLast_ = false;
     std::chrono::steady_clock::time_point last_;
 };
 
@@ -557,28 +561,50 @@ EM_JS(void, TellPageRunEnded, (int code), {
     if (Module.onRunEnded) Module.onRunEnded(code);
 });
 
+// A fast-forwarded run (headless=1 in the page's address) plays frames for this long in each of
+// the browser's frames, drawing none but the last: the page stays responsive meanwhile.
+constexpr auto kFastForwardSlice = std::chrono::milliseconds(20);
+
+struct BrowserRun {
+    std::unique_ptr<ActiveRun> active;
+    bool fastForward = false;
+};
+
 void BrowserFrame(void* data) {
-    auto* active = static_cast<ActiveRun*>(data);
-    const std::optional<int> done = active->loop->Step();
+    auto* browserRun = static_cast<BrowserRun*>(data);
+    ActiveRun* active = browserRun->active.get();
+    std::optional<int> done = active->loop->Step();
+    if (browserRun->fastForward) {
+        const auto until = std::chrono::steady_clock::now() + kFastForwardSlice;
+        while (!done && std::chrono::steady_clock::now() < until)
+            done = active->loop->Step();
+    }
     if (!done) return;
     emscripten_cancel_main_loop();
     const int code = FinishRun(*active, *done);
-    delete active;
+    delete browserRun;
     TellPageRunEnded(code);
 }
 }  // namespace
 
 int StartBrowserRun(const RunOptions& given) {
-    auto active = std::make_unique<ActiveRun>(given);
-    active->options.headless = false;  // the page is the window
-    if (const std::optional<int> stopped = StartRun(*active)) {
-        if (active->run) return FinishRun(*active, *stopped);
+    auto browserRun = std::make_unique<BrowserRun>();
+    browserRun->active = std::make_unique<ActiveRun>(given);
+    ActiveRun& active = *browserRun->active;
+    // The page is the window; "headless" there means fast-forward: as many fixed 1/60 s frames
+    // as fit in each of the browser's frames, only the last one drawn.
+    browserRun->fastForward = given.headless;
+    active.options.headless = false;
+    if (browserRun->fastForward && !active.options.screenshot.empty()) return 2;
+    if (const std::optional<int> stopped = StartRun(active)) {
+        if (active.run) return FinishRun(active, *stopped);
         return *stopped;
     }
-    if (!active->loop) return 3;
+    if (!active.loop) return 3;
+    if (browserRun->fastForward) active.loop->DrawOnlyTheLastFrame();
     // 0 frames per second: once per display refresh (requestAnimationFrame). The run lives on
     // after main returns, until its last frame.
-    emscripten_set_main_loop_arg(BrowserFrame, active.release(), 0, 0);
+    emscripten_set_main_loop_arg(BrowserFrame, browserRun.release(), 0, 0);
     return 0;
 }
 #endif

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::array<std::string_view, 9> kValued = {"scene",  "bot",     "level", "levels", "seed",
                                                      "frames", "seconds", "msaa",  "size"};
-constexpr std::array<std::string_view, 3> kFlags = {"mute", "no-shadows", "help"};
+constexpr std::array<std::string_view, 4> kFlags = {"mute", "no-shadows", "headless", "help"};
 
 bool Contains(const auto& list, std::string_view key) {
     return std::find(list.begin(), list.end(), key) != list.end();

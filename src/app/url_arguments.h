@@ -17,7 +17,8 @@ inline constexpr const char* kBrowserSaveDir = "/save";
 /// own: trace=console writes the trace lines to the console (one line each), and save=1 keeps an
 /// autopilot or chosen-level run's progress in the player's store instead of a fresh one. Keys
 /// the page cannot offer (files of the machine: input, record, screenshot, content, save-dir)
-/// are refused. Percent escapes and '+' decode as in a form.
+/// are refused. headless=1 fast-forwards the page's run (drawing only its last frame). Percent
+/// escapes and '+' decode as in a form.
 std::vector<std::string> ArgumentsFromQuery(std::string_view query, std::string* error);
 
 }  // namespace em::app

@@ -220,9 +220,8 @@ TEST(CommandLine, CtrlCStopsAHeadlessRunWithItsSummary) {
 TEST(CommandLine, TraceToStandardOutputIsOneRecordALineBesideTheSummary) {
     const fs::path dir = test::FreshFolder("em_cli_trace_stdout");
     fs::create_directories(dir);
-    Child child = Child::Start({"--headless", "--scene", "Sandbox", "--frames", "130",
-                                "--content", (fs::path(EM_SOURCE_DIR) / "content").string(),
-                                "--trace", "-"},
+    Child child = Child::Start({"--headless", "--scene", "Sandbox", "--frames", "130", "--content",
+                                (fs::path(EM_SOURCE_DIR) / "content").string(), "--trace", "-"},
                                dir);
     EXPECT_EQ(child.Wait(), 0);
     const std::string out = Child::Read(child.out);

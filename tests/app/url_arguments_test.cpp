@@ -28,7 +28,7 @@ TEST(UrlArguments, QueriesBecomeOptionsInOrder) {
         {"?save=0", {}},
         // Flags: present, 1, true and on switch them on; 0, false and off leave them out.
         {"?mute", {"--mute"}},
-        {"?mute=1&no-shadows=true", {"--mute", "--no-shadows"}},
+        {"?mute=1&no-shadows=true&headless", {"--mute", "--no-shadows", "--headless"}},
         {"?mute=0&no-shadows=off", {}},
         // Form decoding, and empty parts between ampersands skipped.
         {"?scene=Runner%20Demo&&size=540x960", {"--scene", "Runner Demo", "--size", "540x960"}},

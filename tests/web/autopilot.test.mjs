@@ -6,7 +6,8 @@ import { after, before, test } from "node:test";
 import { nativeTrace, openBrowser, runEnded, serve, traceRecords } from "./harness.mjs";
 
 const run = ["--bot", "good", "--level", "0", "--levels", "1", "--seed", "3"];
-const query = "?scene=Game&bot=good&level=0&levels=1&seed=3&trace=console&mute=1";
+// Fast-forwarded (headless=1): the same fixed frames, only the last one drawn.
+const query = "?scene=Game&bot=good&level=0&levels=1&seed=3&trace=console&mute=1&headless=1";
 // The events one game logic decides; sounds, haptics and coins' flight are its echoes.
 const decided = new Set(["level_start", "gate_hit", "mining_gate", "blocks_hit", "blocks_shatter",
                          "shaft_step", "gem_paid", "ending_start", "ending_win", "level_end", "gain_paid"]);

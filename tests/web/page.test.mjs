@@ -65,12 +65,12 @@ test("a touch drag steers the runner to either side, a tap on pause pauses", { t
   // The first touch starts the run; holding it far right takes the right gate, then far left
   // the left one.
   let from = lines.length;
-  await drag(w / 2, w * 0.95, h * 0.7);
+  await drag(w * 0.3, w * 0.98, h * 0.7);
   const right = await traced(lines, (r) => r.event === "gate_hit", from, 120000);
   await touch.touchEnd();
   assert.equal(right.gate, "Right");
   from = lines.length;
-  await drag(w / 2, w * 0.05, h * 0.7);
+  await drag(w * 0.98, w * 0.02, h * 0.7);
   const left = await traced(lines, (r) => r.event === "gate_hit", from, 120000);
   await touch.touchEnd();
   assert.equal(left.gate, "Left");

@@ -26,7 +26,7 @@ const readStore = (page) =>
 test("after a win, a reload shows level 2 and the money won", { timeout: 600000 }, async () => {
   const { page, console: lines } = browser;
   // The autopilot plays level 1 into the player's own store (save=1).
-  await page.goto(server.url + "?scene=Game&bot=good&level=0&levels=1&seed=3&mute=1&save=1&trace=console");
+  await page.goto(server.url + "?scene=Game&bot=good&level=0&levels=1&seed=3&mute=1&save=1&trace=console&headless=1");
   assert.equal(await runEnded(page, 540000), 0, lines.slice(-20).join("\n"));
   const won = traceRecords(lines).find((r) => r.event === "level_end");
   assert.equal(won?.won, true);
