@@ -55,8 +55,12 @@ void NullRenderBackend::Render(const RenderFrame&) {
     ++frames_;
 }
 
-bool NullRenderBackend::Screenshot(const std::string& pngPath) {
-    spdlog::warn("Screenshot {}: the headless renderer has no pixels", pngPath);
+bool NullRenderBackend::Screenshot(const std::string& pngPath, std::string* error) {
+    const std::string why = pngPath + ": the headless renderer has no pixels";
+    if (error)
+        *error = why;
+    else
+        spdlog::warn("Screenshot {}", why);
     return false;
 }
 
