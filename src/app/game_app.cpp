@@ -11,9 +11,12 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
+#include "app/level_progress_bar.h"
+#include "app/upgrade_effect_text.h"
 
 #include "bot/autopilot.h"
 #include "bot/level_series.h"
@@ -299,6 +302,9 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterEndScreenTypes();
+    RegisterLevelProgressTypes();
+    RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
 }
 
