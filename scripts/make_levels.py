@@ -351,7 +351,7 @@ def level(n, lv):
         kids.append({"name": name, "position": [p[0], p[1] + 1, p[2]], "rotation": [0, yaw, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4]},
             {"type": "DataCollectible", "myType": "DATA", "hitColor": [0.3, 0.85, 1, 0.55],
-             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "UpdateEvolutionUnit",
+             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "CollectUnits",
                               "arg": units},
                              {"target": {"ref": name + "/Mesh"}, "call": "SetActive", "arg": False}]}],
             "children": [{"name": "Mesh", "components": [
