@@ -13,9 +13,12 @@
 #include <optional>
 #include <system_error>
 #include "app/audio_output.h"
+#include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
+#include "app/level_progress_bar.h"
+#include "app/upgrade_effect_text.h"
 
 #include "bot/autopilot.h"
 #include "bot/level_series.h"
@@ -302,6 +305,9 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterEndScreenTypes();
+    RegisterLevelProgressTypes();
+    RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
 }
 
