@@ -7,8 +7,8 @@ namespace em::app {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kValued = {"scene",  "bot",     "level", "levels", "seed",
-                                                     "frames", "seconds", "msaa",  "size"};
+constexpr std::array<std::string_view, 10> kValued = {"scene",  "bot",     "level", "levels", "seed",
+                                                      "frames", "seconds", "msaa",  "aa",     "size"};
 constexpr std::array<std::string_view, 4> kFlags = {"mute", "no-shadows", "headless", "help"};
 
 bool Contains(const auto& list, std::string_view key) {
