@@ -4,6 +4,7 @@
 
 #include "economy/money_manager.h"
 #include "economy/unit_conversion.h"
+#include "foundations/value_traits.h"
 #include "platform/content/reflection.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -24,7 +25,7 @@ void EndingGainManager::OnFirstFrame() {
 }
 
 void EndingGainManager::TakeStartMoney() {
-    startMoney = PlayerMoney ? static_cast<int>(PlayerMoney->VisualValue()) : 0;
+    startMoney = PlayerMoney ? SaturatingTruncate(PlayerMoney->VisualValue()) : 0;
     paid_ = false;
 }
 
@@ -33,7 +34,8 @@ void EndingGainManager::SetGain() {
         Log::Error("EndingGainManager: no PlayerMoney is set; the gain reads 0", this);
         gainAmount = 0;
     } else {
-        gainAmount = static_cast<int>(PlayerMoney->VisualValue()) - startMoney;
+        // A full purse gains nothing more: the difference is taken inside the int range.
+        gainAmount = SaturatingSubtract(SaturatingTruncate(PlayerMoney->VisualValue()), startMoney);
     }
     if (Text* label = cashGainText.Get())
         label->SetText("+" + UnitConversion::ConvertNumber(static_cast<float>(gainAmount)) + "$");
@@ -49,7 +51,8 @@ void EndingGainManager::Pay() {
     if (manager->moneyData && manager->moneyData == PlayerMoney) {
         // The in-level money was raised on the stored item itself: its Value already holds the
         // earnings, so adding the gain again would pay the level twice. Storing is enough.
-        const int unstored = manager->moneyData->Value() - MoneyManager::StoredMoney();
+        const int unstored =
+            SaturatingSubtract(manager->moneyData->Value(), MoneyManager::StoredMoney());
         if (Trace::Enabled())
             Trace::Write("gain_paid", {{"gain", gainAmount}, {"stored", unstored}});
         manager->AddMoney(0, false, true);

@@ -1,11 +1,15 @@
 #include "platform/content/content_loader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
-#include "platform/content/loader_internal.h"
 #include "platform/content/display_settings.h"
+#include "platform/content/loader_internal.h"
 
 namespace em {
 
@@ -38,6 +42,31 @@ bool NestedTooDeep(const nlohmann::json& value, int depth, std::string& path) {
         }
     }
     return false;
+}
+
+// Every number the game reads from content ends up in a float or an integer: one beyond float
+// range (1e300) would turn infinite without a word, and an infinite speed or position never
+// arrives anywhere. Adds the JSON pointer of each such number to `paths` (depth is bounded by
+// NestedTooDeep, which runs first).
+void NumbersBeyondFloat(const nlohmann::json& value, const std::string& path,
+                        std::vector<std::pair<std::string, double>>& found) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+            found.emplace_back(path, d);
+    } else if (value.is_object()) {
+        for (const auto& [key, child] : value.items()) {
+            std::string escaped;  // JSON pointer: "~" and "/" in a key are written ~0 and ~1
+            for (char c : key)
+                escaped += c == '~'   ? std::string("~0")
+                           : c == '/' ? std::string("~1")
+                                      : std::string(1, c);
+            NumbersBeyondFloat(child, path + "/" + escaped, found);
+        }
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i)
+            NumbersBeyondFloat(value[i], path + "/" + std::to_string(i), found);
+    }
 }
 
 }  // namespace
@@ -256,7 +285,13 @@ bool ContentLoader::ReadJson(const std::string& key, const fs::path& absolute, J
                               " levels deep (objects and arrays inside each other)"});
         return false;
     }
-    return true;
+    std::vector<std::pair<std::string, double>> beyond;
+    NumbersBeyondFloat(out, "", beyond);
+    for (const auto& [path, number] : beyond)
+        errors.push_back(
+            {key, path,
+             fmt::format("number {} is beyond the range of a float (about 3.4e38)", number)});
+    return beyond.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "number_out_of_range",
             {{"templates/a.json", "", "number out of range: number overflow parsing '1e400'"}}},
+        // A number a float cannot hold would become infinite: each is named, in every file.
+        BrokenCase{
+            "number_beyond_float",
+            {{"templates/a.json", "/position/1", "number 1e+300 is beyond the range of a float"},
+             {"templates/a.json", "/children/0/scale", "number -3.5e+38 is beyond"},
+             {"data/X.json", "/defaultValue", "number 1e+39 is beyond"}}},
         BrokenCase{"nested_too_deep",
                    {{"templates/a.json", NestedPath(50), "nested more than 100 levels deep"}}},
         BrokenCase{"unknown_asset_type",
