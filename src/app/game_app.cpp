@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/audio_output.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
@@ -24,7 +25,6 @@
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
-#include "platform/audio/audio_device.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -208,7 +208,7 @@ int HeadlessLoop(Run& run) {
     return 0;
 }
 
-int WindowLoop(Run& run, Window& window) {
+int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
     WindowInput windowInput;
     if (!run.HasOwnInput()) run.Plug(&windowInput);
     RenderBackend& backend = window.Backend();
@@ -250,6 +250,7 @@ int WindowLoop(Run& run, Window& window) {
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
         run.Frame(fixedStep ? kHeadlessFrame : real);
+        audio.Update();  // the sound may have been switched on in the settings
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
@@ -302,13 +303,17 @@ void RegisterGameTypes() {
     RegisterGameCameraTypes();
 }
 
+glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
+                     std::string_view scene) {
+    return options.width > 0 && options.height > 0 ? glm::ivec2(options.width, options.height)
+                                                   : display.SizeFor(scene);
+}
+
 WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display,
                                std::string_view scene) {
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    const glm::ivec2 size = options.width > 0 && options.height > 0
-                                ? glm::ivec2(options.width, options.height)
-                                : display.SizeFor(scene);
+    const glm::ivec2 size = RunScreen(options, display, scene);
     wo.width = size.x;
     wo.height = size.y;
     // An asked size is kept exactly (screenshots); the project's shrinks to fit the display.
@@ -382,7 +387,6 @@ int RunGame(const RunOptions& given) {
         return 2;
     }
     Engine& engine = session->GetEngine();
-    if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
     Run run{options, engine, std::move(script), -1, {}, {}, {}};
     if (!options.recordPath.empty()) run.recorder.emplace();
@@ -402,11 +406,8 @@ int RunGame(const RunOptions& given) {
     std::unique_ptr<Window> window;
     if (wantWindow) {
         std::string error;
-        std::vector<std::string> problems;  // the content load has reported them already
-        const DisplaySettings display = LoadDisplaySettings(
-            options.contentDir.empty() ? DefaultContentDir() : options.contentDir, problems);
-        window =
-            Window::Create(WindowOptionsFor(options, display, engine.ActiveScene().Name()), &error);
+        window = Window::Create(
+            WindowOptionsFor(options, session->Display(), engine.ActiveScene().Name()), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
@@ -416,17 +417,10 @@ int RunGame(const RunOptions& given) {
         }
     }
     if (window) session->Images().Upload(window->Backend());
-    // Only a run someone watches makes sound; headless and screenshot runs open no device.
-    std::unique_ptr<AudioDevice> audioDevice;
-    if (window && !options.Unattended()) {
-        std::string error;
-        audioDevice = OpenAudioDevice(session->Audio().GetMixer(), &error);
-        if (audioDevice) {
-            session->Audio().SetOutputOpen(true);
-        } else {
-            Log::Info("no sound: " + error);
-        }
-    }
+    // Only a window someone watches with the sound on opens the audio device.
+    auto audioOutput =
+        std::make_unique<AudioOutput>(session->Audio(), window && !options.Unattended());
+    audioOutput->Update();
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -439,7 +433,7 @@ int RunGame(const RunOptions& given) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
 
-    int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    int code = window ? WindowLoop(run, *window, *audioOutput) : HeadlessLoop(run);
     if (run.recorder) {
         bot::RecordingHeader header;
         header.seed = options.seed;
@@ -457,8 +451,7 @@ int RunGame(const RunOptions& given) {
         }
     }
     session->Images().Release();  // while the window's backend still exists
-    session->Audio().SetOutputOpen(false);
-    audioDevice.reset();  // its thread stops reading the mixer before the session goes
+    audioOutput.reset();          // its thread stops reading the mixer before the session goes
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",

@@ -64,6 +64,17 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
         // The level loader starts at the stored level number.
         Prefs::SetInt("CurrentLevelID", *options.level);
     }
+    // The screen is set before the first scene wakes: a headless run has the same screen as
+    // the window the same run would open, so scripted pixels land on the same spots.
+    std::vector<std::string> problems;  // the content load has reported them already
+    s->display_ = LoadDisplaySettings(contentDir, problems);
+    const ContentScene* first =
+        s->content_.database->SceneCount() > 0 ? s->content_.database->SceneAt(0) : nullptr;
+    s->engine_->GetInput().screenSize =
+        RunScreen(options, s->display_,
+                  !options.scene.empty() ? std::string_view(options.scene)
+                  : first                ? std::string_view(first->name)
+                                         : std::string_view());
     s->scenes_ = std::make_unique<SceneManager>(*s->content_.database);
     const bool loaded = options.scene.empty() ? s->scenes_->LoadSceneNow(0)
                                               : s->scenes_->LoadSceneNow(options.scene);

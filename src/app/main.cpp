@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
                    throw CLI::ValidationError("--size",
                                               "expected WIDTHxHEIGHT (64..8192), got '" + v + "'");
            },
-           "Window size in pixels, WIDTHxHEIGHT (default: 540x960, portrait)")
+           "The run's screen in pixels, WIDTHxHEIGHT, in a window or headless (default: " +
+               em::app::DescribeScreenSizes(contentDefault) + ")")
         ->type_name("WxH");
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
         ->check(CLI::Range(0, 16));

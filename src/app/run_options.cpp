@@ -1,11 +1,14 @@
 #include "app/run_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "platform/content/display_settings.h"
 
 namespace em::app {
 
@@ -125,6 +128,25 @@ std::vector<std::string> ListSceneNames(const fs::path& contentDir) {
             names.push_back(file.stem().string());
     }
     return names;
+}
+
+std::string DescribeScreenSizes(const fs::path& contentDir) {
+    std::vector<std::string> problems;
+    const DisplaySettings display = LoadDisplaySettings(contentDir, problems);
+    auto size = [](glm::ivec2 s) { return std::to_string(s.x) + "x" + std::to_string(s.y); };
+    std::string text = size(display.size);
+    // Scenes grouped by their size, in the order the project names them.
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (const auto& [scene, sceneSize] : display.sceneSizes) {
+        const std::string s = size(sceneSize);
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {s, ""});
+        it->second += (it->second.empty() ? "" : ", ") + scene;
+    }
+    for (const auto& [s, scenes] : groups)
+        text += "; " + s + " for " + scenes;
+    return text;
 }
 
 }  // namespace em::app
