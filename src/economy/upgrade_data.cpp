@@ -15,10 +15,11 @@
 namespace em {
 
 void UpgradeData::Reflect(TypeBuilder<UpgradeData>& t) {
-    t.Field("baseValue", &UpgradeData::baseValue)
-        .Field("increaseValuePerLevel", &UpgradeData::increaseValuePerLevel)
-        .Field("baseMoneyCost", &UpgradeData::baseMoneyCost)
-        .Field("increaseMoneyCostPerLevel", &UpgradeData::increaseMoneyCostPerLevel)
+    t.Field("baseValue", &UpgradeData::baseValue, {-1'000'000, 1'000'000})
+        .Field("increaseValuePerLevel", &UpgradeData::increaseValuePerLevel,
+               {-1'000'000, 1'000'000})
+        .Field("baseMoneyCost", &UpgradeData::baseMoneyCost, {0, 1e9})
+        .Field("increaseMoneyCostPerLevel", &UpgradeData::increaseMoneyCostPerLevel, {0, 1'000'000})
         .Field("upgrade_visualName", &UpgradeData::upgrade_visualName)
         .Field("upgrade_iconSprite", &UpgradeData::upgrade_iconSprite)
         .Field("upgrade_NAME_PLAYPREF", &UpgradeData::upgrade_NAME_PLAYPREF)

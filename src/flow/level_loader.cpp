@@ -17,7 +17,7 @@ void LevelLoader::Reflect(TypeBuilder<LevelLoader>& t) {
     t.Field("levelsBank", &LevelLoader::levelsBank)
         .Field("levelID", &LevelLoader::levelID)
         .Field("forceLoadLevel", &LevelLoader::forceLoadLevel)
-        .Field("forcedLevelID", &LevelLoader::forcedLevelID)
+        .Field("forcedLevelID", &LevelLoader::forcedLevelID, {0, LevelsBank::kMaxLevelID})
         .Field("_currentLevelTexts", &LevelLoader::_currentLevelTexts)
         .Operation("SetLevel", &LevelLoader::SetLevel)
         .Operation("NextLevel", &LevelLoader::NextLevel)

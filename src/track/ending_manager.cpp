@@ -25,7 +25,7 @@ void EndingManager::Reflect(TypeBuilder<EndingManager>& t) {
     t.Field("_minePivot", &EndingManager::_minePivot)
         .Field("_blocks", &EndingManager::_blocks)
         .Field("playerEvolutionUnitData", &EndingManager::playerEvolutionUnitData)
-        .Field("losePerMine", &EndingManager::losePerMine)
+        .Field("losePerMine", &EndingManager::losePerMine, {0, 1'000'000})
         .Field("onStartEnding", &EndingManager::onStartEnding)
         .Operation("EndingTrigger", &EndingManager::EndingTrigger);
 }
@@ -105,8 +105,8 @@ Sequence EndingManager::EOlLoop() {
         if (Player* player = Player::Instance()) player->SetObject(true);
         if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) {
             // The step's money springs out of the group as coins for the counter.
-            Blocks::BurstCoins(g->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f),
-                               money, pc ? &pc->GetTransform() : nullptr);
+            Blocks::BurstCoins(g->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f), money,
+                               pc ? &pc->GetTransform() : nullptr);
             g->Shatter(false);
         }
         if (pc) {
