@@ -282,7 +282,7 @@ def scenery(lv, pts, hills):
     kinds = {"trees": ["tree"] * 3 + ["rock"], "rocks": ["rock"] * 3 + ["tree"],
              "crystals": ["crystal"] * 2 + ["rock"], "mixed": ["tree", "rock", "crystal"]}[lv["scenery"]]
     z = -10.0
-    while z < L - 10:
+    while z < L + 40:  # on past the end: the last stretch and the shaft have trees and rocks too
         for side in (-1, 1):
             if rnd.random() < 0.35:
                 continue
@@ -351,7 +351,7 @@ def level(n, lv):
         kids.append({"name": name, "position": [p[0], p[1] + 1, p[2]], "rotation": [0, yaw, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4]},
             {"type": "DataCollectible", "myType": "DATA", "hitColor": [0.3, 0.85, 1, 0.55],
-             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "UpdateEvolutionUnit",
+             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "CollectUnits",
                               "arg": units},
                              {"target": {"ref": name + "/Mesh"}, "call": "SetActive", "arg": False}]}],
             "children": [{"name": "Mesh", "components": [

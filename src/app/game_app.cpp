@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,9 +13,12 @@
 #include <optional>
 #include <system_error>
 #include "app/audio_output.h"
+#include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
+#include "app/level_progress_bar.h"
+#include "app/upgrade_effect_text.h"
 
 #include "bot/autopilot.h"
 #include "bot/level_series.h"
@@ -26,6 +30,7 @@
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
 #include "platform/content/content.h"
+#include "platform/core/bounded_read.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine/engine.h"
@@ -300,6 +305,9 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterEndScreenTypes();
+    RegisterLevelProgressTypes();
+    RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
 }
 
@@ -339,13 +347,18 @@ int RunGame(const RunOptions& given) {
         return 2;
     }
     // The input script is read before anything that could write to the save folder: a refused
-    // run leaves the player's progress byte for byte as it was.
+    // run leaves the player's progress byte for byte as it was. It is read once: a pipe
+    // (--input <(...)) has nothing left for a second read.
     std::optional<ScriptedInput> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        script = ScriptedInput::FromFile(options.inputScript, &error);
+        const std::string name = options.inputScript.string();
+        const BoundedRead read =
+            ReadBounded(options.inputScript, ScriptedInput::kMaxBytes, /*allowPipe=*/true);
+        if (!read.Ok()) error = name + " " + read.problem;
+        if (read.Ok()) script = ScriptedInput::FromText(read.text, name, &error);
         const std::optional<bot::ScriptSettings> settings =
-            script ? bot::ReadScriptSettings(options.inputScript, &error) : std::nullopt;
+            script ? bot::ReadScriptSettings(read.text, name, &error) : std::nullopt;
         if (!script || !settings) {
             std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
             return 2;
@@ -428,7 +441,8 @@ int RunGame(const RunOptions& given) {
     } else if (!window && !options.seconds && run.series) {
         // Levels in a row end the run themselves; this only stops one that got stuck (three
         // minutes of game time per attempt, two attempts per level).
-        run.frameLimit = int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60;
+        run.frameLimit =
+            std::min(int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60, bot::kMaxFrames);
     } else if (!window && !options.seconds) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
@@ -460,8 +474,15 @@ int RunGame(const RunOptions& given) {
     }
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
+    const std::string unsaved = session->Close();
     session.reset();
-    Trace::Close();
+    // Output that did not reach its file makes the run a failure, each said in one line: the
+    // trace by its own error, the progress here (a player closing the window hears of it).
+    if (!Trace::Close() && code == 0) code = 3;
+    if (!unsaved.empty()) {
+        std::fprintf(stderr, "epoch-miner: your progress was %s\n", unsaved.c_str());
+        if (code == 0) code = 3;
+    }
     DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;
 }

@@ -104,13 +104,23 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
     return s;
 }
 
-GameSession::~GameSession() {
-    if (engine_ && scenes_) engine_->ResetScene("Shutdown");
+std::string GameSession::Close() {
+    if (!engine_) return {};
+    if (scenes_) engine_->ResetScene("Shutdown");
     scenes_.reset();
     content_ = LoadResult{};
     images_.reset();
     audio_.reset();
+    // The last save, after every destroy hook has had its say.
+    PreferenceStore& store = engine_->Preferences();
+    store.Flush();
+    std::string problem = store.SaveProblem();
     engine_.reset();
+    return problem;
+}
+
+GameSession::~GameSession() {
+    Close();
 }
 
 }  // namespace em::app

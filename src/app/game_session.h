@@ -25,8 +25,12 @@ class GameSession {
     static std::unique_ptr<GameSession> Open(const RunOptions& options,
                                              const std::filesystem::path& saveDir,
                                              std::string* error);
-    /// The scene goes first, while the data assets its components listen to are still alive;
-    /// then the content; then the engine, which writes the preferences one last time.
+    /// Ends the game: the scene goes first, while the data assets its components listen to are
+    /// still alive; then the content; then the engine, after the preferences are written one
+    /// last time. Empty when the progress is on disk (or there was nothing to save), else the
+    /// store's "not saved to FILE: why". Only the first call does anything.
+    std::string Close();
+    /// Closes the game if Close was not called.
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

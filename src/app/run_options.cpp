@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/content/display_settings.h"
+#include "platform/core/safe_file.h"
 
 namespace em::app {
 
@@ -83,13 +84,17 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 namespace {
 
 // The folder a file option writes into must already be there: a typo in a path should not
-// quietly grow a tree of folders.
+// quietly grow a tree of folders. What stands at the name must be something a run may replace
+// (nothing, a regular file, a link to one): a run is not worth starting when its output would be
+// refused at the end.
 std::string CheckFolderOf(const char* option, const fs::path& file) {
     if (file.empty()) return {};
     const fs::path folder = file.parent_path();
-    if (folder.empty()) return {};  // the current folder
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return {};
+    if (folder.empty() || fs::is_directory(folder, ec)) {  // empty: the current folder
+        const std::string refused = RefusedTarget(file);
+        return refused.empty() ? std::string() : std::string(option) + ": " + refused;
+    }
     const char* what = fs::exists(folder, ec) ? "is not a folder" : "does not exist";
     return std::string(option) + ": the folder '" + folder.string() + "' " + what +
            " (no folder is created for " + file.filename().string() + ")";

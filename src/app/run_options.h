@@ -66,9 +66,10 @@ std::filesystem::path DefaultSaveDir();
 /// the content installed beside the program (<prefix>/share/epoch-miner/content).
 std::filesystem::path DefaultContentDir();
 
-/// Checks that the files the run will write (--trace, --screenshot) can be made: their folder
-/// must exist (no folder is created for them). Empty when fine, else one message naming the
-/// option and the folder.
+/// Checks that the files the run will write (--trace, --screenshot, --record) can be made: their
+/// folder must exist (no folder is created for them) and nothing may stand at the name but a
+/// regular file or a link to one. Empty when fine, else one message naming the option and what
+/// is wrong.
 std::string CheckOutputFolders(const RunOptions& options);
 
 /// The names of the scenes that contentDir/project.json lists, in build order (a scene's

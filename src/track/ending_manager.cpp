@@ -10,6 +10,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/tween/transform_tweens.h"
 #include "player/evolution_unit_manager.h"
@@ -119,6 +120,16 @@ Sequence EndingManager::EOlLoop() {
     }
 }
 
+void EndingObjectVisualizer::Reflect(TypeBuilder<EndingObjectVisualizer>& t) {
+    t.Field("spinSpeed", &EndingObjectVisualizer::spinSpeed)
+        .Operation("Toggle", &EndingObjectVisualizer::Toggle);
+}
+
+void EndingObjectVisualizer::OnFrame() {
+    if (GameObject* shown = shown_.Get())
+        shown->GetTransform().Rotate({0.0f, spinSpeed * Time::DeltaTime(), 0.0f});
+}
+
 void EndingObjectVisualizer::Toggle() {
     const Player* player = Player::Instance();
     const ObjectData* data = player ? player->GetCurrentObjectData() : nullptr;
@@ -126,7 +137,8 @@ void EndingObjectVisualizer::Toggle() {
         Log::Warning("EndingObjectVisualizer: the player carries no object to show", this);
         return;
     }
-    Instantiate(data->prefab, &GetTransform());
+    if (GameObject* earlier = shown_.Get()) Destroy(earlier);
+    shown_ = Instantiate(data->prefab, &GetTransform());
 }
 
 }  // namespace em
