@@ -151,7 +151,7 @@ TEST(LevelWiring, TheWinPanelShowsExactlyWhatTheLevelStoresAfterAMiningStopAndPu
             ASSERT_TRUE(game.Play(
                 kWinningLine, [&] { return game.State() == "Win"; }, 70.0))
                 << "state " << game.State();
-            game.Frames(60);  // the panel is up; anything still flying lands
+            game.Frames(120);  // the panel has counted its figures up; anything flying has landed
             EndingGainManager* gain = Only<EndingGainManager>(game);
             ASSERT_NE(gain, nullptr);
             const int shown = gain->GainAmount();
