@@ -40,6 +40,32 @@ TEST(AutopilotLabels, ReadsNumbersAsTheGameWritesThem) {
     }
 }
 
+TEST(AutopilotLabels, ReadsAGateAsWhatItDoesToTheUnits) {
+    const struct {
+        const char* text;
+        double units;
+        std::optional<double> change;
+    } cases[] = {
+        {"+40$", 300, 40.0},
+        {"-20$", 300, -20.0},
+        {"x2", 300, 300.0},
+        {"x3", 0, 0.0},
+        {"\u00F7"
+         "2",
+         301, -151.0},
+        {"\u00F7"
+         "3",
+         2, -2.0},
+        {"x", 300, std::nullopt},
+        {"\u00F7", 300, std::nullopt},
+        {"x0", 300, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GateLabelChange(c.text, c.units), c.change);
+    }
+}
+
 TEST(AutopilotChoice, GatesObstaclesAndMiningGatesByStyle) {
     const Seen addLeft{10.0f, -1.5f, 20.0}, removeRight{10.0f, 1.5f, -5.0};
     const Seen smallRight{10.0f, 1.5f, 10.0}, bigLeft{10.2f, -1.5f, 40.0};
