@@ -530,7 +530,7 @@ def level(n, lv):
         kids.append({"name": name, "position": [p[0], p[1] + 1, p[2]], "rotation": [0, yaw, 0], "components": [
             {"type": "BoxCollider", "isTrigger": True, "size": [1.4, 2, 1.4]},
             {"type": "DataCollectible", "myType": "DATA", "hitColor": [0.3, 0.85, 1, 0.55],
-             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "UpdateEvolutionUnit",
+             "onTriggered": [{"target": {"find": "EvolutionUnitManager"}, "call": "CollectUnits",
                               "arg": units},
                              {"target": {"ref": name + "/Mesh"}, "call": "SetActive", "arg": False}]}],
             "children": [{"name": "Mesh", "components": [
@@ -561,6 +561,9 @@ def level(n, lv):
         {"name": "WallL", "position": [-2.6, wy, 4], "scale": [0.6, wh, 5], "components": [mr(wall)]},
         {"name": "WallR", "position": [2.6, wy, 4], "scale": [0.6, wh, 5], "components": [mr(wall)]},
         {"name": "WallBack", "position": [0, wy, 6.8], "scale": [5.8, wh, 0.6], "components": [mr(wall)]},
+        # The near side too: the camera sinks into the shaft with the runner, and sees walls
+        # all round, never the space under the ground.
+        {"name": "WallFront", "position": [0, wy, 1.2], "scale": [5.8, wh, 0.6], "components": [mr(wall)]},
         {"name": "Floor", "position": [0, -depth - 0.9, 4], "scale": [5.8, 0.4, 6], "components": [mr(wall)]}]
     kids.append({"name": "Shaft", "position": [end[0], 0, sz], "components": [
         {"type": "EndingManager", "_minePivot": {"ref": "Shaft/Top"},

@@ -1,6 +1,7 @@
 #include "app/game_app.h"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include "app/audio_output.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
@@ -24,8 +26,8 @@
 #include "foundations/blackboard.h"
 #include "foundations/foundations_types.h"
 #include "foundations/save_data.h"
-#include "platform/audio/audio_device.h"
 #include "platform/content/content.h"
+#include "platform/core/bounded_read.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
 #include "platform/engine/engine.h"
@@ -208,7 +210,7 @@ int HeadlessLoop(Run& run) {
     return 0;
 }
 
-int WindowLoop(Run& run, Window& window) {
+int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
     WindowInput windowInput;
     if (!run.HasOwnInput()) run.Plug(&windowInput);
     RenderBackend& backend = window.Backend();
@@ -250,6 +252,7 @@ int WindowLoop(Run& run, Window& window) {
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
         run.Frame(fixedStep ? kHeadlessFrame : real);
+        audio.Update();  // the sound may have been switched on in the settings
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
@@ -302,13 +305,17 @@ void RegisterGameTypes() {
     RegisterGameCameraTypes();
 }
 
+glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
+                     std::string_view scene) {
+    return options.width > 0 && options.height > 0 ? glm::ivec2(options.width, options.height)
+                                                   : display.SizeFor(scene);
+}
+
 WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display,
                                std::string_view scene) {
     WindowOptions wo;
     wo.fullscreen = options.fullscreen;
-    const glm::ivec2 size = options.width > 0 && options.height > 0
-                                ? glm::ivec2(options.width, options.height)
-                                : display.SizeFor(scene);
+    const glm::ivec2 size = RunScreen(options, display, scene);
     wo.width = size.x;
     wo.height = size.y;
     // An asked size is kept exactly (screenshots); the project's shrinks to fit the display.
@@ -334,13 +341,18 @@ int RunGame(const RunOptions& given) {
         return 2;
     }
     // The input script is read before anything that could write to the save folder: a refused
-    // run leaves the player's progress byte for byte as it was.
+    // run leaves the player's progress byte for byte as it was. It is read once: a pipe
+    // (--input <(...)) has nothing left for a second read.
     std::optional<ScriptedInput> script;
     if (!options.inputScript.empty()) {
         std::string error;
-        script = ScriptedInput::FromFile(options.inputScript, &error);
+        const std::string name = options.inputScript.string();
+        const BoundedRead read =
+            ReadBounded(options.inputScript, ScriptedInput::kMaxBytes, /*allowPipe=*/true);
+        if (!read.Ok()) error = name + " " + read.problem;
+        if (read.Ok()) script = ScriptedInput::FromText(read.text, name, &error);
         const std::optional<bot::ScriptSettings> settings =
-            script ? bot::ReadScriptSettings(options.inputScript, &error) : std::nullopt;
+            script ? bot::ReadScriptSettings(read.text, name, &error) : std::nullopt;
         if (!script || !settings) {
             std::fprintf(stderr, "epoch-miner: bad input script: %s\n", error.c_str());
             return 2;
@@ -382,7 +394,6 @@ int RunGame(const RunOptions& given) {
         return 2;
     }
     Engine& engine = session->GetEngine();
-    if (options.width > 0) engine.GetInput().screenSize = {options.width, options.height};
 
     Run run{options, engine, std::move(script), -1, {}, {}, {}};
     if (!options.recordPath.empty()) run.recorder.emplace();
@@ -402,11 +413,8 @@ int RunGame(const RunOptions& given) {
     std::unique_ptr<Window> window;
     if (wantWindow) {
         std::string error;
-        std::vector<std::string> problems;  // the content load has reported them already
-        const DisplaySettings display = LoadDisplaySettings(
-            options.contentDir.empty() ? DefaultContentDir() : options.contentDir, problems);
-        window =
-            Window::Create(WindowOptionsFor(options, display, engine.ActiveScene().Name()), &error);
+        window = Window::Create(
+            WindowOptionsFor(options, session->Display(), engine.ActiveScene().Name()), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
@@ -416,17 +424,10 @@ int RunGame(const RunOptions& given) {
         }
     }
     if (window) session->Images().Upload(window->Backend());
-    // Only a run someone watches makes sound; headless and screenshot runs open no device.
-    std::unique_ptr<AudioDevice> audioDevice;
-    if (window && !options.Unattended()) {
-        std::string error;
-        audioDevice = OpenAudioDevice(session->Audio().GetMixer(), &error);
-        if (audioDevice) {
-            session->Audio().SetOutputOpen(true);
-        } else {
-            Log::Info("no sound: " + error);
-        }
-    }
+    // Only a window someone watches with the sound on opens the audio device.
+    auto audioOutput =
+        std::make_unique<AudioOutput>(session->Audio(), window && !options.Unattended());
+    audioOutput->Update();
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -434,12 +435,13 @@ int RunGame(const RunOptions& given) {
     } else if (!window && !options.seconds && run.series) {
         // Levels in a row end the run themselves; this only stops one that got stuck (three
         // minutes of game time per attempt, two attempts per level).
-        run.frameLimit = int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60;
+        run.frameLimit =
+            std::min(int64_t{options.levels.value_or(1)} * 2 * 3 * 60 * 60, bot::kMaxFrames);
     } else if (!window && !options.seconds) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
 
-    int code = window ? WindowLoop(run, *window) : HeadlessLoop(run);
+    int code = window ? WindowLoop(run, *window, *audioOutput) : HeadlessLoop(run);
     if (run.recorder) {
         bot::RecordingHeader header;
         header.seed = options.seed;
@@ -457,8 +459,7 @@ int RunGame(const RunOptions& given) {
         }
     }
     session->Images().Release();  // while the window's backend still exists
-    session->Audio().SetOutputOpen(false);
-    audioDevice.reset();  // its thread stops reading the mixer before the session goes
+    audioOutput.reset();          // its thread stops reading the mixer before the session goes
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",
@@ -467,8 +468,15 @@ int RunGame(const RunOptions& given) {
     }
     PrintSummary(run);
     Trace::Write("end", {{"frames", engine.GetTime().frameCount}});
+    const std::string unsaved = session->Close();
     session.reset();
-    Trace::Close();
+    // Output that did not reach its file makes the run a failure, each said in one line: the
+    // trace by its own error, the progress here (a player closing the window hears of it).
+    if (!Trace::Close() && code == 0) code = 3;
+    if (!unsaved.empty()) {
+        std::fprintf(stderr, "epoch-miner: your progress was %s\n", unsaved.c_str());
+        if (code == 0) code = 3;
+    }
     DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;
 }

@@ -16,8 +16,14 @@ namespace em::app {
 /// at the end.
 int RunGame(const RunOptions& options);
 
-/// How the run's window opens: at the project's size for the scene it starts in (scaled down to
-/// fit the display), or exactly at --size; unattended runs (headless, screenshots) are not paced
+/// The run's screen in pixels, headless or in a window: --size (or an input script's "screen"),
+/// else the project's size for the scene the run starts in (content/project.json "window":
+/// 540x960 for the game, 1280x720 for the landscape sandboxes).
+glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
+                     std::string_view scene);
+
+/// How the run's window opens: at the run's screen (the project's size scaled down to fit the
+/// display, or exactly --size); unattended runs (headless, screenshots) are not paced
 /// to the display or to a frame-rate cap.
 WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings& display = {},
                                std::string_view scene = {});

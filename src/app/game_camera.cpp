@@ -6,16 +6,20 @@
 
 #include "platform/content/reflection.h"
 #include "platform/core/time.h"
+#include "platform/core/transform.h"
 #include "platform/render/camera.h"
 
 namespace em {
 
 void GameCamera::Reflect(TypeBuilder<GameCamera>& t) {
     t.Field("virtualCamera", &GameCamera::virtualCamera)
+        .Field("lookTarget", &GameCamera::lookTarget)
         .Field("runOffset", &GameCamera::runOffset)
         .Field("miningOffset", &GameCamera::miningOffset)
         .Field("shaftOffset", &GameCamera::shaftOffset)
         .Field("menuOffset", &GameCamera::menuOffset)
+        .Field("runLook", &GameCamera::runLook)
+        .Field("shaftLook", &GameCamera::shaftLook)
         .Field("blendSeconds", &GameCamera::blendSeconds)
         .Operation("FrameRun", &GameCamera::FrameRun)
         .Operation("FrameMining", &GameCamera::FrameMining)
@@ -36,16 +40,21 @@ void GameCamera::OnFrame() {
     const float dt = Time::DeltaTime();
     const float k = blendSeconds > 0.0f ? 1.0f - std::exp(-3.0f * dt / blendSeconds) : 1.0f;
     cam->followOffset = glm::mix(cam->followOffset, wanted_, k);
+    if (Transform* look = lookTarget.Get())
+        look->SetLocalPosition(glm::mix(look->LocalPosition(), wantedLook_, k));
 }
 
 void GameCamera::FrameRun() {
     wanted_ = runOffset;
+    wantedLook_ = runLook;
 }
 void GameCamera::FrameMining() {
     wanted_ = miningOffset;
+    wantedLook_ = runLook;
 }
 void GameCamera::FrameShaft() {
     wanted_ = shaftOffset;
+    wantedLook_ = shaftLook;
 }
 
 void GameCamera::SnapToRun() {
@@ -58,6 +67,8 @@ void GameCamera::SnapToMenu() {
 
 void GameCamera::SnapTo(const glm::vec3& offset) {
     wanted_ = offset;
+    wantedLook_ = runLook;
+    if (Transform* look = lookTarget.Get()) look->SetLocalPosition(runLook);
     if (VirtualCamera* cam = virtualCamera.Get()) {
         cam->followOffset = offset;
         cam->Snap();

@@ -64,6 +64,17 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
         // The level loader starts at the stored level number.
         Prefs::SetInt("CurrentLevelID", *options.level);
     }
+    // The screen is set before the first scene wakes: a headless run has the same screen as
+    // the window the same run would open, so scripted pixels land on the same spots.
+    std::vector<std::string> problems;  // the content load has reported them already
+    s->display_ = LoadDisplaySettings(contentDir, problems);
+    const ContentScene* first =
+        s->content_.database->SceneCount() > 0 ? s->content_.database->SceneAt(0) : nullptr;
+    s->engine_->GetInput().screenSize =
+        RunScreen(options, s->display_,
+                  !options.scene.empty() ? std::string_view(options.scene)
+                  : first                ? std::string_view(first->name)
+                                         : std::string_view());
     s->scenes_ = std::make_unique<SceneManager>(*s->content_.database);
     const bool loaded = options.scene.empty() ? s->scenes_->LoadSceneNow(0)
                                               : s->scenes_->LoadSceneNow(options.scene);
@@ -93,13 +104,23 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
     return s;
 }
 
-GameSession::~GameSession() {
-    if (engine_ && scenes_) engine_->ResetScene("Shutdown");
+std::string GameSession::Close() {
+    if (!engine_) return {};
+    if (scenes_) engine_->ResetScene("Shutdown");
     scenes_.reset();
     content_ = LoadResult{};
     images_.reset();
     audio_.reset();
+    // The last save, after every destroy hook has had its say.
+    PreferenceStore& store = engine_->Preferences();
+    store.Flush();
+    std::string problem = store.SaveProblem();
     engine_.reset();
+    return problem;
+}
+
+GameSession::~GameSession() {
+    Close();
 }
 
 }  // namespace em::app

@@ -11,6 +11,7 @@
 #include "app/run_options.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
+#include "platform/content/display_settings.h"
 #include "platform/engine/engine.h"
 #include "platform/render/image_library.h"
 
@@ -18,19 +19,25 @@ namespace em::app {
 
 class GameSession {
   public:
-    /// Starts the game of `options` (content folder, scene, seed) saving into `saveDir`.
-    /// nullptr, with every problem in `error`, when the content has errors or there is no such
-    /// scene; nothing is written then.
+    /// Starts the game of `options` (content folder, scene, seed) saving into `saveDir`, on the
+    /// run's screen (RunScreen). nullptr, with every problem in `error`, when the content has
+    /// errors or there is no such scene; nothing is written then.
     static std::unique_ptr<GameSession> Open(const RunOptions& options,
                                              const std::filesystem::path& saveDir,
                                              std::string* error);
-    /// The scene goes first, while the data assets its components listen to are still alive;
-    /// then the content; then the engine, which writes the preferences one last time.
+    /// Ends the game: the scene goes first, while the data assets its components listen to are
+    /// still alive; then the content; then the engine, after the preferences are written one
+    /// last time. Empty when the progress is on disk (or there was nothing to save), else the
+    /// store's "not saved to FILE: why". Only the first call does anything.
+    std::string Close();
+    /// Closes the game if Close was not called.
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
     Engine& GetEngine() { return *engine_; }
+    /// The "window" settings of the content's project.json.
+    const DisplaySettings& Display() const { return display_; }
     const ContentDatabase& Content() const { return *content_.database; }
     /// The pictures of content/images (current while the session lives); a window run
     /// uploads them to its backend and releases them before the window goes.
@@ -45,6 +52,7 @@ class GameSession {
     GameSession() = default;
     std::unique_ptr<Engine> engine_;
     LoadResult content_;
+    DisplaySettings display_;
     std::unique_ptr<ImageLibrary> images_;
     std::unique_ptr<AudioSystem> audio_;
     std::unique_ptr<SceneManager> scenes_;

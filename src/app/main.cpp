@@ -8,6 +8,7 @@
 
 #include "app/game_app.h"
 #include "app/run_options.h"
+#include "bot/recording.h"
 
 #ifndef EM_VERSION
 #define EM_VERSION "dev"
@@ -26,6 +27,17 @@ int main(int argc, char** argv) {
             const auto [error, n] = em::app::ParseWhole(v);
             if (!error.empty()) return error;
             if (n <= 0) return "expected a whole number above 0, got '" + v + "'";
+            return std::string();
+        },
+        "N > 0");
+    const CLI::Validator frameCount(
+        [](const std::string& v) {
+            const auto [error, n] = em::app::ParseWhole(v);
+            if (!error.empty()) return error;
+            if (n <= 0) return "expected a whole number above 0, got '" + v + "'";
+            if (n > em::bot::kMaxFrames)
+                return "at most " + std::to_string(em::bot::kMaxFrames) +
+                       " frames (a day at 60 frames a second), got '" + v + "'";
             return std::string();
         },
         "N > 0");
@@ -48,9 +60,11 @@ int main(int argc, char** argv) {
         "S > 0");
     const std::filesystem::path contentDefault = em::app::DefaultContentDir();
     cli.add_option("--frames", o.frames,
-                   "Stop after N frames (default: 600 headless, 60 with --screenshot, "
-                   "until closed in a window)")
-        ->check(positiveWhole);
+                   "Stop after N frames, at most " + std::to_string(em::bot::kMaxFrames) +
+                       " (a day at 60 frames a second; a replay's recorded frames have the "
+                       "same limit) (default: 600 headless, 60 with --screenshot, until closed "
+                       "in a window)")
+        ->check(frameCount);
     cli.add_option("--seconds", o.seconds, "Stop after S seconds of game time")
         ->check(positiveSeconds);
     cli.add_option("--seed", o.seed, "Seed of the random numbers (a run is repeatable)")
@@ -78,7 +92,8 @@ int main(int argc, char** argv) {
                    throw CLI::ValidationError("--size",
                                               "expected WIDTHxHEIGHT (64..8192), got '" + v + "'");
            },
-           "Window size in pixels, WIDTHxHEIGHT (default: 540x960, portrait)")
+           "The run's screen in pixels, WIDTHxHEIGHT, in a window or headless (default: " +
+               em::app::DescribeScreenSizes(contentDefault) + ")")
         ->type_name("WxH");
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
         ->check(CLI::Range(0, 16));

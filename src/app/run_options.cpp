@@ -1,11 +1,15 @@
 #include "app/run_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
+
+#include "platform/content/display_settings.h"
+#include "platform/core/safe_file.h"
 
 namespace em::app {
 
@@ -80,13 +84,17 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 namespace {
 
 // The folder a file option writes into must already be there: a typo in a path should not
-// quietly grow a tree of folders.
+// quietly grow a tree of folders. What stands at the name must be something a run may replace
+// (nothing, a regular file, a link to one): a run is not worth starting when its output would be
+// refused at the end.
 std::string CheckFolderOf(const char* option, const fs::path& file) {
     if (file.empty()) return {};
     const fs::path folder = file.parent_path();
-    if (folder.empty()) return {};  // the current folder
     std::error_code ec;
-    if (fs::is_directory(folder, ec)) return {};
+    if (folder.empty() || fs::is_directory(folder, ec)) {  // empty: the current folder
+        const std::string refused = RefusedTarget(file);
+        return refused.empty() ? std::string() : std::string(option) + ": " + refused;
+    }
     const char* what = fs::exists(folder, ec) ? "is not a folder" : "does not exist";
     return std::string(option) + ": the folder '" + folder.string() + "' " + what +
            " (no folder is created for " + file.filename().string() + ")";
@@ -125,6 +133,25 @@ std::vector<std::string> ListSceneNames(const fs::path& contentDir) {
             names.push_back(file.stem().string());
     }
     return names;
+}
+
+std::string DescribeScreenSizes(const fs::path& contentDir) {
+    std::vector<std::string> problems;
+    const DisplaySettings display = LoadDisplaySettings(contentDir, problems);
+    auto size = [](glm::ivec2 s) { return std::to_string(s.x) + "x" + std::to_string(s.y); };
+    std::string text = size(display.size);
+    // Scenes grouped by their size, in the order the project names them.
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (const auto& [scene, sceneSize] : display.sceneSizes) {
+        const std::string s = size(sceneSize);
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == s; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {s, ""});
+        it->second += (it->second.empty() ? "" : ", ") + scene;
+    }
+    for (const auto& [s, scenes] : groups)
+        text += "; " + s + " for " + scenes;
+    return text;
 }
 
 }  // namespace em::app

@@ -24,8 +24,8 @@ struct RunOptions {
     std::filesystem::path inputScript;  // scripted pointer input (headless runs, bots)
     std::filesystem::path screenshot;   // PNG written after the last frame
     bool fullscreen = false;
-    /// Window (and headless screen) size in pixels; 0: the default (a 540x960 portrait window;
-    /// headless runs without a window keep the engine's 1280x720 screen).
+    /// The run's screen in pixels, the window's or a headless run's; 0: the project's size for
+    /// the scene the run starts in (content/project.json "window").
     int width = 0, height = 0;
     /// --msaa N: anti-aliasing samples for this run; unset keeps the project's.
     std::optional<int> msaa;
@@ -66,14 +66,19 @@ std::filesystem::path DefaultSaveDir();
 /// the content installed beside the program (<prefix>/share/epoch-miner/content).
 std::filesystem::path DefaultContentDir();
 
-/// Checks that the files the run will write (--trace, --screenshot) can be made: their folder
-/// must exist (no folder is created for them). Empty when fine, else one message naming the
-/// option and the folder.
+/// Checks that the files the run will write (--trace, --screenshot, --record) can be made: their
+/// folder must exist (no folder is created for them) and nothing may stand at the name but a
+/// regular file or a link to one. Empty when fine, else one message naming the option and what
+/// is wrong.
 std::string CheckOutputFolders(const RunOptions& options);
 
 /// The names of the scenes that contentDir/project.json lists, in build order (a scene's
 /// "name", or its file name). Empty when the list cannot be read; for --help, which must not
 /// load the whole content.
 std::vector<std::string> ListSceneNames(const std::filesystem::path& contentDir);
+
+/// The default screen sizes of contentDir/project.json for --help: "540x960; 1280x720 for
+/// Sandbox, Facilities" (the project's size, then the scenes that open at their own).
+std::string DescribeScreenSizes(const std::filesystem::path& contentDir);
 
 }  // namespace em::app

@@ -1,10 +1,11 @@
 #include "bot/recording.h"
 
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <system_error>
+
+#include "platform/core/bounded_read.h"
+#include "platform/core/safe_file.h"
+#include "platform/input/scripted_input.h"
 
 namespace em::bot {
 
@@ -62,37 +63,27 @@ std::string FormatRecording(const RecordingHeader& header,
 
 bool WriteRecording(const std::filesystem::path& file, const RecordingHeader& header,
                     const std::vector<RecordingInput::Event>& events, std::string* error) {
-    const std::filesystem::path temporary = file.string() + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (out) out << FormatRecording(header, events);
-        if (!out || !out.flush()) {
-            *error = "cannot write " + temporary.string();
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        *error = "cannot write " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    *error = WriteWholeFile(file, FormatRecording(header, events));
+    return error->empty();
 }
 
 std::optional<ScriptSettings> ReadScriptSettings(const std::filesystem::path& file,
                                                  std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    BoundedRead read = ReadBounded(file, ScriptedInput::kMaxBytes, /*allowPipe=*/true);
+    if (!read.Ok()) {
+        *error = file.string() + " " + read.problem;
+        return std::nullopt;
+    }
+    return ReadScriptSettings(read.text, file.string(), error);
+}
+
+std::optional<ScriptSettings> ReadScriptSettings(const std::string& text, const std::string& name,
+                                                 std::string* error) {
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     ScriptSettings s;
     if (!doc.is_object()) return s;  // the script reader names what is wrong with the file
     auto fail = [&](const char* key, const char* what) {
-        *error = file.string() + ": /" + key + ": " + what;
+        *error = name + ": /" + key + ": " + what;
         return std::nullopt;
     };
     if (doc.contains("seed")) {
@@ -122,8 +113,10 @@ std::optional<ScriptSettings> ReadScriptSettings(const std::filesystem::path& fi
     }
     if (doc.contains("frames")) {
         const auto& v = doc["frames"];
-        if (!v.is_number_integer() || v.get<int64_t>() < 0)
-            return fail("frames", "expected a number of frames, 0 or more");
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > kMaxFrames)
+            return fail("frames", ("expected a number of frames from 0 to " +
+                                   std::to_string(kMaxFrames) + " (a day at 60 frames a second)")
+                                      .c_str());
         s.frames = v.get<int64_t>();
     }
     return s;

@@ -19,6 +19,10 @@
 
 namespace em::bot {
 
+/// The most frames a run may be asked for, by --frames or by a recording: a day at 60 frames a
+/// second. A larger number is a mistake (a recording claiming 10^12 frames would run 19 days).
+inline constexpr int64_t kMaxFrames = int64_t{24} * 60 * 60 * 60;
+
 class RecordingInput final : public InputSource {
   public:
     /// Records what `inner` produces (nothing when it is null: a run without input).
@@ -50,8 +54,8 @@ struct RecordingHeader {
 /// The script text of a recording.
 std::string FormatRecording(const RecordingHeader& header,
                             const std::vector<RecordingInput::Event>& events);
-/// Writes it to `file` (through a temporary file beside it, so a failed write leaves an older
-/// recording whole). False with a message in `error` when it cannot be written.
+/// Writes it to `file` through a SafeFile (whole or not at all; nothing but a regular file or a
+/// link to one is replaced). False with a message naming the file in `error` when it cannot.
 bool WriteRecording(const std::filesystem::path& file, const RecordingHeader& header,
                     const std::vector<RecordingInput::Event>& events, std::string* error);
 /// Reads the header fields of an input script; fields the file lacks stay unset (seed: nullopt).
@@ -63,6 +67,10 @@ struct ScriptSettings {
     std::optional<int64_t> frames;
 };
 std::optional<ScriptSettings> ReadScriptSettings(const std::filesystem::path& file,
+                                                 std::string* error);
+/// The same from the script's text, read once by the caller (a pipe cannot be read twice);
+/// `name` names it in messages.
+std::optional<ScriptSettings> ReadScriptSettings(const std::string& text, const std::string& name,
                                                  std::string* error);
 
 }  // namespace em::bot

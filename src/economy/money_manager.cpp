@@ -14,11 +14,7 @@
 namespace em {
 
 int MoneyManager::StoredMoney() {
-    if (!Prefs::HasKey(kMoneyKey)) return 0;
-    if (const auto v = Prefs::Store().TryGetInt(kMoneyKey)) return *v;
-    Log::Warning(fmt::format(
-        "\"{}\" in the saved progress is not a whole number; starting with no money", kMoneyKey));
-    return 0;
+    return Prefs::Store().TryGetInt(kMoneyKey).value_or(0);
 }
 
 bool MoneyManager::CheckAsset(const char* operation) const {
@@ -29,6 +25,12 @@ bool MoneyManager::CheckAsset(const char* operation) const {
 
 void MoneyManager::OnFirstFrame() {
     if (!CheckAsset("load")) return;
+    // Said here only: the end screen reads the stored balance again.
+    if (Prefs::HasKey(kMoneyKey) && !Prefs::Store().TryGetInt(kMoneyKey)) {
+        Log::Warning(fmt::format(
+            "\"{}\" in the saved progress is not a whole number; starting with no money",
+            kMoneyKey));
+    }
     const int stored = StoredMoney();
     moneyData->SetValue(stored);
     moneyData->SetVisualValue(static_cast<float>(stored));

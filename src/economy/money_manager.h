@@ -55,7 +55,8 @@ class MoneyManager : public Singleton<MoneyManager> {
     /// value / 1000 with up to 7 significant digits and a decimal point, then "k": 1500 -> "1.5k".
     static std::string ConvertToStringK(float value);
 
-    /// The stored balance: 0 when absent or not a whole number (warned).
+    /// The stored balance: 0 when absent or not a whole number (warned once, when the balance
+    /// is loaded at the first frame).
     static int StoredMoney();
 
   private:

@@ -33,7 +33,9 @@ void EvolutionUnitManager::Reflect(TypeBuilder<EvolutionUnitManager>& t) {
     t.Field("playerEvolutionUnitData", &EvolutionUnitManager::playerEvolutionUnitData)
         .Field("canBeNegative", &EvolutionUnitManager::canBeNegative)
         .Field("onUnitsChanged", &EvolutionUnitManager::onUnitsChanged)
-        .Operation("UpdateEvolutionUnit", &EvolutionUnitManager::AddUnits);
+        .Field("pickupColor", &EvolutionUnitManager::pickupColor)
+        .Operation("UpdateEvolutionUnit", &EvolutionUnitManager::AddUnits)
+        .Operation("CollectUnits", &EvolutionUnitManager::CollectUnits);
 }
 
 bool EvolutionUnitManager::Apply(int amount) {

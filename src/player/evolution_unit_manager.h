@@ -32,6 +32,8 @@ class EvolutionUnitManager : public Singleton<EvolutionUnitManager> {
     /// Called with the amount of every change, after the calendar's tint (the units tag's
     /// PriceChangeAnimation is wired here: it tints by the change's sign).
     CallbackList<int> onUnitsChanged;
+    /// The flash of CollectUnits.
+    Color pickupColor{0.3f, 0.85f, 1.0f, 0.55f};
 
     /// A change during the run (gates, obstacles, failed mining gates): the raw sum is written
     /// first; below zero (when not allowed) the level is lost, then the units become 0; the
@@ -44,6 +46,9 @@ class EvolutionUnitManager : public Singleton<EvolutionUnitManager> {
 
     /// For callback lists: UpdateEvolutionUnit(amount).
     void AddUnits(int amount) { UpdateEvolutionUnit(amount); }
+    /// For callback lists, a pick-up on the track (the crystals): the run's form,
+    /// UpdateEvolutionUnit(amount, pickupColor). Units only: no money and no money pop-up.
+    void CollectUnits(int amount) { UpdateEvolutionUnit(amount, pickupColor); }
 
   private:
     /// value + amount, saturated at the ends of the int range; false without an asset.

@@ -24,6 +24,7 @@ constexpr float kPopSeconds = 0.35f;
 
 void Player::Reflect(TypeBuilder<Player>& t) {
     t.Field("onEvolve", &Player::onEvolve)
+        .Field("onLevelUp", &Player::onLevelUp)
         .Field("playerSpeed", &Player::playerSpeed)
         .Field("baseSkinColor", &Player::baseSkinColor)
         .Field("playerController", &Player::playerController)
@@ -39,7 +40,8 @@ void Player::Reflect(TypeBuilder<Player>& t) {
         .Field("playerSpeedMax", &Player::playerSpeedMax)
         .Operation("StartRace", &Player::StartRace)
         .Operation("EndRace", &Player::EndRace)
-        .Operation("SetObject", &Player::SetObject);
+        .Operation("SetObject", &Player::SetObject)
+        .Operation("ReadStartingUnits", &Player::ReadStartingUnits);
 }
 
 void Player::OnWake() {
@@ -165,7 +167,15 @@ void Player::Init(SplineTrack* spline, int startingyear) {
 }
 
 void Player::OnLevelStarted(Level* level) {
+    level_ = level;
     if (level) Init(level->levelSpline.Get(), level->PlayerUnits());
+}
+
+void Player::ReadStartingUnits() {
+    const Level* level = level_.Get();
+    if (!level || gameStarted || !playerEvolutionUnitData) return;
+    playerEvolutionUnitData->SetValue(level->PlayerUnits());
+    SetObject(false);
 }
 
 void Player::SetObject(bool /*withFX*/) {
@@ -209,6 +219,7 @@ void Player::SetObject(bool /*withFX*/) {
         if (ParticleSystem* fx = _levelUpFx.Get()) fx->Play();
     }
     onEvolve.Invoke();
+    if (gameStarted && index > oldObjectIndex) onLevelUp.Invoke();
     currentObjectItem = clone ? clone->GetComponent<ObjectItem>() : nullptr;
 }
 

@@ -37,6 +37,9 @@ class Player : public SceneSingleton<Player> {
     // Editor-set --------------------------------------------------------------------------
     /// Invoked every time the carried object changes.
     CallbackList<> onEvolve;
+    /// Invoked when the race brings a later object of the timeline (the level-up jingle): not
+    /// for the object a level starts with, a purchase on the menu, a loss of units or the shaft.
+    CallbackList<> onLevelUp;
     /// The forward speed published while the player moves.
     float playerSpeed = 8.0f;
     /// The skin colour set when the player wakes.
@@ -83,6 +86,10 @@ class Player : public SceneSingleton<Player> {
     /// Starts a level on `spline` with `startingyear` units: followers, units, clones (the
     /// previous level's set is reused or replaced, so exactly one set exists), first object.
     void Init(SplineTrack* spline, int startingyear);
+    /// Before the race: the units start again from the level's starting units (read afresh,
+    /// so a head start bought on the menu shows at once) and the object follows them. Nothing
+    /// during a race or before a level has started.
+    void ReadStartingUnits();
     /// Re-selects the carried object from the units; nothing at all when it is unchanged or
     /// before any clone exists. The level-up effect plays only once the race has started.
     void SetObject(bool withFX);
@@ -111,6 +118,7 @@ class Player : public SceneSingleton<Player> {
     /// A level has started: Init on its track with its starting units.
     void OnLevelStarted(Level* level);
     TweenHandle skinTween_;
+    Ref<Level> level_;               // the level started last
     ScopedConnection levelStarted_;  // to Level::levelStarted while enabled
 };
 

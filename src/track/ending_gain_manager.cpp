@@ -4,6 +4,9 @@
 
 #include "economy/money_manager.h"
 #include "economy/unit_conversion.h"
+#include "flow/level.h"
+#include "foundations/handler.h"
+#include "foundations/value_traits.h"
 #include "platform/content/reflection.h"
 #include "platform/core/log.h"
 #include "platform/core/trace.h"
@@ -20,23 +23,59 @@ void EndingGainManager::Reflect(TypeBuilder<EndingGainManager>& t) {
 }
 
 void EndingGainManager::OnFirstFrame() {
-    TakeStartMoney();
+    startMoney = PlayerMoney ? PlayerMoney->Value() : 0;
+}
+
+void EndingGainManager::OnEnable() {
+    // A new level is a new measurement, whatever the component saw before.
+    levelStarted_ = Level::levelStarted().Connect([this](Level*) {
+        startTaken_ = false;
+        paid_ = false;
+        following_ = BankConnection();
+    });
+}
+
+void EndingGainManager::OnDisable() {
+    levelStarted_.Reset();
+    following_ = BankConnection();
 }
 
 void EndingGainManager::TakeStartMoney() {
-    startMoney = PlayerMoney ? static_cast<int>(PlayerMoney->VisualValue()) : 0;
+    if (startTaken_) return;  // a return from a mining gate, or a second run start wired
+    startTaken_ = true;
+    startMoney = PlayerMoney ? PlayerMoney->Value() : 0;
     paid_ = false;
+}
+
+void EndingGainManager::Measure() {
+    // Money earned in the level rises the item's Value and its displayed figure together; the
+    // Value is read because the figure may still be counting up towards it.
+    gainAmount = SaturatingSubtract(PlayerMoney->Value(), startMoney);
+}
+
+void EndingGainManager::ShowGain() {
+    if (Text* label = cashGainText.Get())
+        label->SetText("+" + UnitConversion::ConvertNumber(static_cast<float>(gainAmount)) + "$");
 }
 
 void EndingGainManager::SetGain() {
     if (!PlayerMoney) {
         Log::Error("EndingGainManager: no PlayerMoney is set; the gain reads 0", this);
         gainAmount = 0;
-    } else {
-        gainAmount = static_cast<int>(PlayerMoney->VisualValue()) - startMoney;
+        ShowGain();
+        return;
     }
-    if (Text* label = cashGainText.Get())
-        label->SetText("+" + UnitConversion::ConvertNumber(static_cast<float>(gainAmount)) + "$");
+    Measure();
+    ShowGain();
+    // A gem still flying when the level is won pays on landing: the label follows it.
+    following_ = PlayerMoney->OnValueChange().Connect(
+        Handler<int>::Method<&EndingGainManager::OnMoneyChanged>(*this));
+}
+
+void EndingGainManager::OnMoneyChanged(int) {
+    if (paid_ || !PlayerMoney) return;
+    Measure();
+    ShowGain();
 }
 
 void EndingGainManager::Pay() {
@@ -45,6 +84,8 @@ void EndingGainManager::Pay() {
         return;
     }
     paid_ = true;
+    following_ = BankConnection();
+    startTaken_ = false;
     MoneyManager* manager = MoneyManager::Instance();
     if (manager->moneyData && manager->moneyData == PlayerMoney) {
         // The in-level money was raised on the stored item itself: its Value already holds the

@@ -117,6 +117,10 @@ Sequence EndingManager::EOlLoop() {
     }
 }
 
+void EndingObjectVisualizer::Reflect(TypeBuilder<EndingObjectVisualizer>& t) {
+    t.Operation("Toggle", &EndingObjectVisualizer::Toggle);
+}
+
 void EndingObjectVisualizer::Toggle() {
     const Player* player = Player::Instance();
     const ObjectData* data = player ? player->GetCurrentObjectData() : nullptr;
@@ -124,7 +128,8 @@ void EndingObjectVisualizer::Toggle() {
         Log::Warning("EndingObjectVisualizer: the player carries no object to show", this);
         return;
     }
-    Instantiate(data->prefab, &GetTransform());
+    if (GameObject* earlier = shown_.Get()) Destroy(earlier);
+    shown_ = Instantiate(data->prefab, &GetTransform());
 }
 
 }  // namespace em

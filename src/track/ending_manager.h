@@ -61,8 +61,14 @@ class EndingManager : public Singleton<EndingManager> {
 /// Shows the player's final evolution object on the end screen.
 class EndingObjectVisualizer : public Singleton<EndingObjectVisualizer> {
   public:
-    /// Clones the current object's template under this object.
+    static void Reflect(TypeBuilder<EndingObjectVisualizer>& t);
+
+    /// Clones the current object's template under this object, in place of the one an earlier
+    /// call showed.
     void Toggle();
+
+  private:
+    Ref<GameObject> shown_;
 };
 
 }  // namespace em

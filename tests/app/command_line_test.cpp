@@ -193,15 +193,15 @@ TEST(CommandLine, CtrlCStopsAHeadlessRunWithItsSummary) {
     ScopedEnv tmpdir("TMPDIR", (dir / "tmp").string());
     // Far more frames than the test waits for: only the signal can end it this soon.
     Child child = Child::Start(
-        {"--headless", "--scene", "Facilities", "--frames", "2000000000", "--content",
+        {"--headless", "--scene", "Facilities", "--frames", "5184000", "--content",
          (fs::path(EM_SOURCE_DIR) / "content").string(), "--trace", (dir / "t.jsonl").string()},
         dir);
-    // Wait until the run has taken the signal over (it does so before it makes the trace file;
-    // the file's lines are buffered), then press Ctrl-C. A busy machine may take long to start
-    // the program: the wait is bounded only by the test's own time-out.
-    for (int i = 0; i < 5000 && !fs::exists(dir / "t.jsonl"); ++i)
+    // Wait until the run has taken the signal over (it does so before it makes the trace file,
+    // which is written as t.jsonl.part until the run ends), then press Ctrl-C. A busy machine
+    // may take long to start the program: the wait is bounded only by the test's own time-out.
+    for (int i = 0; i < 5000 && !fs::exists(dir / "t.jsonl.part"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!fs::exists(dir / "t.jsonl")) {
+    if (!fs::exists(dir / "t.jsonl.part")) {
         kill(child.pid, SIGKILL);
         child.Wait();
         FAIL() << "the run never started: " << Child::Read(child.err);

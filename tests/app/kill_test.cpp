@@ -60,7 +60,7 @@ TEST(KilledRun, LeavesAPreferencesFileThatLoadsWithTheOldOrANewState) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const pid_t pid = Start({"--headless", "--scene", "MoneyDemo", "--save-dir", save.string(),
-                                 "--frames", "100000000"});
+                                 "--frames", "5184000"});
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(millis(random)));
         ::kill(pid, SIGKILL);

@@ -93,6 +93,7 @@ TEST_F(EndingGainTest, TheGainLabelShowsAPlusThenTheCompactAmount) {
         controller->AddMoney(c.earned);
         gain->SetGain();
         EXPECT_EQ(gain->cashGainText->text, c.text);
+        gain->Pay();  // Next: the following level measures from its own start
     }
 }
 

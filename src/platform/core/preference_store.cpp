@@ -1,19 +1,11 @@
 #include "platform/core/preference_store.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cmath>
-#include <cstring>
-#include <ctime>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 #include "platform/core/log.h"
 
@@ -21,90 +13,7 @@ namespace em {
 
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-// -------------------------------------------------------------------------------------------
-// Small file helpers (POSIX: fsync has no standard C++ spelling)
-// -------------------------------------------------------------------------------------------
-
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-    fs::path result = file;
-    result += std::string(suffix);
-    return result;
-}
-
-fs::path FolderOf(const fs::path& file) {
-    return file.has_parent_path() ? file.parent_path() : fs::path(".");
-}
-
-// Empty string on success, otherwise what went wrong.
-std::string ReadWholeFile(const fs::path& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrnoText();
-    text.clear();
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string error = ErrnoText();
-            ::close(fd);
-            return error;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return {};
-}
-
-// Writes `text` to `file` and syncs it to the disk. Empty string on success.
-std::string WriteAndSync(const fs::path& file, std::string_view text) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fmt::format("cannot create {}: {}", file.string(), ErrnoText());
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const std::string error =
-                fmt::format("cannot write {}: {}", file.string(), ErrnoText());
-            ::close(fd);
-            return error;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const std::string error = fmt::format("cannot sync {}: {}", file.string(), ErrnoText());
-        ::close(fd);
-        return error;
-    }
-    if (::close(fd) != 0) return fmt::format("cannot close {}: {}", file.string(), ErrnoText());
-    return {};
-}
-
-// Makes a rename inside `folder` durable. Empty string on success.
-std::string SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return ErrnoText();
-    const int result = ::fsync(fd);
-    const std::string error = result == 0 ? std::string() : ErrnoText();
-    ::close(fd);
-    return error;
-}
-
-std::string UtcStamp() {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    ::gmtime_r(&now, &utc);
-    return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", utc.tm_year + 1900, utc.tm_mon + 1,
-                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-}
 
 // -------------------------------------------------------------------------------------------
 // Text helpers
@@ -251,8 +160,11 @@ struct PreferenceStore::FlatReader {
 // Construction and loading
 // -------------------------------------------------------------------------------------------
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {
-    if (!file_.empty()) Load();
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : PreferenceStore(file.empty() ? nullptr : std::make_unique<DiskPreferenceFile>(file)) {}
+
+PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceFile> file) : file_(std::move(file)) {
+    if (file_) Load();
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -262,89 +174,80 @@ PreferenceStore::~PreferenceStore() {
 void PreferenceStore::Load() {
     // The folder is made by the first save, not here: a run that is refused, or changes
     // nothing, leaves no trace on the disk.
-    std::error_code ec;
-    // Only a crash between writing and renaming leaves this; the file itself is then intact.
-    const fs::path tmp = WithSuffix(file_, ".tmp");
-    if (fs::exists(fs::symlink_status(tmp, ec))) {
-        fs::remove(tmp, ec);
-        if (ec) {
+    PreferenceFile::Loaded loaded = file_->Load(kMaxFileBytes);
+    switch (loaded.state) {
+        case PreferenceFile::Loaded::State::Absent:
+            return;
+        case PreferenceFile::Loaded::State::Unreachable:
+            // Most often a folder the player cannot read. Whatever is there may be their
+            // progress: say so, and let a save go ahead only once it has been set aside.
             Log::Warning(
-                fmt::format("Leftover {} cannot be removed: {}", tmp.string(), ec.message()));
-        }
+                fmt::format("Preferences file {} {}; starting with no preferences, and nothing "
+                            "will be saved over it",
+                            file_->Name(), loaded.problem));
+            pendingSetAside_ = loaded.problem;
+            return;
+        case PreferenceFile::Loaded::State::Unusable:
+            if (std::string why = SetAside(loaded.problem); !why.empty()) {
+                Log::Error(
+                    fmt::format("Preferences file {} {}, and {}; it stays untouched and "
+                                "nothing will be saved over it",
+                                file_->Name(), loaded.problem, why));
+            }
+            return;
+        case PreferenceFile::Loaded::State::Text:
+            break;
     }
-
-    const fs::file_status status = fs::status(file_, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-        // Most often a folder the player cannot read. Whatever is there may be their progress:
-        // say so, and let a save go ahead only once the file has been set aside.
-        Log::Warning(
-            fmt::format("Preferences file {} cannot be read ({}); starting with no "
-                        "preferences, and nothing will be saved over it",
-                        file_.string(), ec.message()));
-        pendingSetAside_ = fmt::format("could not be read ({})", ec.message());
-        return;
-    }
-    if (!fs::exists(status)) return;
-    if (!fs::is_regular_file(status)) {
-        SetAside("is not a regular file");
-        return;
-    }
-
-    if (const std::uintmax_t size = fs::file_size(file_, ec); !ec && size > kMaxFileBytes) {
-        SetAside(fmt::format("is {} bytes, more than the {} a preferences file may be", size,
-                             kMaxFileBytes));
-        return;
-    }
-    std::string text;
-    if (std::string error = ReadWholeFile(file_, text); !error.empty()) {
-        SetAside(fmt::format("cannot be read ({})", error));
-        return;
-    }
-
-    if (text.empty()) {
-        SetAside("is empty");
-        return;
-    }
-    // The JSON reader takes a NUL byte for the end of the text and would report a truncated
-    // file; say what is really there.
-    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
-        const auto [line, column] = LineAndColumn(text, nul);
-        SetAside(fmt::format("holds a NUL byte at line {}, column {}", line, column));
-        return;
-    }
-
+    const std::string& text = loaded.text;
+    std::string damage;
     FlatReader reader;
-    const bool parsed = Json::sax_parse(text, &reader);
-    if (!parsed || !reader.problem.empty()) {
-        SetAside(reader.problem.empty() ? std::string("is not valid JSON") : reader.problem);
+    if (text.empty()) {
+        damage = "is empty";
+    } else if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        // The JSON reader takes a NUL byte for the end of the text and would report a
+        // truncated file; say what is really there.
+        const auto [line, column] = LineAndColumn(text, nul);
+        damage = fmt::format("holds a NUL byte at line {}, column {}", line, column);
+    } else if (!Json::sax_parse(text, &reader) || !reader.problem.empty()) {
+        damage = reader.problem.empty() ? std::string("is not valid JSON") : reader.problem;
+    }
+    if (!damage.empty()) {
+        if (std::string why = SetAside(damage); !why.empty()) {
+            Log::Error(
+                fmt::format("Preferences file {} {}, and {}; it stays untouched and "
+                            "nothing will be saved over it",
+                            file_->Name(), damage, why));
+        }
         return;
     }
-    for (auto& [key, entry] : reader.entries)
-        entries_.insert_or_assign(key, std::move(entry));
+    // A key given twice is most likely a hand edit gone wrong: the last one counts, as in
+    // every JSON reader, but the player hears of the others.
+    std::map<std::string, int, std::less<>> repeats;
+    for (auto& [key, entry] : reader.entries) {
+        if (!entries_.insert_or_assign(key, std::move(entry)).second) ++repeats[key];
+    }
+    if (!repeats.empty()) {
+        std::string list;
+        for (const auto& [key, extra] : repeats)
+            list +=
+                fmt::format("{}{} {} times", list.empty() ? "" : ", ", QuoteJson(key), extra + 1);
+        Log::Warning(fmt::format("Preferences file {} holds {}; the last value of each is used",
+                                 file_->Name(), list));
+    }
 }
 
-bool PreferenceStore::SetAside(std::string_view reason) {
-    const std::string stamp = UtcStamp();
-    fs::path target = WithSuffix(file_, ".damaged-" + stamp);
-    std::error_code ec;
-    for (int counter = 2; fs::exists(fs::symlink_status(target, ec)); ++counter) {
-        target = WithSuffix(file_, fmt::format(".damaged-{}-{}", stamp, counter));
-    }
-    fs::rename(file_, target, ec);
-    if (ec) {
-        Log::Error(fmt::format(
-            "Preferences file {} {}, and it cannot be set aside as {} ({}); it stays untouched "
-            "and nothing will be saved over it",
-            file_.string(), reason, target.string(), ec.message()));
+std::string PreferenceStore::SetAside(std::string_view reason) {
+    std::string where;
+    if (std::string why = file_->SetAside(where); !why.empty()) {
         pendingSetAside_ = std::string(reason);
-        return false;
+        return why;
     }
     Log::Warning(
         fmt::format("Preferences file {} {}; set aside as {}, starting with no "
                     "preferences",
-                    file_.string(), reason, target.string()));
+                    file_->Name(), reason, where));
     pendingSetAside_.clear();
-    return true;
+    return {};
 }
 
 // -------------------------------------------------------------------------------------------
@@ -356,17 +259,57 @@ const PreferenceStore::Entry* PreferenceStore::Find(std::string_view key) const 
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+namespace {
+const char* KindText(PreferenceKind kind) {
+    switch (kind) {
+        case PreferenceKind::Int:
+            return "an int";
+        case PreferenceKind::Float:
+            return "a float";
+        case PreferenceKind::String:
+            return "a string";
+        case PreferenceKind::None:
+            break;
+    }
+    return "nothing";
+}
+}  // namespace
+
+void PreferenceStore::WarnKind(std::string_view key, const Entry& entry,
+                               PreferenceKind wanted) const {
+    if (kindWarned_.contains(key)) return;
+    kindWarned_.emplace(key);
+    Log::Warning(fmt::format("Preference {} in {} holds {} where {} is read; the default is used",
+                             QuoteJson(key), FileName(), KindText(entry.kind), KindText(wanted)));
+}
+
 int PreferenceStore::GetInt(std::string_view key, int def) const {
-    return TryGetInt(key).value_or(def);
+    const Entry* entry = Find(key);
+    if (!entry) return def;
+    if (entry->kind != PreferenceKind::Int) {
+        WarnKind(key, *entry, PreferenceKind::Int);
+        return def;
+    }
+    return entry->intValue;
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float def) const {
-    return TryGetFloat(key).value_or(def);
+    const Entry* entry = Find(key);
+    if (!entry) return def;
+    if (entry->kind != PreferenceKind::Float) {
+        WarnKind(key, *entry, PreferenceKind::Float);
+        return def;
+    }
+    return entry->floatValue;
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string def) const {
     const Entry* entry = Find(key);
-    if (!entry || entry->kind != PreferenceKind::String) return def;
+    if (!entry) return def;
+    if (entry->kind != PreferenceKind::String) {
+        WarnKind(key, *entry, PreferenceKind::String);
+        return def;
+    }
     return entry->stringValue;
 }
 
@@ -412,7 +355,7 @@ PreferenceKind PreferenceStore::KindOf(std::string_view key) const {
 bool PreferenceStore::CheckKey(std::string_view key) const {
     if (IsValidUtf8(key)) return true;
     Log::Warning(fmt::format("Preference key {} is not valid UTF-8; not stored in {}",
-                             QuoteJson(key), file_.string()));
+                             QuoteJson(key), FileName()));
     return false;
 }
 
@@ -432,7 +375,7 @@ void PreferenceStore::Put(std::string_view key, Entry entry) {
     } else {
         entries_.emplace(std::string(key), std::move(entry));
     }
-    dirty_ = true;
+    Touch();
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
@@ -477,13 +420,13 @@ void PreferenceStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) return;
     entries_.erase(it);
-    dirty_ = true;
+    Touch();
 }
 
 void PreferenceStore::DeleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
-    dirty_ = true;
+    Touch();
 }
 
 // -------------------------------------------------------------------------------------------
@@ -514,49 +457,44 @@ std::string PreferenceStore::Serialise() const {
     return text;
 }
 
+void PreferenceStore::Touch() {
+    dirty_ = true;
+    ++changes_;
+}
+
 bool PreferenceStore::Flush() {
     if (!dirty_) return true;
-    if (file_.empty()) {  // a store kept in memory only (tests, throw-away runs)
+    if (!file_) {  // a store kept in memory only (tests, throw-away runs)
         dirty_ = false;
         return true;
     }
-    // The frame loop retries every frame while dirty: say each distinct failure once.
+    // The frame loop flushes every frame while dirty: the same values are not tried again
+    // after a failure, and each distinct failure is said once.
+    if (failedAt_ == changes_) return false;
     const auto fail = [&](const std::string& why) {
+        failedAt_ = changes_;
         if (why != lastFailure_) {
             Log::Error(fmt::format("Preferences not saved to {}: {}; they stay in memory",
-                                   file_.string(), why));
+                                   file_->Name(), why));
             lastFailure_ = why;
         }
         return false;
     };
 
-    if (!pendingSetAside_.empty() && !SetAside(pendingSetAside_)) {
-        return fail("the damaged file there cannot be set aside");
+    if (!pendingSetAside_.empty()) {
+        if (std::string why = SetAside(pendingSetAside_); !why.empty())
+            return fail("the damaged file there cannot be set aside: " + why);
     }
-
-    std::error_code ec;
-    const fs::path folder = FolderOf(file_);
-    fs::create_directories(folder, ec);
-    if (ec) return fail(fmt::format("cannot create folder {}: {}", folder.string(), ec.message()));
-
-    const fs::path tmp = WithSuffix(file_, ".tmp");
-    if (std::string error = WriteAndSync(tmp, Serialise()); !error.empty()) {
-        ::unlink(tmp.c_str());
-        return fail(error);
-    }
-    if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-        const std::string error = ErrnoText();
-        ::unlink(tmp.c_str());
-        return fail(fmt::format("cannot rename {} over it: {}", tmp.string(), error));
-    }
+    if (std::string error = file_->Save(Serialise()); !error.empty()) return fail(error);
     dirty_ = false;
+    failedAt_.reset();
     lastFailure_.clear();
-    // The file is in place and complete; only its survival of a power cut is in doubt.
-    if (std::string error = SyncFolder(folder); !error.empty()) {
-        Log::Warning(fmt::format("Folder {} not synced after saving preferences: {}",
-                                 folder.string(), error));
-    }
     return true;
+}
+
+std::string PreferenceStore::SaveProblem() const {
+    if (!dirty_ || lastFailure_.empty()) return {};
+    return fmt::format("not saved to {}: {}", file_->Name(), lastFailure_);
 }
 
 }  // namespace em

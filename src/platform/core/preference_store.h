@@ -10,18 +10,23 @@
 // each key survives a round trip. Keys are written sorted, so saving the same values twice gives
 // the same bytes.
 //
-// Saving never leaves half a file: the text goes to "<file>.tmp", is synced to disk, then
-// renamed over the file. A file that cannot be understood (or is larger than kMaxFileBytes) is
-// renamed aside to "<file>.damaged-<UTC yyyymmdd-hhmmss>", reported, and the store starts
-// empty; nothing the player had is ever overwritten in place.
+// Saving never leaves half a file and never writes through anything but a regular file or a
+// link to one (PreferenceFile says how). A file that cannot be understood (or is larger than
+// kMaxFileBytes) is set aside, reported, and the store starts empty; nothing the player had is
+// ever overwritten in place. A save that fails is reported once and tried again only when there
+// is something new to save.
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/core/preference_file.h"
 
 namespace em {
 
@@ -36,20 +41,23 @@ class PreferenceStore {
     /// unread (reading it whole would cost the start-up seconds and memory).
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-    /// Loads `file` (a missing file is an empty store; an empty path keeps the store in memory
-    /// only). A missing parent folder is created by the first Flush that writes. A damaged file
-    /// is set aside with a warning.
+    /// Loads `file` on disk (a missing file is an empty store; an empty path keeps the store in
+    /// memory only). A missing parent folder is created by the first Flush that writes. A damaged
+    /// file is set aside with a warning.
     explicit PreferenceStore(std::filesystem::path file);
+    /// Loads from `file`, however it keeps its text; null keeps the store in memory only.
+    explicit PreferenceStore(std::unique_ptr<PreferenceFile> file);
     /// Flushes if dirty; a failure is logged.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-    /// The int at `key`, or `def` when the key is absent or holds another kind.
+    /// The int at `key`, or `def` when the key is absent or holds another kind (warned about
+    /// once per key: an edited file holding "on" where a switch is read).
     int GetInt(std::string_view key, int def = 0) const;
-    /// The float at `key`, or `def` when the key is absent or holds another kind.
+    /// The float at `key`, or `def` when the key is absent or holds another kind (warned once).
     float GetFloat(std::string_view key, float def = 0.0f) const;
-    /// The string at `key`, or `def` when the key is absent or holds another kind.
+    /// The string at `key`, or `def` when the key is absent or holds another kind (warned once).
     std::string GetString(std::string_view key, std::string def = "") const;
     /// The int at `key`; nullopt when the key is absent or holds another kind.
     std::optional<int> TryGetInt(std::string_view key) const;
@@ -82,10 +90,14 @@ class PreferenceStore {
     bool IsDirty() const { return dirty_; }
     /// Writes the file now if anything changed. Returns false and logs an error when it could
     /// not be written (the same failure again is not logged again until a save succeeds); the
-    /// values stay in memory and the store stays dirty for a later try.
+    /// values stay in memory and the store stays dirty. After a failure nothing is tried again
+    /// until a value changes: Flush returns false at once.
     bool Flush();
-    /// The file this store reads and writes.
-    const std::filesystem::path& FilePath() const { return file_; }
+    /// While the values in memory are not on disk because a save failed: "not saved to FILE:
+    /// why". Empty when everything is saved (or nothing was tried yet).
+    std::string SaveProblem() const;
+    /// How messages name the file ("" for a store kept in memory only).
+    std::string FileName() const { return file_ ? file_->Name() : std::string(); }
 
   private:
     /// One value; `kind` says which field is meaningful.
@@ -104,9 +116,13 @@ class PreferenceStore {
     struct FlatReader;
     /// Reads the file into `entries_`, setting it aside if damaged.
     void Load();
-    /// Renames the file to "<file>.damaged-<stamp>" and warns with `reason`; false (and an
-    /// error logged) when the rename failed.
-    bool SetAside(std::string_view reason);
+    /// Sets the file aside (warning with `reason`, which says what is wrong with it). Empty on
+    /// success; else why it could not be moved, logged by the caller, and it stays pending.
+    std::string SetAside(std::string_view reason);
+    /// Warns, once per key, that `key` holds `entry` where a value of `wanted` kind is read.
+    void WarnKind(std::string_view key, const Entry& entry, PreferenceKind wanted) const;
+    /// Marks the store changed (a new value to save, so a failed save may be tried again).
+    void Touch();
     /// False, with a warning, for a key JSON cannot hold (not UTF-8).
     bool CheckKey(std::string_view key) const;
     /// Stores `entry` at `key`, marking the store dirty only when the value really changes.
@@ -116,13 +132,18 @@ class PreferenceStore {
     /// The whole file's text: sorted keys, one per line.
     std::string Serialise() const;
 
-    std::filesystem::path file_;                         ///< fixed for the store's life
+    std::unique_ptr<PreferenceFile> file_;               ///< null: kept in memory only
     std::map<std::string, Entry, std::less<>> entries_;  ///< sorted: the file's key order
     bool dirty_ = false;                                 ///< entries differ from the file
-    /// Why the file is damaged, while it could not be renamed aside: saving over it would
-    /// destroy it, so Flush retries setting it aside first.
+    uint64_t changes_ = 0;                               ///< counts Touch calls
+    /// `changes_` when a save last failed: the same values are not tried again.
+    std::optional<uint64_t> failedAt_;
+    /// Why the file is damaged, while it could not be moved aside: saving over it would
+    /// destroy it, so Flush tries setting it aside first.
     std::string pendingSetAside_;
     std::string lastFailure_;  ///< last Flush failure reported, empty after a success
+    /// Keys already warned about for holding another kind than the one read.
+    mutable std::set<std::string, std::less<>> kindWarned_;
 };
 
 }  // namespace em

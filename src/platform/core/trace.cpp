@@ -3,13 +3,14 @@
 #include <fmt/format.h>
 
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/safe_file.h"
 
 namespace em::Trace {
 
@@ -21,9 +22,10 @@ using Json = nlohmann::ordered_json;
 
 struct TraceState {
     std::mutex mutex;
-    std::ofstream file;
+    std::optional<SafeFile> file;  // while open; reaches its name when closed
     std::filesystem::path filePath;
     bool fileOpen = false;
+    bool fileLost = false;  // a write failed: the file was abandoned and Close says so
     bool capturing = false;
     std::vector<std::string> captured;
     int64_t frame = 0;
@@ -33,9 +35,10 @@ struct TraceState {
     void UpdateEnabled() { detail::enabled.store(fileOpen || capturing); }
 
     ~TraceState() {
-        // Static teardown: whatever still logs after this point must not reach a dead stream.
+        // Static teardown: whatever still logs after this point must not reach a dead file. A
+        // trace never closed is kept as far as it got.
         detail::enabled.store(false);
-        if (fileOpen) file.flush();
+        if (fileOpen) file->Commit();
     }
 };
 
@@ -237,25 +240,42 @@ void FormatLine(std::string& out, int64_t frame, double time, std::string_view e
 // Trace
 // -------------------------------------------------------------------------------------------
 
+namespace {
+// Closes the open file, if any: false, with `error` set, when it could not be finished (or a
+// write had already failed). Called with the mutex held.
+bool CloseLocked(TraceState& state, std::string& error) {
+    bool ok = true;
+    if (state.fileOpen && !state.file->Commit()) {
+        error = state.file->Error();
+        ok = false;
+    }
+    if (state.fileLost) ok = false;  // said when it happened
+    state.file.reset();
+    state.fileOpen = false;
+    state.fileLost = false;
+    state.UpdateEnabled();
+    return ok;
+}
+}  // namespace
+
 bool Open(const std::filesystem::path& path) {
     TraceState& state = State();
-    std::string failure;
+    std::string failure, previous;
     {
         std::lock_guard lock(state.mutex);
-        if (state.fileOpen) state.file.close();
-        state.fileOpen = false;
+        CloseLocked(state, previous);
         std::error_code ec;
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-        state.file.clear();
-        state.file.open(path, std::ios::binary | std::ios::trunc);
-        if (state.file.is_open()) {
+        state.file = SafeFile::Create(path, &failure);
+        if (state.file) {
             state.fileOpen = true;
             state.filePath = path;
-        } else {
-            failure = ec ? ec.message() : "cannot open for writing";
+        } else if (ec) {
+            failure = ec.message();
         }
         state.UpdateEnabled();
     }
+    if (!previous.empty()) Log::Error(fmt::format("Trace file not written: {}", previous));
     if (!failure.empty()) {
         Log::Error(fmt::format("Trace file {} not opened: {}", path.string(), failure));
         return false;
@@ -263,18 +283,22 @@ bool Open(const std::filesystem::path& path) {
     return true;
 }
 
-void Close() {
+bool Close() {
     TraceState& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.fileOpen) state.file.close();
-    state.fileOpen = false;
-    state.UpdateEnabled();
+    std::string error;
+    bool ok;
+    {
+        std::lock_guard lock(state.mutex);
+        ok = CloseLocked(state, error);
+    }
+    if (!error.empty()) Log::Error(fmt::format("Trace file not written: {}", error));
+    return ok;
 }
 
 void Flush() {
     TraceState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.fileOpen) state.file.flush();
+    if (state.fileOpen) state.file->Flush();
 }
 
 void BeginCapture() {
@@ -312,19 +336,18 @@ void detail::WriteLine(std::string_view event, const nlohmann::ordered_json* fie
         if (state.capturing) state.captured.push_back(state.line);  // before the newline
         if (state.fileOpen) {
             state.line += '\n';
-            state.file.write(state.line.data(), static_cast<std::streamsize>(state.line.size()));
-            if (!state.file) {
+            if (!state.file->Write(state.line)) {
                 // A full disk: stop writing rather than fail on every line.
-                state.file.close();
+                lostFile = state.file->Error();
+                state.file.reset();
                 state.fileOpen = false;
+                state.fileLost = true;
                 state.UpdateEnabled();
-                lostFile = state.filePath.string();
             }
         }
     }
     if (!lostFile.empty()) {
-        Log::Error(
-            fmt::format("Trace file {} could not be written; the trace stops here", lostFile));
+        Log::Error(fmt::format("Trace file not written ({}); the trace stops here", lostFile));
     }
 }
 

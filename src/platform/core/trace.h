@@ -28,11 +28,15 @@ extern std::atomic<bool> enabled;
 void WriteLine(std::string_view event, const nlohmann::ordered_json* fields);
 }  // namespace detail
 
-/// Starts writing lines to `path` (truncated; parent folders are created). Closes a file opened
-/// earlier. Returns false and logs an error when the file cannot be opened.
+/// Starts writing lines for `path` (parent folders are created). They go to "<path>.part" and
+/// replace `path` when the trace is closed, so a trace is whole or not there (a SafeFile: a
+/// folder, a device or a pipe at `path` is refused). Closes a file opened earlier. Returns false
+/// and logs an error when the file cannot be made.
 bool Open(const std::filesystem::path& path);
-/// Flushes and closes the file; the in-memory capture, if any, keeps running.
-void Close();
+/// Finishes the file (synced, renamed over its name); the in-memory capture, if any, keeps
+/// running. False, with an error logged, when the trace could not be written whole: a write
+/// failed during the run (said then) or finishing it failed (said now). True without a file.
+bool Close();
 /// Pushes buffered lines to the operating system, for a run that may be killed.
 void Flush();
 

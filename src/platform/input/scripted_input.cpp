@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "platform/core/bounded_read.h"
 
 namespace em {
 
@@ -23,14 +23,12 @@ ScriptedInput::ScriptedInput(std::vector<Timed> events) : events_(std::move(even
 
 std::optional<ScriptedInput> ScriptedInput::FromFile(const std::filesystem::path& file,
                                                      std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (error) *error = file.string() + ": cannot be read";
+    BoundedRead read = ReadBounded(file, kMaxBytes, /*allowPipe=*/true);
+    if (!read.Ok()) {
+        if (error) *error = file.string() + " " + read.problem;
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), file.string(), error);
+    return FromText(read.text, file.string(), error);
 }
 
 std::optional<ScriptedInput> ScriptedInput::FromText(const std::string& text,

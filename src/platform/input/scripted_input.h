@@ -8,6 +8,7 @@
 // "t" is seconds of run time (the headless frame clock), positions are pixels with the
 // bottom-left origin; an optional "finger" numbers extra touches (0 = the finger).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +24,11 @@ class ScriptedInput final : public InputSource {
         double time;
         PointerEvent event;
     };
-    /// Parses a script; on a problem returns nullopt and sets `error` to a message naming the
-    /// file and the JSON path of the bad entry.
+    /// The largest script read: an hour's recording is far smaller.
+    static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+    /// Reads (a regular file or a pipe, at most kMaxBytes) and parses a script; on a problem
+    /// returns nullopt and sets `error` to a message naming the file and what is wrong with it
+    /// or the JSON path of the bad entry.
     static std::optional<ScriptedInput> FromFile(const std::filesystem::path& file,
                                                  std::string* error);
     static std::optional<ScriptedInput> FromText(const std::string& json, const std::string& name,

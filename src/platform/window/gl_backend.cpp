@@ -18,6 +18,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
+#include "platform/core/safe_file.h"
 #include "platform/render/quad_batcher.h"
 #include "platform/window/gl_picture.h"
 #include "platform/window/gl_shaders.h"
@@ -821,8 +822,19 @@ bool GlBackend::Screenshot(const std::string& pngPath) {
         std::memcpy(top, bottom, row);
         std::memcpy(bottom, swap.data(), row);
     }
-    if (!stbi_write_png(pngPath.c_str(), w, h, 3, pixels.data(), static_cast<int>(row))) {
-        spdlog::error("Screenshot {}: the file cannot be written", pngPath);
+    // Encoded in memory and written through a SafeFile: a full disk is an error, not a short
+    // picture, and nothing but a regular file at the name is replaced.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), static_cast<int>(row))) {
+        spdlog::error("Screenshot {}: the picture cannot be encoded", pngPath);
+        return false;
+    }
+    if (const std::string error = WriteWholeFile(pngPath, png); !error.empty()) {
+        spdlog::error("Screenshot not written: {}", error);
         return false;
     }
     return true;

@@ -260,7 +260,7 @@ TEST_F(PreferenceStoreTest, MissingFolderIsCreatedByTheFirstSaveOnly) {
     EXPECT_TRUE(fs::exists(nested));
 }
 
-TEST_F(PreferenceStoreTest, FlushLeavesOnlyTheFileAndALeftoverTmpIsIgnored) {
+TEST_F(PreferenceStoreTest, FlushLeavesOnlyTheFileAndALeftoverPartIsIgnored) {
     {
         PreferenceStore store(file_);
         store.SetInt("CurrentLevelID", 3);
@@ -268,7 +268,7 @@ TEST_F(PreferenceStoreTest, FlushLeavesOnlyTheFileAndALeftoverTmpIsIgnored) {
         EXPECT_EQ(FolderListing(), std::vector<std::string>{"preferences.json"});
     }
     // A crash after writing part of the next save and before renaming it.
-    WriteText(folder_ / "preferences.json.tmp", R"({"CurrentLevelID": 9, "Mon)");
+    WriteText(folder_ / "preferences.json.part", R"({"CurrentLevelID": 9, "Mon)");
     LogCapture capture;
     PreferenceStore reread(file_);
     EXPECT_EQ(reread.GetInt("CurrentLevelID"), 3);
@@ -358,19 +358,26 @@ TEST_F(PreferenceStoreTest, FailedWriteIsReportedOnceAndKeepsValuesAndDirt) {
     ASSERT_TRUE(store.Flush());
     store.SetInt("Level", 2);
     // A folder where the temporary file must go: the write fails even for root.
-    fs::create_directories(folder_ / "preferences.json.tmp" / "blocker");
+    fs::create_directories(folder_ / "preferences.json.part" / "blocker");
 
     LogCapture capture;
     EXPECT_FALSE(store.Flush());
-    EXPECT_FALSE(store.Flush());  // the frame loop retries every frame: say it once
+    EXPECT_FALSE(store.Flush());  // the frame loop flushes every frame: say it once
     EXPECT_EQ(capture.Count(LogLevel::Error), 1u);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "preferences.json.tmp"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "preferences.json.part"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "in the way (a folder)"));
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(store.GetInt("Level"), 2);
+    EXPECT_NE(store.SaveProblem().find(file_.string()), std::string::npos) << store.SaveProblem();
     EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 1);  // the old file is untouched
 
-    fs::remove_all(folder_ / "preferences.json.tmp");
+    fs::remove_all(folder_ / "preferences.json.part");
+    EXPECT_FALSE(store.Flush()) << "the same values are not tried again";
+    store.SetInt("Level", 2);
+    EXPECT_FALSE(store.Flush()) << "nor after setting a value it already holds";
+    store.SetInt("Bonus", 1);  // something new to save
     EXPECT_TRUE(store.Flush());
+    EXPECT_TRUE(store.SaveProblem().empty());
     EXPECT_FALSE(store.IsDirty());
     EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 2);
 }
@@ -389,6 +396,7 @@ TEST_F(PreferenceStoreTest, ReadOnlyFolderMakesFlushFail) {
     EXPECT_TRUE(store.IsDirty());
     EXPECT_EQ(store.GetString("Name"), "Ann");
     fs::permissions(folder_, fs::perms::owner_all);
+    store.SetString("Name", "Bo");  // tried again once there is something new
     EXPECT_TRUE(store.Flush());
 }
 
@@ -407,10 +415,11 @@ TEST_F(PreferenceStoreTest, DamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
     EXPECT_EQ(ReadText(file_), "damaged");
 
     fs::permissions(folder_, fs::perms::owner_all);
+    store.SetInt("Level", 2);
     EXPECT_TRUE(store.Flush());  // set aside first, then saved
     ASSERT_EQ(SetAsideFiles().size(), 1u);
     EXPECT_EQ(ReadText(SetAsideFiles()[0]), "damaged");
-    EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 1);
+    EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 2);
 }
 
 }  // namespace
