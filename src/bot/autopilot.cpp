@@ -145,8 +145,18 @@ std::optional<double> GateLabelChange(std::string_view text, double units) {
     return times ? units * (*factor - 1.0) : std::floor(units / *factor) - units;
 }
 
-Autopilot::Autopilot(Style style, uint64_t seed)
-    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
+namespace {
+// The generator's first state: the seed's mix. A state of seed x the generator's increment
+// would make seed n + 1 replay seed n one number late, so neighbouring seeds played alike.
+uint64_t FirstState(uint64_t seed) {
+    uint64_t z = seed + 0x2545F4914F6CDD1Dull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+Autopilot::Autopilot(Style style, uint64_t seed) : style_(style), rng_(FirstState(seed)) {
     road_.reserve(kRoadPoints);
 }
 

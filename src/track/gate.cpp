@@ -168,10 +168,15 @@ void Gate::OnPhysicsStep() {
 
 void Gate::OnTriggerEnter(Collider& other) {
     if (!other.GetGameObject().CompareTag(kPlayerTag) || !isGateActive) return;
-    if (Trace::Enabled())
-        Trace::Write("gate_hit", {{"gate", std::string(GetGameObject().Name())},
-                                  {"action", ActionName(_gateParameters._gateAction)},
-                                  {"value", gateValue}});
+    if (Trace::Enabled()) {
+        // The row is the placement the gate stands in ("Gates3"), where it has one.
+        const Transform* parent = GetTransform().Parent();
+        Trace::Write("gate_hit",
+                     {{"gate", std::string(GetGameObject().Name())},
+                      {"row", parent ? std::string(parent->GetGameObject().Name()) : std::string()},
+                      {"action", ActionName(_gateParameters._gateAction)},
+                      {"value", gateValue}});
+    }
     // One sound per gate passed: the adding gate pays its units over the steps after this.
     const evolutionUnitAction action = _gateParameters._gateAction;
     const bool takes =

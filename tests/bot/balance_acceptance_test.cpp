@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -29,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The random bot's seeds: its win rate per level is the share of these runs won.
-constexpr int kRandomSeeds = 8;
+constexpr int kRandomSeeds = 32;
 // The most the random bot's win rate may move between neighbouring levels, in points.
 constexpr int kMostJump = 50;
 
@@ -96,20 +97,24 @@ TEST(BalanceAcceptance, TheCatalogueRisesSmoothlyForTheThreeBots) {
     }
     ASSERT_GT(levels, 1);
 
-    // Every run at once, each its own process and save.
-    auto goodRun =
-        std::async(std::launch::async, [&] { return PlayCatalogue("good", 1, levels, dir); });
-    auto badRun =
-        std::async(std::launch::async, [&] { return PlayCatalogue("bad", 1, levels, dir); });
-    std::vector<std::future<std::map<int, Attempt>>> randomRuns;
+    // Each run its own process and save, a few at a time.
+    constexpr size_t kAtOnce = 8;
+    std::vector<std::function<std::map<int, Attempt>()>> jobs;
+    jobs.push_back([&] { return PlayCatalogue("good", 1, levels, dir); });
+    jobs.push_back([&] { return PlayCatalogue("bad", 1, levels, dir); });
     for (int seed = 1; seed <= kRandomSeeds; ++seed)
-        randomRuns.push_back(std::async(
-            std::launch::async, [&, seed] { return PlayCatalogue("random", seed, levels, dir); }));
-    const std::map<int, Attempt> good = goodRun.get();
-    const std::map<int, Attempt> bad = badRun.get();
-    std::vector<std::map<int, Attempt>> random;
-    for (auto& run : randomRuns)
-        random.push_back(run.get());
+        jobs.push_back([&, seed] { return PlayCatalogue("random", seed, levels, dir); });
+    std::vector<std::map<int, Attempt>> done(jobs.size());
+    for (size_t first = 0; first < jobs.size(); first += kAtOnce) {
+        std::vector<std::future<std::map<int, Attempt>>> batch;
+        for (size_t i = first; i < std::min(jobs.size(), first + kAtOnce); ++i)
+            batch.push_back(std::async(std::launch::async, jobs[i]));
+        for (size_t i = 0; i < batch.size(); ++i)
+            done[first + i] = batch[i].get();
+    }
+    const std::map<int, Attempt>& good = done[0];
+    const std::map<int, Attempt>& bad = done[1];
+    const std::vector<std::map<int, Attempt>> random(done.begin() + 2, done.end());
 
     // The good bot wins everything and spends its units before the shaft is mined out.
     ASSERT_EQ(static_cast<int>(good.size()), levels) << "every level played once";
