@@ -465,7 +465,7 @@ def scenery(lv, pts, hills):
     kinds = {"trees": ["tree"] * 3 + ["rock"], "rocks": ["rock"] * 3 + ["tree"],
              "crystals": ["crystal"] * 2 + ["rock"], "mixed": ["tree", "rock", "crystal"]}[lv["scenery"]]
     z = -10.0
-    while z < L - 10:
+    while z < L + 40:  # on past the end: the last stretch and the shaft have trees and rocks too
         for side in (-1, 1):
             if rnd.random() < 0.35:
                 continue

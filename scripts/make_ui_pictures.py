@@ -97,6 +97,18 @@ def main():
     write_png(os.path.join(OUT, "button_flat.png"), size, h,
               picture(size, h, [(0, lip, size, h, radius, 1.0)]))
     print("ui/button_flat border [48, 48, 48, 62]")
+    # A glow along the edges, clear in the middle: the screen flash of a unit change tints the
+    # rim of the screen and never hides the road or the runner.
+    glow = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            d = min(px + 0.5, py + 0.5, size - px - 0.5, size - py - 0.5)
+            a = max(0.0, 1.0 - d / 60.0) ** 1.6
+            row.append((255, 255, 255, int(round(a * 255))))
+        glow.append(row)
+    write_png(os.path.join(OUT, "edge_glow.png"), size, size, glow)
+    print("ui/edge_glow border [62, 62, 62, 62]")
 
 
 if __name__ == "__main__":

@@ -13,9 +13,12 @@
 #include <optional>
 #include <system_error>
 #include "app/audio_output.h"
+#include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
 #include "app/game_session.h"
+#include "app/level_progress_bar.h"
+#include "app/upgrade_effect_text.h"
 
 #include "bot/autopilot.h"
 #include "bot/level_series.h"
@@ -302,6 +305,9 @@ void RegisterGameTypes() {
     sandbox::RegisterSandboxTypes();
     sandbox::RegisterFacilitiesTypes();
     RegisterGameScreenTypes();
+    RegisterEndScreenTypes();
+    RegisterLevelProgressTypes();
+    RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
 }
 
@@ -322,6 +328,15 @@ WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings&
     wo.fitToDisplay = options.width <= 0;
     wo.resizable = display.resizable;
     wo.msaaSamples = options.msaa.value_or(display.msaa);
+    if (options.antiAliasing) {
+        wo.antiAliasing = options.antiAliasing;
+    } else if (options.msaa) {
+        wo.antiAliasing = *options.msaa > 0 ? AntiAliasing::Msaa : AntiAliasing::Off;
+    } else if (AntiAliasing mode; ParseAntiAliasing(display.antiAliasing, mode)) {
+        wo.antiAliasing = mode;  // "auto" parses as nothing: the window chooses
+    } else if (display.msaa == 0) {
+        wo.antiAliasing = AntiAliasing::Off;  // a project that turned multisampling off
+    }
     wo.shadows = display.shadows && !options.noShadows;
     if (options.Unattended()) {
         // Fixed 1/60 s frames with nobody watching: a screenshot after 600 frames should take

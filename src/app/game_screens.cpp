@@ -130,6 +130,8 @@ void PausePanel::Reflect(TypeBuilder<PausePanel>& t) {
         .Operation("Resume", &PausePanel::Resume)
         .Operation("TogglePause", &PausePanel::TogglePause)
         .Operation("OpenSettings", &PausePanel::OpenSettings)
+        .Operation("CloseSettings", &PausePanel::CloseSettings)
+        .Operation("QuitToMenu", &PausePanel::QuitToMenu)
         .Operation("Quit", &PausePanel::Quit);
 }
 
@@ -171,7 +173,19 @@ void PausePanel::TogglePause() {
 }
 
 void PausePanel::OpenSettings() {
+    // The settings take the panel's place: nothing of it shows through them.
+    if (GameObject* p = panel.Get()) p->SetActive(false);
     if (GameObject* s = settingsPanel.Get()) s->SetActive(true);
+}
+
+void PausePanel::CloseSettings() {
+    if (GameObject* s = settingsPanel.Get()) s->SetActive(false);
+    if (GameObject* p = panel.Get(); p && paused_) p->SetActive(true);
+}
+
+void PausePanel::QuitToMenu() {
+    if (Trace::Enabled()) Trace::Write("quit_to_menu", {});
+    Resume();
 }
 
 void PausePanel::Quit() {

@@ -89,8 +89,10 @@ class GameSettings : public Component {
 };
 
 /// The pause: time stands still and the panel (resume, settings, quit) shows. Escape and the
-/// pause button toggle it; a window that loses focus pauses. Quit asks the run to end after
-/// this frame (the window loop reads QuitRequested).
+/// pause button toggle it; a window that loses focus pauses. The panel's Quit leaves the level
+/// for the menu (QuitToMenu, wired with the scene's reload), as phone games do; Quit asks the
+/// run itself to end after this frame (the window loop reads QuitRequested). The settings
+/// opened from the panel take its place, and closing them brings it back.
 class PausePanel : public Component {
   public:
     static void Reflect(TypeBuilder<PausePanel>& t);
@@ -107,6 +109,10 @@ class PausePanel : public Component {
     void Resume();
     void TogglePause();
     void OpenSettings();
+    /// Closes the settings; while paused the panel shows again.
+    void CloseSettings();
+    /// Resumes time (the reload wired after it takes the game to the menu).
+    void QuitToMenu();
     void Quit();
     bool IsPaused() const { return paused_; }
 

@@ -92,17 +92,23 @@ void HapticHandler::OnFrame() {
     timeSinceLastHaptic += Time::UnscaledDeltaTime();
 }
 
+void HapticHandler::Pulse(HapticKind kind) {
+    if (timeSinceLastHaptic < kQuiet) return;
+    timeSinceLastHaptic = 0.0f;
+    Haptics::Play(kind);
+}
+
 void HapticHandler::Light() {
-    if (timeSinceLastHaptic >= kStartupQuiet) Haptics::Light();
+    Pulse(HapticKind::Light);
 }
 void HapticHandler::Medium() {
-    if (timeSinceLastHaptic >= kStartupQuiet) Haptics::Medium();
+    Pulse(HapticKind::Medium);
 }
 void HapticHandler::Heavy() {
-    if (timeSinceLastHaptic >= kStartupQuiet) Haptics::Heavy();
+    Pulse(HapticKind::Heavy);
 }
 void HapticHandler::Success() {
-    if (timeSinceLastHaptic >= kStartupQuiet) Haptics::Success();
+    Pulse(HapticKind::Success);
 }
 
 }  // namespace em

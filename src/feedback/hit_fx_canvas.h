@@ -14,6 +14,7 @@
 #include "platform/core/animation_curve.h"
 #include "platform/core/color.h"
 #include "platform/core/object.h"
+#include "platform/services/haptics.h"
 #include "utils/singleton.h"
 
 namespace em {
@@ -66,12 +67,12 @@ class HapticHandler : public Singleton<HapticHandler> {
   public:
     static void Reflect(TypeBuilder<HapticHandler>& t);
 
-    /// Requests within this long of real time after the handler was made are dropped, so the
-    /// burst of set-up events at a scene's start does not buzz.
-    static constexpr float kStartupQuiet = 0.2f;
+    /// At most one pulse in this long of real time: requests sooner after the last pulse (or
+    /// after the handler was made, the burst of set-up events at a scene's start) are dropped,
+    /// so coins landing together give one pulse.
+    static constexpr float kQuiet = 0.2f;
 
-    /// A pulse of that kind, unless the handler is younger than kStartupQuiet. A pulse does not
-    /// reset the clock: after the quiet start every request pulses.
+    /// A pulse of that kind, unless one was sent (or the handler made) less than kQuiet ago.
     void Light();
     void Medium();
     void Heavy();
@@ -80,7 +81,9 @@ class HapticHandler : public Singleton<HapticHandler> {
     void OnFrame() override;
 
   private:
-    float timeSinceLastHaptic = 0.0f;  // seconds of unscaled time since the handler was made
+    /// Sends `kind` when the quiet time is over, and starts it again.
+    void Pulse(HapticKind kind);
+    float timeSinceLastHaptic = 0.0f;  // unscaled seconds since the last pulse (or the start)
 };
 
 }  // namespace em

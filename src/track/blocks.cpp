@@ -196,11 +196,19 @@ int Blocks::GemPay(int level, int k, const FloatScriptableData* percent) {
 }
 
 void Blocks::Shatter(bool goInGame) {
+    ShatterWith(goInGame, "block_break");
+}
+
+void Blocks::Explode() {
+    ShatterWith(false, "explosion");
+}
+
+void Blocks::ShatterWith(bool goInGame, const char* sound) {
     if (shattered_) return;
     shattered_ = true;
     const glm::vec3 at = _fxPivot ? _fxPivot->Position() : GetTransform().Position();
     SpawnHitBlock(at);
-    Sound::PlayAt("block_break", at);
+    Sound::PlayAt(sound, at);
     if (Trace::Enabled())
         Trace::Write("blocks_shatter",
                      {{"blocks", std::string(GetGameObject().Name())}, {"goInGame", goInGame}});

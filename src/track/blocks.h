@@ -47,6 +47,9 @@ class Blocks : public Component {
     /// Bursts the group; goInGame returns the game to running, otherwise the still attached
     /// gems scatter and vanish without paying.
     void Shatter(bool goInGame);
+    /// A failed gate's burst: Shatter(false) with the explosion's sound instead of the
+    /// mining break's.
+    void Explode();
 
     /// The gem level of a group at world height y: floor(|trunc(y) + 2| / 3).
     static int LevelFromHeight(float y);
@@ -70,6 +73,7 @@ class Blocks : public Component {
     int Lvl() const { return lvl; }
 
   private:
+    void ShatterWith(bool goInGame, const char* sound);
     void Release(Transform& socket);
     void Scatter(Transform& socket);
     Transform* FlightParent() const;

@@ -9,6 +9,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/tween/transform_tweens.h"
 #include "player/evolution_unit_manager.h"
@@ -118,7 +119,13 @@ Sequence EndingManager::EOlLoop() {
 }
 
 void EndingObjectVisualizer::Reflect(TypeBuilder<EndingObjectVisualizer>& t) {
-    t.Operation("Toggle", &EndingObjectVisualizer::Toggle);
+    t.Field("spinSpeed", &EndingObjectVisualizer::spinSpeed)
+        .Operation("Toggle", &EndingObjectVisualizer::Toggle);
+}
+
+void EndingObjectVisualizer::OnFrame() {
+    if (GameObject* shown = shown_.Get())
+        shown->GetTransform().Rotate({0.0f, spinSpeed * Time::DeltaTime(), 0.0f});
 }
 
 void EndingObjectVisualizer::Toggle() {

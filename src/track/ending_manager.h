@@ -58,14 +58,20 @@ class EndingManager : public Singleton<EndingManager> {
     bool started_ = false;
 };
 
-/// Shows the player's final evolution object on the end screen.
+/// Shows the player's final evolution object on the end screen, turning slowly.
+///
+///   {"type": "EndingObjectVisualizer", "spinSpeed": 60}
 class EndingObjectVisualizer : public Singleton<EndingObjectVisualizer> {
   public:
     static void Reflect(TypeBuilder<EndingObjectVisualizer>& t);
 
+    /// Degrees per second of game time the shown object turns about its up axis.
+    float spinSpeed = 60.0f;
+
     /// Clones the current object's template under this object, in place of the one an earlier
     /// call showed.
     void Toggle();
+    void OnFrame() override;
 
   private:
     Ref<GameObject> shown_;

@@ -1,6 +1,7 @@
 #pragma once
 // The tag over the player that shows the units with a "$" after them and tints green or red
-// on each change; reached through Instance(). SetText and PriceChangeAnimation are wired to
+// on each change, and pulses orange while a mining gate ahead wants more; reached through
+// Instance(). SetText and PriceChangeAnimation are wired to
 // the units' change in content.
 //
 //   {"type": "EvolutionUnitTag", "priceText": {"ref": "Label"}, "meshRenderer": {"ref": "Tag"}}
@@ -33,6 +34,9 @@ class EvolutionUnitTag : public Singleton<EvolutionUnitTag> {
     /// How far a tint goes from the neutral colour toward the positive or negative one, 0..1:
     /// 1 is the full colour; reduced flashing lowers it (GameSettings).
     float tintStrength = 1.0f;
+    /// The colour the tag pulses to while a mining gate ahead demands more units than the
+    /// player has.
+    Color warningColor{1.0f, 0.45f, 0.1f, 1};
 
     /// The tag starts neutral.
     void OnWake() override;
@@ -47,10 +51,17 @@ class EvolutionUnitTag : public Singleton<EvolutionUnitTag> {
     /// Hides the tag (the level has ended: no number hangs over the end screens), or shows it
     /// again neutral with the units as they are now (a new run is about to start).
     void SetShown(bool shown);
+    /// On: the tag pulses between its neutral and warning colours (as far as tintStrength
+    /// goes) until switched off, when it takes the last change's tint again.
+    void SetWarning(bool on);
+    bool Warning() const { return warning_; }
+    void OnFrame() override;
 
   private:
     TweenHandle tint_;
     Color tintTarget_{0, 0, 0, 0};
+    bool warning_ = false;
+    float warningTime_ = 0.0f;
 };
 
 }  // namespace em

@@ -7,12 +7,14 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/physics/collider.h"
 #include "platform/tween/transform_tweens.h"
 #include "player/evolution_unit_manager.h"
 #include "player/player.h"
 #include "player/player_controller.h"
+#include "track/evolution_unit_tag.h"
 
 namespace em {
 
@@ -53,6 +55,11 @@ void MiningGate::Reflect(TypeBuilder<MiningGate>& t) {
         .Field("_text", &MiningGate::_text)
         .Field("_pickLvl", &MiningGate::_pickLvl)
         .Field("takeIfFailed", &MiningGate::takeIfFailed)
+        .Field("_sign", &MiningGate::_sign)
+        .Field("readyColor", &MiningGate::readyColor)
+        .Field("shortColor", &MiningGate::shortColor)
+        .Field("passedColor", &MiningGate::passedColor)
+        .Field("warnDistance", &MiningGate::warnDistance)
         .Operation("UpdateVal", &MiningGate::UpdateVal);
 }
 
@@ -64,6 +71,37 @@ void MiningGate::OnFirstFrame() {
         label->SetText(std::to_string(trueVal));
         _textScale = label->GetTransform().LocalScale();
     }
+}
+
+MiningGate::Failure& MiningGate::LastFailure() {
+    static Failure failure;
+    return failure;
+}
+
+void MiningGate::OnFrame() {
+    if (reacted_) return;
+    const Player* player = Player::Instance();
+    if (!player) return;
+    const bool enough = player->CurrentLvl() >= trueVal;
+    PaintSign(enough ? readyColor : shortColor);
+    const Transform& runner = player->GetTransform();
+    const float ahead = glm::dot(GetTransform().Position() - runner.Position(), runner.Forward());
+    SetWarning(!enough && ahead > 0.0f && ahead <= warnDistance);
+}
+
+void MiningGate::OnDisable() {
+    SetWarning(false);
+}
+
+void MiningGate::SetWarning(bool on) {
+    if (on == warning_) return;
+    warning_ = on;
+    if (on || EvolutionUnitTag::HasInstance()) EvolutionUnitTag::Instance()->SetWarning(on);
+}
+
+void MiningGate::PaintSign(const Color& c) {
+    if (MeshRenderer* sign = _sign.Get())
+        sign->GetMaterial().SetColor(EvolutionUnitTag::BaseColor, c);
 }
 
 void MiningGate::OnTriggerEnter(Collider& other) {
@@ -79,7 +117,9 @@ void MiningGate::OnTriggerEnter(Collider& other) {
                                      {"units", units},
                                      {"required", trueVal},
                                      {"pass", pass}});
+    SetWarning(false);
     if (!pass) {
+        LastFailure() = {this, units, trueVal, Time::Now()};
         failedGate().Raise();
         StartSequence(Failed());
         return;
@@ -92,6 +132,7 @@ void MiningGate::OnTriggerEnter(Collider& other) {
     }
     if (Collider* own = GetGameObject().GetComponent<Collider>()) own->SetEnabled(false);
     _curGate = this;
+    PaintSign(passedColor);
 }
 
 Sequence MiningGate::Wait() {
@@ -104,7 +145,7 @@ Sequence MiningGate::Failed() {
     Blocks* blocks = _blocks.Get();
     const Transform* pivot = blocks ? blocks->_fxPivot.Get() : nullptr;
     const glm::vec3 at = pivot ? pivot->Position() : GetTransform().Position();
-    if (blocks) blocks->Shatter(false);
+    if (blocks) blocks->Explode();
     if (PlayerController* pc = PlayerController::Instance()) pc->HitWall();
     EvolutionUnitManager::Instance()->UpdateEvolutionUnit(-takeIfFailed, kFailColor);
     if (VFXController* vfx = VFXController::Instance())

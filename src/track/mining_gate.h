@@ -1,9 +1,10 @@
 #pragma once
 // A mining gate across the track in front of a block group. It demands the units of one
-// evolution object of the timeline. With enough units (equal is enough) the run stops for
-// the tool's four swings and the gate's number counts down to 0 with each impact; with too
-// few the blocks burst, the player is thrown back and loses units. A gate reacts to the player
-// once: a second collider, or a later entry, does nothing.
+// evolution object of the timeline, shown on its sign. With enough units (equal is enough) the
+// run stops for the tool's four swings and the gate's number counts down to 0 with each impact;
+// with too few the blocks explode, the player is thrown back and loses units. While the runner
+// comes near without the units, the sign is red and the units tag over the runner warns. A
+// gate reacts to the player once: a second collider, or a later entry, does nothing.
 //
 //   {"type": "MiningGate", "_blocks": {"ref": "Blocks"}, "_text": {"ref": "Label"},
 //    "_pickLvl": 2, "takeIfFailed": 5}
@@ -56,6 +57,24 @@ class MiningGate : public Component {
     int _pickLvl = 1;
     /// Units taken when the player fails the gate.
     int takeIfFailed = 5;
+    /// The sign the requirement stands on (optional): `readyColor` while the player has the
+    /// units, `shortColor` while not, `passedColor` once mined.
+    Ref<MeshRenderer> _sign;
+    Color readyColor{0.16f, 0.2f, 0.32f, 1};
+    Color shortColor{0.78f, 0.16f, 0.18f, 1};
+    Color passedColor{0.2f, 0.62f, 0.3f, 1};
+    /// Metres ahead of the runner within which a gate it cannot pass makes the units tag warn.
+    float warnDistance = 30.0f;
+
+    /// The last gate failed: the units the player had and the gate demanded, and when (game
+    /// time). The fail screen names it when the level was lost there.
+    struct Failure {
+        Ref<MiningGate> gate;
+        int units = 0;
+        int required = 0;
+        double time = -1.0;
+    };
+    static Failure& LastFailure();
 
     /// Raised whenever any mining gate is failed (every enabled tool reacts).
     static StaticEvent& failedGate();
@@ -63,6 +82,8 @@ class MiningGate : public Component {
     int PickLvl() const { return _pickLvl; }
 
     void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDisable() override;
     void OnTriggerEnter(Collider& other) override;
     /// One impact on the counter: shows floor((1 − 0.25 × cur) × trueVal) and pulses; hides the
     /// label at the fourth.
@@ -75,6 +96,8 @@ class MiningGate : public Component {
     MiningGate* CurGate() const { return _curGate.Get(); }
     /// Hits counted so far.
     int HitCount() const { return cur; }
+    /// Whether the units tag is warned by this gate now (ahead, near, too few units).
+    bool Warning() const { return warning_; }
 
   private:
     Sequence Wait();
@@ -84,6 +107,9 @@ class MiningGate : public Component {
     Ref<MiningGate> _curGate;
     int cur = 0;
     bool reacted_ = false;
+    bool warning_ = false;
+    void SetWarning(bool on);
+    void PaintSign(const Color& c);
 };
 
 }  // namespace em

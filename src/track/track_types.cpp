@@ -9,6 +9,7 @@
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
 #include "track/obstacle.h"
+#include "track/passed_gate_look.h"
 #include "track/shaft_cost.h"
 #include "track/tool_instance.h"
 
@@ -26,6 +27,7 @@ void RegisterTrackTypes() {
     RegisterComponent<GateArea>("GateArea");
     RegisterComponent<GateStatic>("GateStatic");
     RegisterComponent<GateBounce>("GateBounce");
+    RegisterComponent<PassedGateLook>("PassedGateLook");
     RegisterComponent<EvolutionUnitTag>("EvolutionUnitTag");
     RegisterComponent<Obstacle>("Obstacle");
     RegisterComponent<ObstacleArea>("ObstacleArea");

@@ -6,6 +6,7 @@
 #include "ui/button_holding.h"
 #include "ui/data_text.h"
 #include "ui/mouse_trail.h"
+#include "ui/safe_area.h"
 #include "ui/text_links.h"
 #include "ui/touch_visuals.h"
 #include "ui/ui_behaviour.h"
@@ -45,6 +46,7 @@ void RegisterGameUiTypes() {
     RegisterComponent<UIBehaviourBase>("UIBehaviourBase");
     RegisterComponent<UI_MoveTween>("UI_MoveTween");
     RegisterComponent<ButtonHolding>("ButtonHolding");
+    RegisterComponent<SafeArea>("SafeArea");
     RegisterEnum<DataMode>("DataMode",
                            {{"Bank", DataMode::Bank}, {"Accessor", DataMode::Accessor}});
     RegisterComponent<IntDataText>("IntDataText");

@@ -52,19 +52,24 @@ void AnimationEvents::RemoveListener(const std::string& eventName, const VoidHan
 namespace {
 
 /// The flag of one wait, registered while it lives: a wait whose sequence is stopped takes its
-/// callback along instead of leaving a dangling one behind.
+/// callback along instead of leaving a dangling one behind. The wait may run on another
+/// component's sequence and outlive the events component, so it holds a checked reference.
 struct EventArrival {
-    AnimationEvents* owner;
+    Ref<AnimationEvents> owner;
     std::string name;
     bool arrived = false;
 
     void Arrive() { arrived = true; }
     VoidHandler Handler() { return VoidHandler::Method<&EventArrival::Arrive>(*this); }
+    /// The event has come, or it no longer can: the component that plays it is gone.
+    bool Over() const { return arrived || !owner; }
     EventArrival(AnimationEvents& events, std::string eventName)
         : owner(&events), name(std::move(eventName)) {
-        owner->AddListener(name, Handler());
+        events.AddListener(name, Handler());
     }
-    ~EventArrival() { owner->RemoveListener(name, Handler()); }
+    ~EventArrival() {
+        if (AnimationEvents* events = owner.Get()) events->RemoveListener(name, Handler());
+    }
     EventArrival(const EventArrival&) = delete;
     EventArrival& operator=(const EventArrival&) = delete;
 };
@@ -82,12 +87,12 @@ Sequence AnimationEvents::SetTriggerAndWaitEvent(std::string trigger, std::strin
     EventArrival arrival(*this, eventName);
     if (timeout > 0.0f) {
         float elapsed = 0.0f;
-        while (!arrival.arrived && elapsed < timeout) {
+        while (!arrival.Over() && elapsed < timeout) {
             elapsed += Time::UnscaledDeltaTime();
             co_await NextFrame();
         }
     } else {
-        while (!arrival.arrived)
+        while (!arrival.Over())
             co_await NextFrame();
     }
 }

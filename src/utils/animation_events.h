@@ -43,7 +43,8 @@ class AnimationEvents : public Component {
     void RemoveListener(const std::string& eventName, const VoidHandler& action);
     /// Fires `trigger` and waits until `eventName` is played, or `timeout` seconds of real
     /// time have passed (timeout <= 0: no limit). Its callback goes away when the wait ends,
-    /// however it ends (also when its sequence is stopped).
+    /// however it ends (also when its sequence is stopped). A wait run by another component's
+    /// sequence ends as this component is destroyed, since its event can no longer come.
     Sequence SetTriggerAndWaitEvent(std::string trigger, std::string eventName, float timeout);
 
     void OnWake() override;

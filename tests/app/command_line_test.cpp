@@ -225,7 +225,9 @@ TEST(CommandLine, HelpShowsTheDefaultsAndTheSceneNames) {
     EXPECT_EQ(child.Wait(), 0);
     const std::string out = Child::Read(child.out);
     for (const char* piece : {"--seed UINT=1", "default: 600 headless", "a new temporary folder",
-                              "Scenes (in ", "Sandbox", "Facilities"})
+                              "Scenes (in ", "Sandbox", "Facilities",
+                              // the screen of a run, from project.json, headless as in a window
+                              "in a window or headless (default: 540x960; 1280x720 for "})
         EXPECT_NE(out.find(piece), std::string::npos) << piece << "\n" << out;
     fs::remove_all(dir);
 }

@@ -198,7 +198,7 @@ TEST(GameScene, ReducedFlashingTonesDownTheFlashTheCalendarTintAndTheUnitsTag) {
     }
 }
 
-TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitEndsTheRun) {
+TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitGoesBackToTheMenu) {
     const fs::path save = test::FreshFolder("em_game_scene_pause");
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
@@ -217,21 +217,34 @@ TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitEndsTheRun) {
     EXPECT_FALSE(game.Visible("/Pause/PauseCanvas"));
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 
-    // What Escape and a lost focus call; Settings opens over the panel; Quit ends the run.
+    // What Escape and a lost focus call; Settings takes the panel's place, and Done brings it
+    // back; Quit leaves for the menu.
     PausePanel* pause = PausePanel::Find();
     ASSERT_NE(pause, nullptr);
     pause->Pause();
     pause->Pause();  // a second pause (focus lost while paused) keeps the time scale to restore
     ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Settings"));
     EXPECT_TRUE(game.Visible("/Settings/SettingsCanvas"));
+    EXPECT_FALSE(game.Visible("/Pause/PauseCanvas")) << "nothing of the panel shows through";
+    ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
+    EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
+    EXPECT_TRUE(game.Visible("/Pause/PauseCanvas")) << "still paused, the panel again";
+    ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Settings"));
     pause->TogglePause();
     EXPECT_EQ(Time::TimeScale(), 1.0f);
     EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas")) << "resuming closes the settings";
     EXPECT_EQ(game.State(), "InGame");
 
     pause->Pause();
-    EXPECT_FALSE(PausePanel::QuitRequested());
     ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Quit"));
+    EXPECT_FALSE(PausePanel::QuitRequested()) << "the panel's Quit leaves the level, not the game";
+    ASSERT_TRUE(game.Reloaded());
+    EXPECT_EQ(game.State(), "Menu");
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(game.Visible("/Pause/PauseCanvas"));
+
+    // Quit itself still asks the run to end (the window's close button ends it directly).
+    PausePanel::Find()->Quit();
     EXPECT_TRUE(PausePanel::QuitRequested());
     PausePanel::ClearQuitRequest();
     fs::remove_all(save);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/shipped_run.h"
+#include "common/stripped.h"
 
 namespace em {
 namespace {
@@ -47,10 +48,8 @@ TEST(Install, PutsProgramContentMenuEntryAndIconUnderThePrefixAndRunsFromThere) 
     const fs::path program = prefix / "bin/epoch-miner";
     const fs::path content = prefix / "share/epoch-miner/content";
     EXPECT_TRUE(fs::is_regular_file(program));
-    // Installed without its debug information (about 200 MB with it), --strip or not.
-    std::error_code ec;
-    EXPECT_LT(fs::file_size(program, ec), 40u * 1024 * 1024)
-        << "the installed program is not stripped";
+    // Installed without its symbols and debug information, --strip or not.
+    EXPECT_EQ(test::NotStripped(program), "");
     EXPECT_TRUE(fs::is_regular_file(content / "project.json"));
     const std::string desktop = Slurp(prefix / "share/applications/epoch-miner.desktop");
     EXPECT_NE(desktop.find("Exec=epoch-miner"), std::string::npos) << desktop;

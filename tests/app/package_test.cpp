@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/stripped.h"
 #include "common/temp_folder.h"
 
 namespace em {
@@ -68,8 +69,12 @@ TEST(Package, DebHoldsTheStrippedGameAndDependsOnRealPackages) {
     ASSERT_EQ(Shell("dpkg-deb --contents " + deb, listing), 0) << listing;
     const long long program = SizeInListing(listing, "./usr/bin/epoch-miner");
     EXPECT_GT(program, 0) << listing;
-    // Built with debug information the program is about 200 MB; stripped, a few.
-    EXPECT_LT(program, 40LL * 1024 * 1024) << "the packaged program is not stripped";
+    ASSERT_EQ(Shell("dpkg-deb --fsys-tarfile " + deb + " | tar -xO ./usr/bin/epoch-miner > " +
+                        (dir / "epoch-miner").string(),
+                    out),
+              0)
+        << out;
+    EXPECT_EQ(test::NotStripped(dir / "epoch-miner"), "");
     for (const char* file : {"./usr/share/epoch-miner/content/project.json",
                              "./usr/share/epoch-miner/content/scenes/game.json",
                              "./usr/share/applications/epoch-miner.desktop",

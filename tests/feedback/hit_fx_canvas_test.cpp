@@ -79,28 +79,69 @@ TEST_F(HitFXCanvasTest, ACurveEndingAtOneStillEndsHiddenAndAZeroTimeFlashesOneFr
     EXPECT_FALSE(std::isnan(group->alpha));
 }
 
-TEST(HapticHandler, DropsRequestsInTheFirstFifthOfASecondOfRealTimeOnly) {
-    Engine engine;
-    std::vector<HapticKind> pulses;
-    Haptics::SetDeviceHook([&](HapticKind k) { pulses.push_back(k); });
-    auto* haptics = GameObject::Create("Haptics")->AddComponent<HapticHandler>();
-    Time::SetTimeScale(0.0f);  // the throttle counts real time
-    for (int i = 0; i < 11; ++i) {
-        haptics->Light();
-        engine.RunFrame(1.0 / 60.0);
+TEST(HapticHandler, SendsAtMostOnePulsePerFifthOfASecondOfRealTime) {
+    // Frames of 1/16 s of real time (game time stands still): 0.1875 s after a pulse is still
+    // quiet, 0.25 s is not. Each request is made at the start of its frame.
+    struct Request {
+        int frame;
+        HapticKind kind;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Request> requests;
+        std::vector<Request> pulses;
+    };
+    const HapticKind L = HapticKind::Light, M = HapticKind::Medium, H = HapticKind::Heavy,
+                     S = HapticKind::Success;
+    std::vector<Request> everyFrame;
+    for (int f = 0; f < 16; ++f)
+        everyFrame.push_back({f, L});
+    const Case cases[] = {
+        {"the scene's first fifth of a second is quiet", {{0, L}, {1, M}, {3, H}}, {}},
+        {"coins landing every frame pulse every fourth", everyFrame, {{4, L}, {8, L}, {12, L}}},
+        {"a burst in one frame is one pulse, of the first kind asked",
+         {{5, M}, {5, L}, {5, H}, {5, S}},
+         {{5, M}}},
+        {"requests far enough apart all pulse",
+         {{4, H}, {8, L}, {13, S}},
+         {{4, H}, {8, L}, {13, S}}},
+        {"a dropped request does not delay the next", {{4, L}, {7, L}, {8, M}}, {{4, L}, {8, M}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        Time::SetTimeScale(0.0f);  // the throttle counts real time
+        int frame = 0;
+        std::vector<Request> pulses;
+        Haptics::SetDeviceHook([&](HapticKind k) { pulses.push_back({frame, k}); });
+        auto* haptics = GameObject::Create("Haptics")->AddComponent<HapticHandler>();
+        for (frame = 0; frame < 16; ++frame) {
+            for (const Request& r : c.requests) {
+                if (r.frame != frame) continue;
+                switch (r.kind) {
+                    case HapticKind::Light:
+                        haptics->Light();
+                        break;
+                    case HapticKind::Medium:
+                        haptics->Medium();
+                        break;
+                    case HapticKind::Heavy:
+                        haptics->Heavy();
+                        break;
+                    case HapticKind::Success:
+                        haptics->Success();
+                        break;
+                }
+            }
+            engine.RunFrame(1.0 / 16.0);
+        }
+        Haptics::SetDeviceHook({});
+        ASSERT_EQ(pulses.size(), c.pulses.size());
+        for (size_t i = 0; i < pulses.size(); ++i) {
+            EXPECT_EQ(pulses[i].frame, c.pulses[i].frame) << "pulse " << i;
+            EXPECT_EQ(pulses[i].kind, c.pulses[i].kind) << "pulse " << i;
+        }
     }
-    EXPECT_TRUE(pulses.empty()) << "11 frames = 0.183 s";
-    engine.RunFrame(1.0 / 60.0);
-    haptics->Light();
-    haptics->Medium();
-    haptics->Heavy();
-    haptics->Success();
-    haptics->Light();
-    const std::vector<HapticKind> expected = {HapticKind::Light, HapticKind::Medium,
-                                              HapticKind::Heavy, HapticKind::Success,
-                                              HapticKind::Light};
-    EXPECT_EQ(pulses, expected) << "after the quiet start every request pulses";
-    Haptics::SetDeviceHook({});
 }
 
 }  // namespace

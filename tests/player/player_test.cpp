@@ -98,6 +98,40 @@ TEST_F(PlayerTest, EvolvingShowsOneCloneAndPlaysTheLevelUpOnlyDuringTheRace) {
     EXPECT_FALSE(fx->IsPlaying()) << "the end-of-level swaps quietly";
 }
 
+TEST_F(PlayerTest, TheLevelUpCallsOnlyForALaterObjectDuringTheRace) {
+    // Thresholds 0, 100, 500, 1500. Each case starts a level at `start`, optionally starts the
+    // race, then moves the units to `to` and re-selects, as a gate, a rock, a purchase on the
+    // menu or the shaft would.
+    struct Case {
+        const char* what;
+        int start;
+        bool racing;
+        int to;
+        int levelUps;
+    };
+    const Case cases[] = {
+        {"a level starting on a later object", 600, false, 600, 0},
+        {"a head start bought on the menu", 90, false, 120, 0},
+        {"a gate in the race, to the next object", 90, true, 120, 1},
+        {"a gate in the race, two objects on", 90, true, 1600, 1},
+        {"a gate in the race, the same object", 120, true, 400, 0},
+        {"a rock in the race, back an object", 120, true, 50, 0},
+        {"the shaft after the race, back an object", 600, false, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int levelUps = 0;
+        const ListenerId id = rig.player->onLevelUp.AddListener([&] { ++levelUps; });
+        rig.player->EndRace();
+        Init(c.start);
+        if (c.racing) rig.player->StartRace();
+        rig.units->SetValue(c.to);
+        rig.player->SetObject(true);
+        EXPECT_EQ(levelUps, c.levelUps);
+        rig.player->onLevelUp.RemoveListener(id);
+    }
+}
+
 TEST_F(PlayerTest, ANewToolPopsFromOnePointFourToOneOverAThirdOfASecond) {
     Init(0);
     rig.units->SetValue(100);

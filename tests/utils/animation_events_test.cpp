@@ -91,5 +91,32 @@ TEST_F(AnimationEventsTest, WaitingEndsOnTheEventOrARealTimeTimeoutAndUnregister
     }
 }
 
+TEST_F(AnimationEventsTest, AWaitOnAnotherComponentEndsWhenTheEventsComponentIsDestroyed) {
+    // The wait runs on the runner's sequence; the events' object goes first. Under the address
+    // sanitizer a wait that still held the destroyed component would read freed memory here.
+    LogCapture quiet;  // no animator: the trigger is only warned about
+    for (const float timeout : {0.0f, 5.0f}) {
+        SCOPED_TRACE(testing::Message() << "timeout " << timeout);
+        auto* hero = GameObject::Create("Hero")->AddComponent<AnimationEvents>();
+        engine.RunFrame(1.0 / 60.0);  // wakes
+        struct Runner : Component {};
+        auto* runner = GameObject::Create("Runner")->AddComponent<Runner>();
+        bool ended = false;
+        auto wait = [](AnimationEvents* e, float t, bool* done) -> Sequence {
+            co_await e->SetTriggerAndWaitEvent("Swing", "Hit", t);
+            *done = true;
+        };
+        runner->StartSequence(wait(hero, timeout, &ended));
+        engine.RunFrame(1.0 / 60.0);
+        ASSERT_FALSE(ended);
+        Destroy(&hero->GetGameObject());
+        for (int i = 0; i < 3 && !ended; ++i)
+            engine.RunFrame(1.0 / 60.0);
+        EXPECT_TRUE(ended) << "its event can no longer come: the wait is over";
+        Destroy(&runner->GetGameObject());
+        engine.RunFrame(1.0 / 60.0);
+    }
+}
+
 }  // namespace
 }  // namespace em

@@ -128,14 +128,15 @@ struct IconName {
 };
 
 // The game's icon names and their glyphs in the icon font (a couple dozen: a linear scan).
-constexpr std::array<IconName, 26> kIcons = {{
-    {"arrow-up", 0xF062}, {"bolt", 0xF0E7},     {"check", 0xF00C},   {"clock", 0xF017},
-    {"close", 0xF00D},    {"coin", 0xF0D6},     {"fire", 0xF06D},    {"gear", 0xF013},
-    {"gem", 0xF219},      {"gift", 0xF06B},     {"hand", 0xF25A},    {"heart", 0xF004},
-    {"home", 0xF015},     {"level-up", 0xF148}, {"lock", 0xF023},    {"mute", 0xF026},
-    {"pause", 0xF04C},    {"play", 0xF04B},     {"refresh", 0xF021}, {"shop", 0xF07A},
-    {"sound", 0xF028},    {"star", 0xF005},     {"trophy", 0xF091},  {"unlock", 0xF09C},
-    {"bomb", 0xF1E2},     {"flag", 0xF11E},
+constexpr std::array<IconName, 29> kIcons = {{
+    {"arrow-up", 0xF062}, {"bolt", 0xF0E7},     {"check", 0xF00C},    {"clock", 0xF017},
+    {"close", 0xF00D},    {"coin", 0xF0D6},     {"fire", 0xF06D},     {"gear", 0xF013},
+    {"gem", 0xF219},      {"gift", 0xF06B},     {"hand", 0xF25A},     {"heart", 0xF004},
+    {"home", 0xF015},     {"level-up", 0xF148}, {"lock", 0xF023},     {"mute", 0xF026},
+    {"pause", 0xF04C},    {"play", 0xF04B},     {"refresh", 0xF021},  {"shop", 0xF07A},
+    {"sound", 0xF028},    {"star", 0xF005},     {"trophy", 0xF091},   {"unlock", 0xF09C},
+    {"bomb", 0xF1E2},     {"flag", 0xF11E},     {"calendar", 0xF073}, {"arrow-down", 0xF063},
+    {"gavel", 0xF0E3},
 }};
 
 constexpr std::string_view kIconOpen = "{icon:";
