@@ -359,14 +359,15 @@ def step_cost(i, lose):
 
 def shaft(lv):
     """Groups and step cost of the level's shaft: the better line's units (sliding gates caught
-    or dodged) are spent in about a dozen steps, and the shaft holds 40 % more than a strong
-    run carries (adding gates paying in full, the head start bought), so the units run out
-    before the groups do and every unit more at the shaft pays."""
+    or dodged) are spent in about ten steps, and the shaft holds a quarter more than a strong
+    run carries (adding gates paying in full, the head start a player may have bought by then),
+    so the units run out before the groups do and every unit more at the shaft pays."""
     usual = line(lv, catch=True)[-1][2]
-    strong = line(lv, pays=1.0, catch=True, head=HEAD_START)[-1][2]
-    lose = max(4, int(round(usual / 25.0)))
+    head = min(HEAD_START, 5 * LEVELS.index(lv))  # about one head-start level bought a level
+    strong = line(lv, pays=1.0, catch=True, head=head)[-1][2]
+    lose = max(4, int(round(usual / 20.0)))
     groups, spent = 0, 0
-    while groups < 8 or spent < 1.4 * strong:
+    while groups < 8 or spent < 1.25 * strong:
         spent += step_cost(groups, lose)
         groups += 1
     return groups, lose
