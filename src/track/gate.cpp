@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "economy/unit_conversion.h"
+#include "foundations/value_traits.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -42,8 +45,11 @@ void Gate::GateParameters::Reflect(TypeBuilder<GateParameters>& t) {
 
 int Gate::GateParameters::CalculAndGetGateValue() const {
     if (!useRange) return _evolutionUnitValue;
-    return Random::Range(static_cast<int>(_evolutionUnitRangeValue.x),
-                         static_cast<int>(_evolutionUnitRangeValue.y));
+    // Truncated toward zero and held to a million either way, however large its floats are.
+    const auto bound = [](float v) {
+        return std::clamp(SaturatingTruncate(v), -1'000'000, 1'000'000);
+    };
+    return Random::Range(bound(_evolutionUnitRangeValue.x), bound(_evolutionUnitRangeValue.y));
 }
 
 void Gate::Reflect(TypeBuilder<Gate>& t) {
