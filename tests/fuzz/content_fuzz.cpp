@@ -101,7 +101,8 @@ void RunTemplate(em::app::GameSession& game, const em::TemplateRef& made) {
         game.Frame();
         game.Frame();
         current->levelPrefab = shipped;
-        loader->LoadLevel();  // the fuzzed level goes at the end of the next frame
+        // The fuzzed level goes before its content does; the next level input loads its own.
+        if (em::Level* level = loader->CurrentLevel()) em::Destroy(&level->GetGameObject());
         game.Frame();
         return;
     }
