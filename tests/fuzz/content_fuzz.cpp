@@ -31,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped game, started once: its content is what every input is loaded beside.
+// The shipped game, started once: its content is what every input is loaded beside. It is
+// never closed: at exit the statics it would need while closing are gone already.
 em::app::GameSession& Game() {
-    static std::unique_ptr<em::app::GameSession> session = [] {
+    static em::app::GameSession* session = [] {
         em::LogCapture quiet;
         em::app::RunOptions options;
         options.headless = true;
@@ -46,7 +47,7 @@ em::app::GameSession& Game() {
             std::abort();
         }
         s->Frame();
-        return s;
+        return s.release();
     }();
     return *session;
 }
