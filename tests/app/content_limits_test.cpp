@@ -51,7 +51,7 @@ TEST_F(ShippedContentLimits, ANumberOutsideItsLimitsIsRefusedWithItsFileAndPath)
          "/overrides/MiningGate/takeIfFailed: -2147483648 is outside"},
         {kLevel, R"("_pickLvl": 1,)", R"("_pickLvl": -2147483648,)",
          "/overrides/MiningGate/_pickLvl: -2147483648 is outside"},
-        {kLevel, R"("losePerMine": 5)", R"("losePerMine": 2147483647)",
+        {kLevel, R"("losePerMine": 6)", R"("losePerMine": 2147483647)",
          "/losePerMine: 2147483647 is outside"},
         {kLevel, R"("baseYear": 0)", R"("baseYear": -5)", "/components/0/baseYear: -5 is outside"},
         {"scenes/game.json", R"("playerSpeed": 8)", R"("playerSpeed": 0)",
