@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "economy/unit_conversion.h"
+#include "foundations/value_traits.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -48,12 +49,15 @@ void Gate::GateParameters::Reflect(TypeBuilder<GateParameters>& t) {
 
 int Gate::GateParameters::CalculAndGetGateValue() const {
     if (!useRange) return _evolutionUnitValue;
-    return Random::Range(static_cast<int>(_evolutionUnitRangeValue.x),
-                         static_cast<int>(_evolutionUnitRangeValue.y));
+    // Truncated toward zero and held to a million either way, however large its floats are.
+    const auto bound = [](float v) {
+        return std::clamp(SaturatingTruncate(v), -1'000'000, 1'000'000);
+    };
+    return Random::Range(bound(_evolutionUnitRangeValue.x), bound(_evolutionUnitRangeValue.y));
 }
 
 int Gate::GateParameters::LowestValue() const {
-    return useRange ? static_cast<int>(_evolutionUnitRangeValue.x) : _evolutionUnitValue;
+    return useRange ? SaturatingTruncate(_evolutionUnitRangeValue.x) : _evolutionUnitValue;
 }
 
 void Codec<Gate::GateParameters>::Read(const Json& json, Gate::GateParameters& out,

@@ -111,6 +111,8 @@ TEST(GateParametersTest, FixedOrDrawnFromARangeWithAnExclusiveTop) {
         {true, 40, {5, 5}, {5}},
         {true, 0, {3.9f, 6.9f}, {3, 4, 5}},  // both ends truncated toward zero
         {true, 0, {-2.7f, 1.9f}, {-2, -1, 0}},
+        {true, 0, {1e30f, 1e30f}, {1'000'000}},  // held to a million, never a wrapped int
+        {true, 0, {-1e30f, -1e30f}, {-1'000'000}},
     };
     Random::InitState(3);
     for (const Case& c : cases) {
