@@ -25,3 +25,12 @@ target_link_options(epoch-miner PRIVATE
 # A content or font change rebuilds the package.
 file(GLOB_RECURSE EM_WEB_CONTENT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set_property(TARGET epoch-miner APPEND PROPERTY LINK_DEPENDS ${EM_WEB_CONTENT} ${EM_WEB_FONTS})
+
+# The web compiler spends most of each file in the same few big headers (fmt and spdlog are
+# header-only here): each library parses them once, into a precompiled header.
+set(EM_WEB_PRECOMPILED <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map>
+    <memory> <optional> <string> <string_view> <unordered_map> <utility> <vector>
+    <fmt/format.h> <spdlog/spdlog.h> <nlohmann/json.hpp> <glm/glm.hpp> <glm/gtc/quaternion.hpp>)
+foreach(library em_platform em_window em_game em_app)
+  target_precompile_headers(${library} PRIVATE ${EM_WEB_PRECOMPILED})
+endforeach()
