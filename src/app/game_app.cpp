@@ -597,6 +597,10 @@ void BrowserFrame(void* data) {
     if (!done) return;
     emscripten_cancel_main_loop();
     const int code = FinishRun(*active, *done);
+    // The page keeps showing the run's last picture rather than a blank canvas: its window
+    // (the WebGL context) stays for the life of the page.
+    static std::unique_ptr<Window> lastPicture;
+    lastPicture = std::move(active->window);
     delete browserRun;
     TellPageRunEnded(code);
 }
