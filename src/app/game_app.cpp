@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 #include "app/audio_output.h"
+#include "app/content_watch.h"
 #include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
@@ -134,6 +135,7 @@ struct Run {
     std::optional<bot::Autopilot> autopilot;
     std::optional<bot::LevelSeries> series;
     std::optional<bot::RecordingInput> recorder;
+    ContentWatch* watch = nullptr;  // --watch in a window
 
     /// The source the game reads: a script, the autopilot, or (in a window) the pointer; a
     /// recording sits in between.
@@ -254,6 +256,7 @@ int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
         const auto now = std::chrono::steady_clock::now();
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;
+        if (run.watch) run.watch->Poll();
         run.Frame(fixedStep ? kHeadlessFrame : real);
         audio.Update();  // the sound may have been switched on in the settings
 
@@ -262,6 +265,7 @@ int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
         if (run.options.headless && !run.Done()) continue;
         sceneRenderer.Build(frame, window.PixelSize());
         AppendUi(frame, window.PixelSize());
+        if (run.watch) run.watch->AppendErrors(frame, window.PixelSize());
         backend.Render(frame);
         if (run.Done()) {
             if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
@@ -430,6 +434,12 @@ int RunGame(const RunOptions& given) {
         }
     }
     if (window) session->Images().Upload(window->Backend());
+    std::optional<ContentWatch> watch;
+    if (options.watch && window) {
+        watch.emplace(*session,
+                      options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
+        run.watch = &*watch;
+    }
     // Only a window someone watches with the sound on opens the audio device.
     auto audioOutput =
         std::make_unique<AudioOutput>(session->Audio(), window && !options.Unattended());

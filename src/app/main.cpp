@@ -8,6 +8,7 @@
 
 #include "app/game_app.h"
 #include "app/run_options.h"
+#include "app/schema_command.h"
 #include "bot/recording.h"
 
 #ifndef EM_VERSION
@@ -133,6 +134,15 @@ int main(int argc, char** argv) {
                    "Write this session's pointer input, with its seed, as an input script to "
                    "FILE (--input FILE replays it headless)");
     cli.add_flag("--mute", o.mute, "No sound for this run (the stored sound setting is kept)");
+    cli.add_flag("--watch", o.watch,
+                 "Reload the content when one of its files changes, keeping the save and the "
+                 "level; errors show on screen and the last good content runs on")
+        ->excludes("--headless");
+    std::filesystem::path schemaDir;
+    cli.add_option("--schema", schemaDir,
+                   "Write JSON Schemas of the content files into DIR (made if missing) for a "
+                   "text editor, and exit (docs/content-guide.md)")
+        ->type_name("DIR");
     std::string footer = "Scenes";
     const std::vector<std::string> scenes = em::app::ListSceneNames(contentDefault);
     if (scenes.empty()) {
@@ -151,6 +161,7 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (!schemaDir.empty()) return em::app::WriteSchemasCommand(schemaDir);
     o.seedGiven = cli.count("--seed") > 0;
     return em::app::RunGame(o);
 }
