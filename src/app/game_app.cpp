@@ -269,9 +269,9 @@ int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
         backend.Render(frame);
         if (run.Done()) {
             if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
-                if (!backend.Screenshot(run.options.screenshot.string())) {
-                    std::fprintf(stderr, "epoch-miner: could not write the screenshot %s\n",
-                                 run.options.screenshot.string().c_str());
+                std::string why;
+                if (!backend.Screenshot(run.options.screenshot.string(), &why)) {
+                    std::fprintf(stderr, "epoch-miner: --screenshot: %s\n", why.c_str());
                     return 3;
                 }
                 std::printf("epoch-miner: screenshot written to %s\n",
@@ -332,6 +332,15 @@ WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings&
     wo.fitToDisplay = options.width <= 0;
     wo.resizable = display.resizable;
     wo.msaaSamples = options.msaa.value_or(display.msaa);
+    if (options.antiAliasing) {
+        wo.antiAliasing = options.antiAliasing;
+    } else if (options.msaa) {
+        wo.antiAliasing = *options.msaa > 0 ? AntiAliasing::Msaa : AntiAliasing::Off;
+    } else if (AntiAliasing mode; ParseAntiAliasing(display.antiAliasing, mode)) {
+        wo.antiAliasing = mode;  // "auto" parses as nothing: the window chooses
+    } else if (display.msaa == 0) {
+        wo.antiAliasing = AntiAliasing::Off;  // a project that turned multisampling off
+    }
     wo.shadows = display.shadows && !options.noShadows;
     if (options.Unattended()) {
         // Fixed 1/60 s frames with nobody watching: a screenshot after 600 frames should take

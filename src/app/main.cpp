@@ -98,6 +98,18 @@ int main(int argc, char** argv) {
         ->type_name("WxH");
     cli.add_option("--msaa", o.msaa, "Anti-aliasing samples of the 3D pass (0 is off)")
         ->check(CLI::Range(0, 16));
+    cli.add_option_function<std::string>(
+           "--aa",
+           [&o](const std::string& v) {
+               em::AntiAliasing mode;
+               if (!em::ParseAntiAliasing(v, mode))
+                   throw CLI::ValidationError("--aa",
+                                              "expected fxaa, msaa or off, got '" + v + "'");
+               o.antiAliasing = mode;
+           },
+           "Anti-aliasing of the 3D pass: fxaa (a filter, cheap on software GL), msaa "
+           "(multisampling, --msaa samples) or off (default: the project's, fxaa on software GL)")
+        ->type_name("MODE");
     cli.add_flag("--no-shadows", o.noShadows, "Draw without sun shadows (faster on slow GL)");
     cli.add_option_function<std::string>(
            "--bot",

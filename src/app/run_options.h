@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/render_frame.h"
+
 namespace em::app {
 
 struct RunOptions {
@@ -29,6 +31,9 @@ struct RunOptions {
     int width = 0, height = 0;
     /// --msaa N: anti-aliasing samples for this run; unset keeps the project's.
     std::optional<int> msaa;
+    /// --aa fxaa|msaa|off: the anti-aliasing of this run; unset keeps the project's (--msaa 0
+    /// alone turns it off, --msaa N alone picks multisampling).
+    std::optional<AntiAliasing> antiAliasing;
     /// --no-shadows: the sun casts no shadows this run.
     bool noShadows = false;
     bool mute = false;       // silent for this run; the stored mute switch is left as it is

@@ -53,8 +53,8 @@ StaticEvent& MiningGate::failedGate() {
 void MiningGate::Reflect(TypeBuilder<MiningGate>& t) {
     t.Field("_blocks", &MiningGate::_blocks)
         .Field("_text", &MiningGate::_text)
-        .Field("_pickLvl", &MiningGate::_pickLvl)
-        .Field("takeIfFailed", &MiningGate::takeIfFailed)
+        .Field("_pickLvl", &MiningGate::_pickLvl, {0, 1000})
+        .Field("takeIfFailed", &MiningGate::takeIfFailed, {0, 1'000'000})
         .Field("_sign", &MiningGate::_sign)
         .Field("readyColor", &MiningGate::readyColor)
         .Field("shortColor", &MiningGate::shortColor)
@@ -83,7 +83,11 @@ void MiningGate::OnFrame() {
     const Player* player = Player::Instance();
     if (!player) return;
     const bool enough = player->CurrentLvl() >= trueVal;
-    PaintSign(enough ? readyColor : shortColor);
+    if (signShort_ != !enough || !signPainted_) {
+        signShort_ = !enough;
+        signPainted_ = true;
+        PaintSign(enough ? readyColor : shortColor);
+    }
     const Transform& runner = player->GetTransform();
     const float ahead = glm::dot(GetTransform().Position() - runner.Position(), runner.Forward());
     SetWarning(!enough && ahead > 0.0f && ahead <= warnDistance);

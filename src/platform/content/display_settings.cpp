@@ -59,6 +59,13 @@ void ReadDisplaySettings(const Json& json, DisplaySettings& out, ReadContext& ct
                 continue;
             }
             out.msaa = value.get<int>();
+        } else if (key == "aa") {
+            const std::string name = value.is_string() ? value.get<std::string>() : "";
+            if (name != "auto" && name != "fxaa" && name != "msaa" && name != "off") {
+                ctx.Expected("\"auto\", \"fxaa\", \"msaa\" or \"off\"", value);
+                continue;
+            }
+            out.antiAliasing = name;
         } else if (key == "sceneSizes") {
             if (!value.is_object()) {
                 ctx.Expected("an object of scene names and sizes", value);
@@ -71,7 +78,7 @@ void ReadDisplaySettings(const Json& json, DisplaySettings& out, ReadContext& ct
             }
         } else {
             ctx.Error("unknown key '" + key +
-                      "' (keys: size, resizable, msaa, shadows, sceneSizes)");
+                      "' (keys: size, resizable, aa, msaa, shadows, sceneSizes)");
         }
     }
 }

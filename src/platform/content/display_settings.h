@@ -1,7 +1,7 @@
 #pragma once
 // How the game's window opens, from the "window" object of content/project.json:
 //
-//   "window": { "size": [540, 960], "resizable": true, "msaa": 4, "shadows": true,
+//   "window": { "size": [540, 960], "resizable": true, "aa": "auto", "msaa": 4, "shadows": true,
 //               "sceneSizes": { "Sandbox": [1280, 720] } }
 //
 // The project's size is the game's (portrait); a scene named in "sceneSizes" opens at its own
@@ -24,6 +24,10 @@ struct DisplaySettings {
     glm::ivec2 size{540, 960};
     /// The player may resize the window (the picture widens or letterboxes, never stretches).
     bool resizable = true;
+    /// Anti-aliasing of the 3D pass: "fxaa" (a filter over the finished picture), "msaa"
+    /// (multisampling with `msaa` samples), "off", or "auto": the filter on software GL, where
+    /// multisampling costs the most, multisampling elsewhere.
+    std::string antiAliasing = "auto";
     /// Multisample anti-aliasing samples of the 3D pass; 0 is off.
     int msaa = 4;
     /// The sun may cast shadows.

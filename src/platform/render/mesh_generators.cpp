@@ -176,7 +176,61 @@ std::vector<float> RoundedCoordinates(float half, float bevel, int rings) {
     return coords;
 }
 
+// One ring: a chamfered box whose vertices are the faces' inner corners, each with its face's
+// normal. The faces are flat; a chamfer strip between two faces and a corner triangle between
+// three blend their normals, so the edges still shade round. 24 vertices, 44 triangles (the
+// general grid below would take 108 for the same look).
+MeshData MakeChamferedBox(glm::vec3 size, float bevel) {
+    MeshData mesh;
+    const glm::vec3 h = 0.5f * size;
+    const glm::vec3 inner = h - glm::vec3(bevel);
+    // The vertex of face (axis, sign) at the inner corner with signs su, sv on its other axes.
+    const auto corner = [&](int axis, float sign, float su, float sv) {
+        return static_cast<uint32_t>(axis * 8 + (sign > 0 ? 4 : 0) + (su > 0 ? 2 : 0) +
+                                     (sv > 0 ? 1 : 0));
+    };
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+        for (const float sign : {-1.0f, 1.0f}) {
+            for (const float su : {-1.0f, 1.0f}) {
+                for (const float sv : {-1.0f, 1.0f}) {
+                    glm::vec3 p, n(0.0f);
+                    p[axis] = sign * h[axis];
+                    p[u] = su * inner[u];
+                    p[v] = sv * inner[v];
+                    n[axis] = sign;
+                    AddVertex(mesh, p, n);
+                }
+            }
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        const int u = (axis + 1) % 3;
+        for (const float sign : {-1.0f, 1.0f}) {
+            AddQuad(mesh, corner(axis, sign, -1, -1), corner(axis, sign, 1, -1),
+                    corner(axis, sign, 1, 1), corner(axis, sign, -1, 1));
+            // The strip along the edge towards face (u, su), for each su; face u's own axes
+            // are (u + 1, u + 2) = (v, axis).
+            for (const float su : {-1.0f, 1.0f}) {
+                AddQuad(mesh, corner(axis, sign, su, -1), corner(axis, sign, su, 1),
+                        corner(u, su, 1, sign), corner(u, su, -1, sign));
+            }
+        }
+    }
+    // Corner triangles: one vertex from each of the three faces meeting there.
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f}) {
+            for (const float sz : {-1.0f, 1.0f}) {
+                AddTriangle(mesh, corner(0, sx, sy, sz), corner(1, sy, sz, sx),
+                            corner(2, sz, sx, sy));
+            }
+        }
+    }
+    return mesh;
+}
+
 MeshData MakeRoundedBox(glm::vec3 size, float bevel, int rings) {
+    if (rings == 1) return MakeChamferedBox(size, bevel);
     MeshData mesh;
     const glm::vec3 h = 0.5f * size;
     const glm::vec3 inner = h - glm::vec3(bevel);
@@ -554,8 +608,8 @@ std::string CheckShape(const MeshShape& s) {
     }
     if (why.empty() && (s.segments < 3 || s.segments > 128))
         why = fmt::format("{} segments must be 3..128, is {}", name, s.segments);
-    if (why.empty() && (s.rings < 1 || s.rings > 64))
-        why = fmt::format("{} rings must be 1..64, is {}", name, s.rings);
+    if (why.empty() && (s.rings < 0 || s.rings > 64))
+        why = fmt::format("{} rings must be 1..64 (0: the generator's own), is {}", name, s.rings);
     if (why.empty() && s.generator == MeshGenerator::Rock) {
         if (s.detail < 0 || s.detail > 4)
             why = fmt::format("Rock detail must be 0..4, is {}", s.detail);
@@ -593,6 +647,25 @@ void ClipPolygon(std::vector<ClipVertex>& polygon, std::vector<ClipVertex>& scra
     polygon.swap(scratch);
 }
 
+// The largest share of the bounds' half extents a box about `centre` may take and stay inside
+// the surface: every vertex, edge middle and triangle middle lies at least that far out in
+// the bounds' box norm (with a margin, so the core never pokes through a flat chord).
+float InscribedBoxScale(const MeshData& mesh, glm::vec3 centre, glm::vec3 half) {
+    const auto norm = [&](glm::vec3 p) {
+        const glm::vec3 q = glm::abs(p - centre) / half;
+        return std::max({q.x, q.y, q.z});
+    };
+    float least = 1.0f;
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        const glm::vec3 a = mesh.positions[mesh.indices[i]];
+        const glm::vec3 b = mesh.positions[mesh.indices[i + 1]];
+        const glm::vec3 c = mesh.positions[mesh.indices[i + 2]];
+        least = std::min({least, norm(a), norm(0.5f * (a + b)), norm(0.5f * (b + c)),
+                          norm(0.5f * (c + a)), norm((a + b + c) / 3.0f)});
+    }
+    return 0.95f * least;
+}
+
 }  // namespace
 
 std::string_view MeshGeneratorName(MeshGenerator generator) {
@@ -611,7 +684,8 @@ MeshData GenerateShape(const MeshShape& shape, std::string* error) {
     if (!why.empty()) return {};
     MeshData mesh;
     const int segments = shape.segments;
-    const int rings = shape.rings;
+    const int rings =
+        shape.rings > 0 ? shape.rings : (shape.generator == MeshGenerator::RoundedBox ? 2 : 8);
     const float r = shape.radius, h = shape.height;
     switch (shape.generator) {
         case MeshGenerator::Box:
@@ -805,13 +879,32 @@ void AddCrackStages(MeshData& mesh, uint32_t seed) {
                     AddTriangle(out, first, first + v, first + v + 1);
             }
         }
-        // The core: the same surface shrunk and darkened, seen through the opening cracks.
-        for (uint32_t i = range.firstIndex; i + 2 < range.firstIndex + range.indexCount; i += 3) {
-            for (int k = 0; k < 3; ++k) {
-                ClipVertex v = vertex(mesh.indices[i + static_cast<uint32_t>(k)]);
-                v.position = centre + 0.9f * (v.position - centre);
-                v.color = glm::vec4(glm::vec3(v.color) * 0.3f, v.color.a);
-                out.indices.push_back(emit(v, glm::vec3(0.0f)));
+        // The core, seen through the opening cracks: a dark box just inside the surface (one
+        // for the whole mesh, in its first material).
+        if (outRanges.empty()) {
+            glm::vec4 mean(0.0f);
+            for (uint32_t i = range.firstIndex; i < range.firstIndex + range.indexCount; ++i)
+                mean += vertex(mesh.indices[i]).color;
+            mean /= static_cast<float>(std::max(range.indexCount, 1u));
+            const glm::vec4 dark(glm::vec3(mean) * 0.3f, mean.a);
+            const glm::vec3 coreHalf = InscribedBoxScale(mesh, centre, half) * half;
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const float side : {-1.0f, 1.0f}) {
+                    glm::vec3 n(0.0f), u(0.0f), v(0.0f);
+                    n[axis] = side;
+                    u[(axis + 1) % 3] = coreHalf[(axis + 1) % 3];
+                    v[(axis + 2) % 3] = side * coreHalf[(axis + 2) % 3];
+                    const glm::vec3 mid = centre + n * coreHalf[axis];
+                    const glm::vec3 corners[4] = {mid - u - v, mid + u - v, mid + u + v,
+                                                  mid - u + v};
+                    uint32_t first = 0;
+                    for (int c = 0; c < 4; ++c) {
+                        const uint32_t index = emit({corners[c], n, dark}, glm::vec3(0.0f));
+                        if (c == 0) first = index;
+                    }
+                    AddTriangle(out, first, first + 1, first + 2);
+                    AddTriangle(out, first, first + 2, first + 3);
+                }
             }
         }
         outRanges.push_back({start, static_cast<uint32_t>(out.indices.size()) - start});

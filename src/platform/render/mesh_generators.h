@@ -63,8 +63,10 @@ struct MeshShape {
     float depth = 0.2f;
     /// Steps around the y axis (3..128); gems: facets around.
     int segments = 16;
-    /// Steps from pole to pole, around a torus's tube, or along a rounded edge (1..64).
-    int rings = 8;
+    /// Steps from pole to pole, around a torus's tube, or along a rounded edge (1..64); 0 takes
+    /// the generator's own: 8 for spheres, capsules and tori, 2 for rounded boxes (a rounded box
+    /// has 12 (2 rings + 1)^2 triangles, so its rings cost far more than a sphere's).
+    int rings = 0;
     /// Extrude: the outline; Lathe: the profile (radius, y) from top to bottom.
     std::vector<glm::vec2> points;
     /// Rocks: the noise seed; the same seed gives the same rock.
@@ -119,7 +121,8 @@ void TransformMesh(MeshData& mesh, const glm::mat4& transform);
 void PaintMesh(MeshData& mesh, const Color& color);
 
 /// Adds the blend shape "Crack": the mesh splits along three seeded planes into up to eight
-/// pieces that draw apart, over a darker core, so cracks open through the surface. One weight
+/// pieces that draw apart, over a darker core (a plain box inside the surface: 12 triangles),
+/// so cracks open through the surface. One weight
 /// shows three stages: at 1/3 the first crack is open, at 2/3 the second, at 1 the third (each
 /// crack starts at weight 0.1, 0.45 and 0.8 and keeps widening). Sub-meshes are kept.
 /// Replaces any blend shapes the mesh had.

@@ -2,6 +2,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include "platform/render/shadow_fit.h"
+
 namespace em {
 
 NullRenderBackend::NullRenderBackend(glm::ivec2 pixelSize, const std::string& fontPath)
@@ -17,6 +19,7 @@ MeshId NullRenderBackend::CreateMesh(const MeshData& mesh) {
         return {};
     }
     meshes_.insert(nextMesh_);
+    passes_.SetMesh(MeshId{nextMesh_}, mesh);
     return MeshId{nextMesh_++};
 }
 
@@ -29,11 +32,16 @@ bool NullRenderBackend::UpdateMesh(MeshId id, const MeshData& mesh) {
         spdlog::error("UpdateMesh {}: {}", id.value, why);
         return false;
     }
+    passes_.SetMesh(id, mesh);
     return true;
 }
 
 void NullRenderBackend::DestroyMesh(MeshId id) {
-    if (meshes_.erase(id.value) == 0) spdlog::warn("DestroyMesh: no mesh {}", id.value);
+    if (meshes_.erase(id.value) == 0) {
+        spdlog::warn("DestroyMesh: no mesh {}", id.value);
+        return;
+    }
+    passes_.ForgetMesh(id);
 }
 
 ImageId NullRenderBackend::CreateImage(int width, int height, std::span<const uint8_t> rgba) {
@@ -51,12 +59,29 @@ void NullRenderBackend::DestroyImage(ImageId id) {
     if (images_.erase(id.value) == 0) spdlog::warn("DestroyImage: no image {}", id.value);
 }
 
-void NullRenderBackend::Render(const RenderFrame&) {
+void NullRenderBackend::Render(const RenderFrame& frame) {
     ++frames_;
+    const bool shadows = frame.picture.shadows && frame.light.intensity > 0.0f;
+    ShadowFit fit;
+    if (shadows) {
+        fit = FitShadowToView(frame.camera, frame.light.direction, frame.picture.shadowDistance,
+                              kShadowMapSize);
+    }
+    passes_.Plan(frame, shadows ? &fit.viewProjection : nullptr);
+    stats_ = RenderStats{};
+    stats_.shadow = passes_.Count(passes_.FirstShadow(), passes_.Groups().size());
+    stats_.scene = passes_.Count(0, passes_.FirstShadow());
+    stats_.meshBatches = stats_.scene.drawCalls;
+    stats_.culledFromView = passes_.CulledFromView();
+    stats_.culledFromShadow = passes_.CulledFromShadow();
 }
 
-bool NullRenderBackend::Screenshot(const std::string& pngPath) {
-    spdlog::warn("Screenshot {}: the headless renderer has no pixels", pngPath);
+bool NullRenderBackend::Screenshot(const std::string& pngPath, std::string* error) {
+    const std::string why = pngPath + ": the headless renderer has no pixels";
+    if (error)
+        *error = why;
+    else
+        spdlog::warn("Screenshot {}", why);
     return false;
 }
 

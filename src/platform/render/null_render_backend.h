@@ -9,7 +9,9 @@
 
 namespace em {
 
-/// RenderBackend for runs without a window. Every call is cheap; Render only counts frames.
+/// RenderBackend for runs without a window. Every call is cheap; Render counts frames and plans
+/// the mesh passes as a window would (culling included), so Stats() tells the draw calls and
+/// triangles of each pass's meshes.
 class NullRenderBackend final : public RenderBackend {
   public:
     /// pixelSize is the screen the UI believes it has; fontPath is read for metrics only (a
@@ -31,8 +33,8 @@ class NullRenderBackend final : public RenderBackend {
     void Render(const RenderFrame& frame) override;
     glm::ivec2 PixelSize() const override { return pixelSize_; }
     /// Always false: there are no pixels.
-    bool Screenshot(const std::string& pngPath) override;
-    RenderStats Stats() const override { return {}; }
+    bool Screenshot(const std::string& pngPath, std::string* error = nullptr) override;
+    RenderStats Stats() const override { return stats_; }
     const Font& TextFont() const override { return font_; }
 
   private:
@@ -43,6 +45,8 @@ class NullRenderBackend final : public RenderBackend {
     std::unordered_set<uint32_t> meshes_;
     std::unordered_set<uint32_t> images_;
     int frames_ = 0;
+    MeshPasses passes_;
+    RenderStats stats_;
 };
 
 }  // namespace em

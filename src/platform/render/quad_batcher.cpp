@@ -118,14 +118,14 @@ void QuadBatcher::AddWorldItems(const RenderFrame& frame, const Font& font, glm:
     const glm::mat4& view = frame.camera.view;
     const glm::vec3 right(view[0][0], view[1][0], view[2][0]);
     const glm::vec3 up(view[0][1], view[1][1], view[2][1]);
-    if (which == WorldItems::Particles) {
-        AddParticles(frame, font, right, up);
-        return;
-    }
-    AddSprites(frame, font, right, up);
-    if (which == WorldItems::All) AddParticles(frame, font, right, up);
-    AddLines(frame, font, right);
-    AddWorldTexts(frame, font, pixelSize, right, up);
+    using W = WorldItems;
+    const bool flat = which != W::Particles && which != W::Labels;
+    const bool particles = which == W::All || which == W::Particles || which == W::AllButLabels;
+    const bool labels = which == W::All || which == W::AllButParticles || which == W::Labels;
+    if (flat) AddSprites(frame, font, right, up);
+    if (particles) AddParticles(frame, font, right, up);
+    if (flat) AddLines(frame, font, right);
+    if (labels) AddWorldTexts(frame, font, pixelSize, right, up);
 }
 
 void QuadBatcher::AddSprites(const RenderFrame& frame, const Font& font, glm::vec3 right,

@@ -45,8 +45,16 @@ struct QuadBatch {
 uint32_t PackColor(glm::vec4 color);
 
 /// Which world items AddWorldItems adds: particles can go in a pass of their own (soft
-/// particles read the depth of everything drawn before them).
-enum class WorldItems : uint8_t { All, AllButParticles, Particles };
+/// particles read the depth of everything drawn before them), and labels too (drawn after the
+/// anti-aliasing filter, so it does not blur them).
+enum class WorldItems : uint8_t {
+    All,
+    AllButParticles,
+    Particles,
+    Labels,
+    AllButLabels,
+    AllButParticlesAndLabels,
+};
 
 /// Builds quad geometry for one pass at a time; reuse one instance so a warm frame does not
 /// allocate.

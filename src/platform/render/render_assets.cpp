@@ -19,7 +19,7 @@ void ShapeFields(TypeBuilder<T>& t) {
         .Field("tube", &MeshShape::tube)
         .Field("depth", &MeshShape::depth)
         .Field("segments", &MeshShape::segments, {3, 128})
-        .Field("rings", &MeshShape::rings, {1, 64})
+        .Field("rings", &MeshShape::rings, {0, 64})
         .Field("points", &MeshShape::points)
         .Field("seed", &MeshShape::seed)
         .Field("roughness", &MeshShape::roughness)

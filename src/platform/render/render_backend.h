@@ -10,12 +10,14 @@
 
 #include "platform/render/font.h"
 #include "platform/render/mesh_data.h"
+#include "platform/render/mesh_passes.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_types.h"
 
 namespace em {
 
-/// What the last Render cost, for benchmarks and batching checks.
+/// What the last Render cost, for benchmarks and batching checks. The null backend counts the
+/// mesh part of each pass only (it lays out no quads).
 struct RenderStats {
     /// GPU draw calls issued (0 for the null backend).
     int drawCalls = 0;
@@ -25,6 +27,17 @@ struct RenderStats {
     int meshBatches = 0;
     /// Camera-facing and UI quads: sprites, particles, line segments, glyphs, rectangles.
     int quads = 0;
+    /// The sun's shadow map: its casters.
+    PassStats shadow;
+    /// The 3D pass: meshes, sky and the world's flat items (sprites, lines, labels, particles).
+    PassStats scene;
+    /// The anti-aliasing filter and the labels drawn after it.
+    PassStats post;
+    /// The UI in pixels.
+    PassStats ui;
+    /// Mesh draws left out because they lie outside the camera's view or the shadow map's box.
+    int culledFromView = 0;
+    int culledFromShadow = 0;
 };
 
 /// Holds GPU resources and draws frames. Ids it hands out stay valid until destroyed or the
@@ -55,8 +68,9 @@ class RenderBackend {
     /// Size of what Render draws into, pixels (the UI's coordinate range).
     virtual glm::ivec2 PixelSize() const = 0;
     /// Writes the last rendered frame as a PNG; call after Render and before presenting.
-    /// False, logged, when there is no frame to read or the file cannot be written.
-    virtual bool Screenshot(const std::string& pngPath) = 0;
+    /// False when there is no frame to read or the file cannot be written: why goes to `error`
+    /// when given, else to the log.
+    virtual bool Screenshot(const std::string& pngPath, std::string* error = nullptr) = 0;
     /// Cost of the last Render.
     virtual RenderStats Stats() const = 0;
     /// The UI font, for measuring text exactly as it will be drawn.

@@ -2,6 +2,39 @@
 
 namespace em {
 
+std::string_view AntiAliasingName(AntiAliasing mode) {
+    switch (mode) {
+        case AntiAliasing::Off:
+            return "off";
+        case AntiAliasing::Msaa:
+            return "msaa";
+        case AntiAliasing::Fxaa:
+            return "fxaa";
+    }
+    return "off";
+}
+
+AntiAliasing AutoAntiAliasing(std::string_view renderer) {
+#ifdef __EMSCRIPTEN__
+    (void)renderer;
+    return AntiAliasing::Fxaa;
+#else
+    for (const std::string_view software : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (renderer.find(software) != std::string_view::npos) return AntiAliasing::Fxaa;
+    return AntiAliasing::Msaa;
+#endif
+}
+
+bool ParseAntiAliasing(std::string_view name, AntiAliasing& out) {
+    for (const AntiAliasing mode : {AntiAliasing::Off, AntiAliasing::Msaa, AntiAliasing::Fxaa}) {
+        if (name == AntiAliasingName(mode)) {
+            out = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
 void RenderFrame::Clear() {
     meshes.clear();
     sprites.clear();

@@ -73,6 +73,20 @@ struct Sky {
     glm::vec3 ground{0.55f, 0.62f, 0.66f};
 };
 
+/// How the 3D pass's edges are smoothed: multisampling (each pixel stores several samples,
+/// dear on software GL), a post-process filter over the finished picture (one full-screen pass;
+/// world labels are drawn after it, so they stay sharp), or not at all.
+enum class AntiAliasing : uint8_t { Off, Msaa, Fxaa };
+
+/// "off", "msaa", "fxaa".
+std::string_view AntiAliasingName(AntiAliasing mode);
+/// The mode a name stands for; false for any other name.
+bool ParseAntiAliasing(std::string_view name, AntiAliasing& out);
+/// The mode a renderer gets unless told otherwise, from its GL_RENDERER description: the filter
+/// on software GL (multisampling there costs more than the rest of the picture; the filter
+/// about a millisecond) and in a browser, multisampling on graphics hardware.
+AntiAliasing AutoAntiAliasing(std::string_view renderer);
+
 /// How the 3D pass is lit and finished. Light colours (sun, ambient) are linear intensities;
 /// surface colours are authored sRGB and lit in linear space (gamma 2 conversions), then tone
 /// mapped and written back, so 1.0 light on a white surface stays close to white.
@@ -92,7 +106,7 @@ struct PictureSettings {
     float exposure = 1.0f;
     /// Filmic tone mapping; off clamps (a plain lit colour).
     bool toneMapping = true;
-    /// Multisample anti-aliasing of the 3D pass, when the backend can.
+    /// Anti-aliasing of the 3D pass, when the backend can; which kind is the window's choice.
     bool antiAliasing = true;
     /// Keeps the 3D pass's depth as a texture for soft particles (they fade where they meet
     /// surfaces instead of cutting hard lines into them).

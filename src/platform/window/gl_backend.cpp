@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -25,6 +26,11 @@
 
 namespace em {
 namespace {
+
+// How flat world items meet the scene's depth: the depth test, a soft fade where they come
+// close to a surface, or (after the anti-aliasing filter, drawing into the window without the
+// scene's depth buffer) hidden behind the scene's depth read from its texture.
+enum class QuadDepth : uint8_t { Test, Soft, BehindScene };
 
 // The font packs glyphs 4 texels apart; past mip level 2 neighbours would bleed together.
 constexpr int kAtlasMaxMipLevel = 2;
@@ -49,25 +55,9 @@ struct GlVertex {
 };
 static_assert(sizeof(GlVertex) == 28, "vertex layout must match the attribute offsets");
 
-// Per-instance attributes, in the order of mesh_attribute slots 6..12.
-struct Instance {
-    glm::mat4 model;
-    glm::vec4 color;
-    glm::vec4 emission;
-    glm::vec4 weights;
-};
-static_assert(sizeof(Instance) == 112, "instance layout must match the attribute offsets");
+// Per-instance attributes (MeshInstance), in the order of mesh_attribute slots 6..12.
+static_assert(sizeof(MeshInstance) == 112, "instance layout must match the attribute offsets");
 static_assert(kMaxBlendShapes == 4, "the mesh shader has four blend-shape slots");
-
-// A run of instances of one mesh drawn with one call.
-struct Group {
-    MeshId mesh;
-    uint8_t subMesh = 0;
-    bool mirrored = false;
-    bool castsShadow = false;
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
 
 void DeleteMesh(GlMesh& mesh) {
     if (mesh.vao) glDeleteVertexArrays(1, &mesh.vao);
@@ -76,12 +66,6 @@ void DeleteMesh(GlMesh& mesh) {
         if (buffer) glDeleteBuffers(1, &buffer);
     }
     mesh = GlMesh{};
-}
-
-// A mirroring model matrix flips triangle winding; such instances are drawn with the front
-// face swapped so culling keeps the outside.
-bool IsMirrored(const glm::mat4& model) {
-    return glm::determinant(glm::mat3(model)) < 0.0f;
 }
 
 const void* Offset(size_t bytes) {
@@ -171,6 +155,9 @@ struct GlBackend::Impl {
     QuadProgram quadProgram;
     ShadowProgram shadowProgram;
     SkyProgram skyProgram;
+    FxaaProgram fxaaProgram;
+    AntiAliasing antiAliasing = AntiAliasing::Msaa;
+    bool timePasses = false;
     GlShadowMap shadowMap;
     bool shadowMapReady = false;
     GlSceneTarget target;
@@ -178,8 +165,6 @@ struct GlBackend::Impl {
     int maxSamples = 0;   // what the driver offers for the scene target
     int msaaSamples = 4;  // what the window asked for; 0 is off
     bool shadowsAllowed = true;
-    size_t firstTransparentGroup = 0;
-    size_t firstAdditiveGroup = 0;
     bool skyDrawn = false;
     std::unordered_map<uint32_t, GlMesh> meshes;
     uint32_t nextMesh = kFirstRuntimeMeshId;
@@ -190,11 +175,7 @@ struct GlBackend::Impl {
     GLuint quadBuffer = 0;
 
     // Scratch reused every frame so a warm frame does not allocate.
-    std::vector<uint64_t> opaqueKeys;
-    std::vector<uint64_t> additiveKeys;
-    std::vector<std::pair<float, uint32_t>> transparentOrder;
-    std::vector<Instance> instances;
-    std::vector<Group> groups;
+    MeshPasses passes;
     QuadBatcher batcher;
 
     std::unordered_set<uint32_t> warnedMeshes;
@@ -214,21 +195,22 @@ struct GlBackend::Impl {
         DestroyProgram(quadProgram.id);
         DestroyProgram(shadowProgram.id);
         DestroyProgram(skyProgram.id);
+        DestroyProgram(fxaaProgram.id);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     }
 
     bool Init(const std::string& fontPath, std::string* error);
     void CreateAtlasTexture();
     void Upload(GlMesh& mesh, const MeshData& data);
-    void PrepareMeshes(const RenderFrame& frame);
+    void PrepareMeshes(const RenderFrame& frame, const ShadowFit* shadow);
     void DrawShadowCasters(const ShadowFit& fit);
     void DrawMeshGroups(const RenderFrame& frame, const glm::mat4& viewProjection,
                         const ShadowFit* shadow);
     void DrawSky(const RenderFrame& frame, const glm::mat4& viewProjection);
-    void AddInstance(const MeshDraw& draw, bool transparent);
-    void DrawGroup(const Group& group, bool counted);
+    void DrawGroup(const MeshGroup& group, bool counted);
     void DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame, bool world,
-                   bool soft = false);
+                   QuadDepth depth = QuadDepth::Test);
+    void DrawFxaa(glm::ivec2 size);
 };
 
 bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
@@ -245,6 +227,9 @@ bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
         !CreateShadowProgram(shadowProgram, error) || !CreateSkyProgram(skyProgram, error)) {
         return false;
     }
+    // Without the filter, anti-aliasing falls back to none; the rest of the picture still draws.
+    if (std::string why; !CreateFxaaProgram(fxaaProgram, &why))
+        spdlog::warn("{}; the anti-aliasing filter is off", why);
     glGenVertexArrays(1, &emptyVao);
     shadowMapReady = shadowMap.Create();
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -377,62 +362,12 @@ void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {
     glBindVertexArray(0);
 }
 
-void GlBackend::Impl::AddInstance(const MeshDraw& draw, bool transparent) {
-    const bool mirrored = IsMirrored(draw.model);
-    const bool casts = !transparent && draw.castShadows;
-    if (groups.empty() || groups.back().mesh != draw.mesh ||
-        groups.back().subMesh != draw.subMesh || groups.back().mirrored != mirrored ||
-        groups.back().castsShadow != casts) {
-        groups.push_back(
-            {draw.mesh, draw.subMesh, mirrored, casts, static_cast<uint32_t>(instances.size()), 0});
-    }
-    glm::vec4 color = draw.baseColor;
-    if (!transparent) color.a = 1.0f;
-    const auto& w = draw.blendWeights;
-    instances.push_back({draw.model, color, draw.emission, glm::vec4(w[0], w[1], w[2], w[3])});
-    ++groups.back().count;
-}
-
-void GlBackend::Impl::PrepareMeshes(const RenderFrame& frame) {
-    const auto& draws = frame.meshes;
-    opaqueKeys.clear();
-    additiveKeys.clear();
-    transparentOrder.clear();
-    for (uint32_t i = 0; i < draws.size(); ++i) {
-        const MeshDraw& draw = draws[i];
-        // Sorting one integer (mesh, sub-mesh, mirroring, index) groups instances and keeps
-        // the game's order within a group.
-        const uint64_t key = static_cast<uint64_t>(draw.mesh.value) << 37 |
-                             static_cast<uint64_t>(draw.subMesh & 7u) << 34 |
-                             static_cast<uint64_t>(draw.castShadows ? 0 : 1) << 33 |
-                             static_cast<uint64_t>(IsMirrored(draw.model) ? 1 : 0) << 32 | i;
-        if (draw.additive) {
-            additiveKeys.push_back(key);
-        } else if (draw.transparent) {
-            const glm::vec3 d = glm::vec3(draw.model[3]) - frame.camera.position;
-            transparentOrder.push_back({glm::dot(d, d), i});
-        } else {
-            opaqueKeys.push_back(key);
-        }
-    }
-    std::sort(opaqueKeys.begin(), opaqueKeys.end());
-    std::sort(additiveKeys.begin(), additiveKeys.end());
-    std::sort(transparentOrder.begin(), transparentOrder.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    instances.clear();
-    groups.clear();
-    for (uint64_t key : opaqueKeys)
-        AddInstance(draws[key & 0xFFFFFFFFu], false);
-    firstTransparentGroup = groups.size();
-    for (const auto& [distance, index] : transparentOrder)
-        AddInstance(draws[index], true);
-    firstAdditiveGroup = groups.size();
-    for (uint64_t key : additiveKeys)
-        AddInstance(draws[key & 0xFFFFFFFFu], true);
+void GlBackend::Impl::PrepareMeshes(const RenderFrame& frame, const ShadowFit* shadow) {
+    passes.Plan(frame, shadow ? &shadow->viewProjection : nullptr);
+    const auto& instances = passes.Instances();
     if (instances.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(MeshInstance)),
                  instances.data(), GL_STREAM_DRAW);
 }
 
@@ -448,15 +383,19 @@ void GlBackend::Impl::DrawShadowCasters(const ShadowFit& fit) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    for (size_t g = 0; g < firstTransparentGroup; ++g)
-        if (groups[g].castsShadow) DrawGroup(groups[g], false);
+    const auto& groups = passes.Groups();
+    for (size_t g = passes.FirstShadow(); g < groups.size(); ++g)
+        DrawGroup(groups[g], false);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlBackend::Impl::DrawMeshGroups(const RenderFrame& frame, const glm::mat4& viewProjection,
                                      const ShadowFit* shadow) {
     skyDrawn = false;
-    if (instances.empty()) return;
+    const auto& groups = passes.Groups();
+    const size_t firstTransparentGroup = passes.FirstTransparent();
+    const size_t firstAdditiveGroup = passes.FirstAdditive();
+    if (passes.FirstShadow() == 0) return;
     const PictureSettings& picture = frame.picture;
     glUseProgram(meshProgram.id);
     glUniformMatrix4fv(meshProgram.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -493,7 +432,7 @@ void GlBackend::Impl::DrawMeshGroups(const RenderFrame& frame, const glm::mat4& 
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (size_t g = 0; g < groups.size(); ++g) {
+    for (size_t g = 0; g < passes.FirstShadow(); ++g) {
         if (g == firstTransparentGroup && frame.sky.enabled) {
             // The sky goes behind the opaque meshes, so only pixels they leave open shade it.
             DrawSky(frame, viewProjection);
@@ -541,7 +480,7 @@ void GlBackend::Impl::DrawSky(const RenderFrame& frame, const glm::mat4& viewPro
     glDepthMask(GL_TRUE);
 }
 
-void GlBackend::Impl::DrawGroup(const Group& group, bool counted) {
+void GlBackend::Impl::DrawGroup(const MeshGroup& group, bool counted) {
     const auto it = meshes.find(group.mesh.value);
     if (it == meshes.end()) {
         if (warnedMeshes.insert(group.mesh.value).second) {
@@ -557,18 +496,18 @@ void GlBackend::Impl::DrawGroup(const Group& group, bool counted) {
     glFrontFace(group.mirrored != viewMirrored ? GL_CW : GL_CCW);
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    const size_t base = group.first * sizeof(Instance);
-    constexpr GLsizei stride = sizeof(Instance);
+    const size_t base = group.first * sizeof(MeshInstance);
+    constexpr GLsizei stride = sizeof(MeshInstance);
     for (int column = 0; column < 4; ++column) {
         glVertexAttribPointer(static_cast<GLuint>(mesh_attribute::kModel + column), 4, GL_FLOAT,
                               GL_FALSE, stride, Offset(base + column * sizeof(glm::vec4)));
     }
     glVertexAttribPointer(mesh_attribute::kColor, 4, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, color)));
+                          Offset(base + offsetof(MeshInstance, color)));
     glVertexAttribPointer(mesh_attribute::kEmission, 4, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, emission)));
+                          Offset(base + offsetof(MeshInstance, emission)));
     glVertexAttribPointer(mesh_attribute::kWeights, 4, GL_FLOAT, GL_FALSE, stride,
-                          Offset(base + offsetof(Instance, weights)));
+                          Offset(base + offsetof(MeshInstance, weights)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
                             Offset(range.firstIndex * sizeof(uint32_t)),
                             static_cast<GLsizei>(group.count));
@@ -576,8 +515,26 @@ void GlBackend::Impl::DrawGroup(const Group& group, bool counted) {
     if (counted) ++stats.meshBatches;
 }
 
+void GlBackend::Impl::DrawFxaa(glm::ivec2 size) {
+    glUseProgram(fxaaProgram.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target.ColorTexture());
+    glUniform1i(fxaaProgram.color, 0);
+    glUniform2f(fxaaProgram.texel, 1.0f / static_cast<float>(size.x),
+                1.0f / static_cast<float>(size.y));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
 void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFrame& frame,
-                                bool world, bool soft) {
+                                bool world, QuadDepth depth) {
     const auto& vertices = batcher.Vertices();
     stats.quads += batcher.QuadCount();
     if (vertices.empty()) return;
@@ -587,7 +544,7 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
     glUniform3fv(quadProgram.cameraPosition, 1, glm::value_ptr(frame.camera.position));
     SetFog(quadProgram.fog, quadProgram.fogColor, frame.fog, world && frame.fog.enabled);
     glUniform1i(quadProgram.sceneDepth, 2);
-    if (soft) {
+    if (depth == QuadDepth::Soft) {
         // Near and far planes from the projection, to turn depth values into distances.
         const glm::mat4& p = frame.camera.projection;
         const float a = p[2][2] * (p[2][3] != 0.0f ? p[2][3] : -1.0f), b = p[3][2];
@@ -595,6 +552,10 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
         glActiveTexture(GL_TEXTURE2);
         glBindTexture(GL_TEXTURE_2D, target.DepthTexture());
         glUniform4f(quadProgram.soft, 1.0f, 0.35f, nearPlane, farPlane);
+    } else if (depth == QuadDepth::BehindScene) {
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, target.DepthTexture());
+        glUniform4f(quadProgram.soft, 2.0f, 1.0f, 0.1f, 100.0f);
     } else {
         glUniform4f(quadProgram.soft, 0.0f, 1.0f, 0.1f, 100.0f);
     }
@@ -603,7 +564,7 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (world) {
+    if (world && depth != QuadDepth::BehindScene) {
         glEnable(GL_DEPTH_TEST);
     } else {
         glDisable(GL_DEPTH_TEST);
@@ -667,6 +628,7 @@ MeshId GlBackend::CreateMesh(const MeshData& mesh) {
     }
     const uint32_t id = impl_->nextMesh++;
     impl_->Upload(impl_->meshes[id], mesh);
+    impl_->passes.SetMesh(MeshId{id}, mesh);
     return MeshId{id};
 }
 
@@ -681,6 +643,7 @@ bool GlBackend::UpdateMesh(MeshId id, const MeshData& mesh) {
         return false;
     }
     impl_->Upload(it->second, mesh);
+    impl_->passes.SetMesh(id, mesh);
     return true;
 }
 
@@ -692,6 +655,7 @@ void GlBackend::DestroyMesh(MeshId id) {
     }
     DeleteMesh(it->second);
     impl_->meshes.erase(it);
+    impl_->passes.ForgetMesh(id);
 }
 
 ImageId GlBackend::CreateImage(int width, int height, std::span<const uint8_t> rgba) {
@@ -725,56 +689,108 @@ void GlBackend::DestroyImage(ImageId id) {
 void GlBackend::Render(const RenderFrame& frame) {
     Impl& impl = *impl_;
     impl.stats = RenderStats{};
+    // With pass timing on, each pass is finished before the next starts and its time noted.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point mark = Clock::now();
+    const auto endPass = [&](PassStats& pass) {
+        if (!impl.timePasses) return;
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        pass.ms = std::chrono::duration<float, std::milli>(now - mark).count();
+        mark = now;
+    };
     const glm::ivec2 size = impl.pixelSize;
     const PictureSettings& picture = frame.picture;
     const glm::mat4 viewProjection = frame.camera.projection * frame.camera.view;
     // A left-handed camera (the game's: +X right, +Z forward) mirrors the image relative to
     // GL's usual right-handed view, which turns every triangle's winding around on screen.
     impl.viewMirrored = glm::determinant(viewProjection) > 0.0f;
-    impl.PrepareMeshes(frame);
 
     ShadowFit fit;
-    const bool shadows =
-        picture.shadows && impl.shadowsAllowed && impl.shadowMapReady &&
-        frame.light.intensity > 0.0f &&
-        std::any_of(impl.groups.begin(),
-                    impl.groups.begin() + static_cast<std::ptrdiff_t>(impl.firstTransparentGroup),
-                    [](const Group& g) { return g.castsShadow; });
-    if (shadows) {
+    const bool wantShadows = picture.shadows && impl.shadowsAllowed && impl.shadowMapReady &&
+                             frame.light.intensity > 0.0f;
+    if (wantShadows) {
         fit = FitShadowToView(frame.camera, frame.light.direction, picture.shadowDistance,
                               GlShadowMap::kSize);
+    }
+    impl.PrepareMeshes(frame, wantShadows ? &fit : nullptr);
+    impl.stats.culledFromView = impl.passes.CulledFromView();
+    impl.stats.culledFromShadow = impl.passes.CulledFromShadow();
+    // Without a caster in the sun's box the map would stay empty: no pass, nothing sampled.
+    const bool shadows = wantShadows && impl.passes.FirstShadow() < impl.passes.Groups().size();
+    if (shadows) {
+        const int callsBefore = impl.stats.drawCalls;
         const bool mirroredView = impl.viewMirrored;
         impl.viewMirrored = glm::determinant(fit.viewProjection) > 0.0f;
         impl.DrawShadowCasters(fit);
         impl.viewMirrored = mirroredView;
+        impl.stats.shadow =
+            impl.passes.Count(impl.passes.FirstShadow(), impl.passes.Groups().size());
+        impl.stats.shadow.drawCalls = impl.stats.drawCalls - callsBefore;
     }
 
-    // The 3D pass goes through the scene target when it is multisampled or keeps its depth.
-    const int samples = picture.antiAliasing ? std::min(impl.msaaSamples, impl.maxSamples) : 0;
-    const bool useTarget =
-        (samples > 1 || picture.depthTexture) && impl.target.Begin(size, samples > 1 ? samples : 0);
+    endPass(impl.stats.shadow);
+
+    // The 3D pass goes through the scene target when it is multisampled, filtered afterwards
+    // or keeps its depth.
+    const AntiAliasing aa = picture.antiAliasing ? impl.antiAliasing : AntiAliasing::Off;
+    const int samples = aa == AntiAliasing::Msaa ? std::min(impl.msaaSamples, impl.maxSamples) : 0;
+    const bool fxaa = aa == AntiAliasing::Fxaa && impl.fxaaProgram.id != 0;
+    const bool useTarget = (samples > 1 || picture.depthTexture || fxaa) &&
+                           impl.target.Begin(size, samples > 1 ? samples : 0, fxaa);
     if (!useTarget) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, size.x, size.y);
     glDepthMask(GL_TRUE);  // glClear honours the depth mask
     const glm::vec4 clear = frame.camera.clearColor;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const int sceneCallsBefore = impl.stats.drawCalls;
+    const int sceneQuadsBefore = impl.stats.quads;
     impl.DrawMeshGroups(frame, viewProjection, shadows ? &fit : nullptr);
     if (frame.sky.enabled && !impl.skyDrawn) impl.DrawSky(frame, viewProjection);
 
     const bool soft = useTarget && picture.depthTexture;
+    // After the filter the labels need the scene's depth, which only the target keeps.
+    const bool labelsAfter = useTarget && fxaa && !frame.worldTexts.empty();
+    using W = WorldItems;
     impl.batcher.Clear();
-    impl.batcher.AddWorldItems(frame, impl.font, size,
-                               soft ? WorldItems::AllButParticles : WorldItems::All);
+    impl.batcher.AddWorldItems(
+        frame, impl.font, size,
+        soft ? (labelsAfter ? W::AllButParticlesAndLabels : W::AllButParticles)
+             : (labelsAfter ? W::AllButLabels : W::All));
     impl.DrawQuads(viewProjection, frame, true);
     if (soft) {
         impl.target.ResolveDepth();
         impl.batcher.Clear();
-        impl.batcher.AddWorldItems(frame, impl.font, size, WorldItems::Particles);
-        impl.DrawQuads(viewProjection, frame, true, true);
+        impl.batcher.AddWorldItems(frame, impl.font, size, W::Particles);
+        impl.DrawQuads(viewProjection, frame, true, QuadDepth::Soft);
     }
-    if (useTarget) impl.target.ResolveColor();
+    impl.stats.scene = impl.passes.Count(0, impl.passes.FirstShadow());
+    impl.stats.scene.drawCalls = impl.stats.drawCalls - sceneCallsBefore;
+    impl.stats.scene.triangles +=
+        2 * (impl.stats.quads - sceneQuadsBefore) + (frame.sky.enabled ? 1 : 0);
+    endPass(impl.stats.scene);
 
+    const int postCallsBefore = impl.stats.drawCalls;
+    const int postQuadsBefore = impl.stats.quads;
+    if (useTarget && fxaa) {
+        if (labelsAfter && !soft) impl.target.ResolveDepth();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        impl.DrawFxaa(size);
+        if (labelsAfter) {
+            impl.batcher.Clear();
+            impl.batcher.AddWorldItems(frame, impl.font, size, W::Labels);
+            impl.DrawQuads(viewProjection, frame, true, QuadDepth::BehindScene);
+        }
+    } else if (useTarget) {
+        impl.target.ResolveColor();
+    }
+    impl.stats.post.drawCalls = impl.stats.drawCalls - postCallsBefore;
+    impl.stats.post.triangles = 2 * (impl.stats.quads - postQuadsBefore) + (fxaa ? 1 : 0);
+    endPass(impl.stats.post);
+
+    const int uiCallsBefore = impl.stats.drawCalls;
+    const int uiQuadsBefore = impl.stats.quads;
     glViewport(0, 0, size.x, size.y);
     impl.batcher.Clear();
     impl.batcher.AddUiItems(frame, impl.font);
@@ -782,7 +798,22 @@ void GlBackend::Render(const RenderFrame& frame) {
     const glm::mat4 ui =
         glm::ortho(0.0f, static_cast<float>(size.x), static_cast<float>(size.y), 0.0f, -1.0f, 1.0f);
     impl.DrawQuads(ui, frame, false);
+    impl.stats.ui.drawCalls = impl.stats.drawCalls - uiCallsBefore;
+    impl.stats.ui.triangles = 2 * (impl.stats.quads - uiQuadsBefore);
+    endPass(impl.stats.ui);
     impl.frameReady = true;
+}
+
+void GlBackend::SetAntiAliasing(AntiAliasing mode) {
+    impl_->antiAliasing = mode;
+}
+
+AntiAliasing GlBackend::AntiAliasingMode() const {
+    return impl_->antiAliasing;
+}
+
+void GlBackend::SetPassTiming(bool on) {
+    impl_->timePasses = on;
 }
 
 void GlBackend::SetPictureLimits(int msaaSamples, bool shadows) {
@@ -798,16 +829,19 @@ glm::ivec2 GlBackend::PixelSize() const {
     return impl_->pixelSize;
 }
 
-bool GlBackend::Screenshot(const std::string& pngPath) {
-    if (!impl_->frameReady) {
-        spdlog::warn(
-            "Screenshot {}: no rendered frame to read (call after Render, before "
-            "presenting)",
-            pngPath);
+bool GlBackend::Screenshot(const std::string& pngPath, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        else
+            spdlog::error("Screenshot not written: {}", why);
         return false;
+    };
+    if (!impl_->frameReady) {
+        return fail(pngPath + ": no rendered frame to read (call after Render, before presenting)");
     }
     const int w = impl_->pixelSize.x, h = impl_->pixelSize.y;
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0) return fail(pngPath + ": the window has no pixels");
     const size_t row = static_cast<size_t>(w) * 3;
     std::vector<uint8_t> pixels(row * static_cast<size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -829,14 +863,9 @@ bool GlBackend::Screenshot(const std::string& pngPath) {
         static_cast<std::string*>(out)->append(static_cast<const char*>(data),
                                                static_cast<std::size_t>(size));
     };
-    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), static_cast<int>(row))) {
-        spdlog::error("Screenshot {}: the picture cannot be encoded", pngPath);
-        return false;
-    }
-    if (const std::string error = WriteWholeFile(pngPath, png); !error.empty()) {
-        spdlog::error("Screenshot not written: {}", error);
-        return false;
-    }
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), static_cast<int>(row)))
+        return fail(pngPath + ": the picture cannot be encoded");
+    if (std::string why = WriteWholeFile(pngPath, png); !why.empty()) return fail(why);
     return true;
 }
 

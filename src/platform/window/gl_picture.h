@@ -9,29 +9,15 @@
 #include <glm/vec3.hpp>
 
 #include "platform/render/render_frame.h"
+#include "platform/render/shadow_fit.h"
 
 namespace em {
-
-/// What the sun sees: a square orthographic view covering the camera's view up to a distance.
-struct ShadowFit {
-    /// World to the shadow map's clip space.
-    glm::mat4 viewProjection{1.0f};
-    /// World size of one shadow-map texel, metres.
-    float texelSize = 0.0f;
-};
-
-/// The light's view of the slice of the camera's view frustum from its near plane to
-/// `distance` metres, as a square orthographic box around it (extended towards the sun so
-/// casters outside the view still cast into it), snapped to whole texels so shadows do not
-/// shimmer while the camera moves.
-ShadowFit FitShadowToView(const RenderCamera& camera, glm::vec3 lightDirection, float distance,
-                          int mapSize);
 
 /// A depth texture rendered from the sun.
 class GlShadowMap {
   public:
     /// Texels along each side.
-    static constexpr int kSize = 1024;
+    static constexpr int kSize = kShadowMapSize;
     ~GlShadowMap();
     /// Creates the texture and its framebuffer; false when the driver refuses them.
     bool Create();
@@ -46,24 +32,30 @@ class GlShadowMap {
 };
 
 /// Where the 3D pass draws when it needs more than the window's own buffer: multisampled colour
-/// and depth, resolved into the window; its depth optionally copied into a texture.
+/// and depth, resolved into the window, or one sample per pixel with the colour in a texture
+/// (for the anti-aliasing filter to read); its depth optionally copied into a texture.
 class GlSceneTarget {
   public:
     ~GlSceneTarget();
-    /// Binds (and, for a new size or sample count, makes) the target; samples 0 is one sample.
-    bool Begin(glm::ivec2 size, int samples);
+    /// Binds (and, for a new size, sample count or colour kind, makes) the target; samples 0 is
+    /// one sample. With colorTexture (one sample only) ColorTexture() holds the picture.
+    bool Begin(glm::ivec2 size, int samples, bool colorTexture = false);
     /// Copies the depth drawn so far into DepthTexture() and binds the target again.
     void ResolveDepth();
     /// Resolves the colour into the window's buffer and binds that.
     void ResolveColor();
     /// The 3D pass's depth after ResolveDepth (window depth values 0..1).
     unsigned int DepthTexture() const { return depthTexture_; }
+    /// The picture, when begun with colorTexture (0 otherwise).
+    unsigned int ColorTexture() const { return colorTexture_; }
 
   private:
     void Release();
     glm::ivec2 size_{0};
     int samples_ = -1;
+    bool colorIsTexture_ = false;
     unsigned int framebuffer_ = 0;
+    unsigned int colorTexture_ = 0;
     unsigned int color_ = 0;
     unsigned int depth_ = 0;
     unsigned int depthFramebuffer_ = 0;

@@ -170,7 +170,9 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform sampler2D uSceneDepth;
-uniform vec4 uSoft;  // x: on, y: fade distance (m), z: near, w: far
+// x: 1 fades near surfaces (y: fade distance, m; z: near, w: far plane); 2 hides what lies
+// behind the scene's depth (labels drawn after the anti-aliasing filter, without a depth buffer)
+uniform vec4 uSoft;
 out vec4 oColor;
 float EyeDistance(float depth) {
     float ndc = depth * 2.0 - 1.0;
@@ -178,12 +180,59 @@ float EyeDistance(float depth) {
 }
 void main() {
     vec4 color = texture(uTexture, vUv) * vColor;
-    if (uSoft.x > 0.0) {
+    if (uSoft.x > 1.5) {
+        if (gl_FragCoord.z > texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r) discard;
+    } else if (uSoft.x > 0.0) {
         // Fades out where the quad comes close to the surface behind it.
         float scene = EyeDistance(texelFetch(uSceneDepth, ivec2(gl_FragCoord.xy), 0).r);
         color.a *= clamp((scene - EyeDistance(gl_FragCoord.z)) / uSoft.y, 0.0, 1.0);
     }
     oColor = vec4(ApplyFog(color.rgb, vWorldPosition), color.a);
+}
+)";
+
+// The post-process anti-aliasing filter over the finished 3D picture: where the local contrast
+// is high, it finds the edge's direction from the four diagonal neighbours and blends along it
+// (a short and a long two-tap span; the long one is kept unless it leaves the neighbourhood's
+// brightness range). Flat areas keep their pixel.
+constexpr const char* kFxaaVertex = R"(#version 330 core
+void main() {
+    vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFxaaFragment = R"(
+uniform sampler2D uColor;
+uniform vec2 uTexel;  // 1 / picture size
+out vec4 oColor;
+float Luma(vec3 c) {
+    return dot(c, vec3(0.299, 0.587, 0.114));
+}
+void main() {
+    vec2 uv = gl_FragCoord.xy * uTexel;
+    vec4 centre = texture(uColor, uv);
+    float lumaM = Luma(centre.rgb);
+    float lumaNW = Luma(texture(uColor, uv + vec2(-1.0, -1.0) * uTexel).rgb);
+    float lumaNE = Luma(texture(uColor, uv + vec2(1.0, -1.0) * uTexel).rgb);
+    float lumaSW = Luma(texture(uColor, uv + vec2(-1.0, 1.0) * uTexel).rgb);
+    float lumaSE = Luma(texture(uColor, uv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(0.0312, lumaMax * 0.125)) {
+        oColor = centre;
+        return;
+    }
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 / 8.0), 1.0 / 128.0);
+    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
+    vec3 a = 0.5 * (texture(uColor, uv + dir * (1.0 / 3.0 - 0.5)).rgb +
+                    texture(uColor, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uColor, uv - dir * 0.5).rgb +
+                               texture(uColor, uv + dir * 0.5).rgb);
+    float lumaB = Luma(b);
+    oColor = vec4((lumaB < lumaMin || lumaB > lumaMax) ? a : b, centre.a);
 }
 )";
 
@@ -212,6 +261,14 @@ bool CreateShadowProgram(ShadowProgram& program, std::string* error) {
     program.id = Link(kMeshVertex, kShadowFragment, "shadow", error);
     if (!program.id) return false;
     program.viewProjection = glGetUniformLocation(program.id, "uViewProjection");
+    return true;
+}
+
+bool CreateFxaaProgram(FxaaProgram& program, std::string* error) {
+    program.id = Link(kFxaaVertex, kFxaaFragment, "fxaa", error);
+    if (!program.id) return false;
+    program.color = glGetUniformLocation(program.id, "uColor");
+    program.texel = glGetUniformLocation(program.id, "uTexel");
     return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The two GLSL 3.30 programs of the GL backend and their uniform locations. Handles are plain
+// The GLSL 3.30 programs of the GL backend and their uniform locations. Handles are plain
 // integers so this header stays free of GL headers. Needs a current GL context.
 
 #include <string>
@@ -86,6 +86,15 @@ struct SkyProgram {
     int ground = -1;
 };
 
+/// The post-process anti-aliasing filter: one full-screen triangle reading the 3D picture.
+struct FxaaProgram {
+    unsigned int id = 0;
+    int color = -1;
+    int texel = -1;
+};
+
+/// Compiles and links the anti-aliasing filter; false with the driver's log in error.
+bool CreateFxaaProgram(FxaaProgram& program, std::string* error);
 /// Compiles and links the shadow program; false with the driver's log in error.
 bool CreateShadowProgram(ShadowProgram& program, std::string* error);
 /// Compiles and links the sky program; false with the driver's log in error.

@@ -251,10 +251,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     impl->backend = GlBackend::Create(impl->pixelSize, options.fontPath, &why);
     if (!impl->backend) return fail(fmt::format("OpenGL backend on '{}': {}", impl->driver, why));
     impl->backend->SetPictureLimits(options.msaaSamples, options.shadows);
+    impl->backend->SetAntiAliasing(
+        options.antiAliasing.value_or(AutoAntiAliasing(impl->backend->Description())));
     const glm::ivec2 size = impl->pixelSize;
-    spdlog::info("Window {}x{} px on '{}', {}, vsync {}, {}x anti-aliasing, shadows {}", size.x,
-                 size.y, impl->driver, impl->backend->Description(), vsync ? "on" : "off",
-                 impl->backend->MultisampleCount(), options.shadows ? "on" : "off");
+    const AntiAliasing aa = impl->backend->AntiAliasingMode();
+    const std::string aaText = aa == AntiAliasing::Msaa
+                                   ? fmt::format("{}x msaa", impl->backend->MultisampleCount())
+                                   : std::string(AntiAliasingName(aa));
+    spdlog::info("Window {}x{} px on '{}', {}, vsync {}, anti-aliasing {}, shadows {}", size.x,
+                 size.y, impl->driver, impl->backend->Description(), vsync ? "on" : "off", aaText,
+                 options.shadows ? "on" : "off");
     impl->events.pixelSize = size;
     impl->rumble = std::make_unique<Rumble>();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
@@ -301,6 +307,14 @@ void Window::Present() {
 
 void Window::SetPictureLimits(int msaaSamples, bool shadows) {
     impl_->backend->SetPictureLimits(msaaSamples, shadows);
+}
+
+void Window::SetAntiAliasing(AntiAliasing mode) {
+    impl_->backend->SetAntiAliasing(mode);
+}
+
+void Window::SetPassTiming(bool on) {
+    impl_->backend->SetPassTiming(on);
 }
 
 void Window::Finish() {

@@ -15,6 +15,7 @@
 // Works with SDL_VIDEODRIVER=offscreen (no display server at all) and under Xvfb.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ struct WindowOptions {
     bool vsync = true;
     /// Most frames per second Present lets through; 0 for no cap (benchmarks).
     int fpsCap = 60;
+    /// Anti-aliasing of the 3D pass; none: the filter on software GL and in a browser,
+    /// multisampling elsewhere.
+    std::optional<AntiAliasing> antiAliasing;
     /// Multisample anti-aliasing samples of the 3D pass (0 = off), at most what the driver
     /// offers.
     int msaaSamples = 4;
@@ -77,6 +81,10 @@ class Window {
     /// Changes the most anti-aliasing samples and whether shadows may be drawn (see
     /// WindowOptions), from the next frame on.
     void SetPictureLimits(int msaaSamples, bool shadows);
+    /// Changes the anti-aliasing of the 3D pass from the next frame on.
+    void SetAntiAliasing(AntiAliasing mode);
+    /// Finishes and times every pass of each frame (RenderStats' pass times); benchmarks only.
+    void SetPassTiming(bool on);
     /// Waits until the GPU has finished every frame handed to it (benchmarks count finished
     /// frames only).
     void Finish();

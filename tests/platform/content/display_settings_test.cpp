@@ -36,9 +36,10 @@ class DisplaySettingsTest : public ::testing::Test {
 
 TEST_F(DisplaySettingsTest, TheProjectSizeIsThePortraitGameAndScenesMayOpenTheirOwnWay) {
     std::vector<std::string> problems;
-    const DisplaySettings d = Load(R"({ "size": [540, 960], "msaa": 0, "shadows": false,
+    const DisplaySettings d =
+        Load(R"({ "size": [540, 960], "aa": "fxaa", "msaa": 0, "shadows": false,
         "resizable": false, "sceneSizes": { "Sandbox": [1280, 720] } })",
-                                   problems);
+             problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_EQ(d.SizeFor("Game"), glm::ivec2(540, 960));
     EXPECT_EQ(d.SizeFor("Sandbox"), glm::ivec2(1280, 720));
@@ -49,6 +50,7 @@ TEST_F(DisplaySettingsTest, TheProjectSizeIsThePortraitGameAndScenesMayOpenTheir
     EXPECT_EQ(glm::ivec2(wo.width, wo.height), glm::ivec2(540, 960));
     EXPECT_TRUE(wo.fitToDisplay);
     EXPECT_EQ(wo.msaaSamples, 0);
+    EXPECT_EQ(wo.antiAliasing, AntiAliasing::Fxaa);
     EXPECT_FALSE(wo.shadows);
     EXPECT_FALSE(wo.resizable);
     run.width = 300;  // --size 300x200 wins over the project, exactly
@@ -58,6 +60,14 @@ TEST_F(DisplaySettingsTest, TheProjectSizeIsThePortraitGameAndScenesMayOpenTheir
     EXPECT_EQ(glm::ivec2(wo.width, wo.height), glm::ivec2(300, 200));
     EXPECT_FALSE(wo.fitToDisplay);
     EXPECT_EQ(wo.msaaSamples, 4);
+    EXPECT_EQ(wo.antiAliasing, AntiAliasing::Msaa) << "--msaa N alone asks for multisampling";
+    run.antiAliasing = AntiAliasing::Off;  // --aa wins over both
+    EXPECT_EQ(app::WindowOptionsFor(run, d, "Game").antiAliasing, AntiAliasing::Off);
+    // "auto" leaves the choice to the window, which knows the renderer.
+    const DisplaySettings automatic = Load(R"({ "aa": "auto" })", problems);
+    EXPECT_FALSE(app::WindowOptionsFor(app::RunOptions{}, automatic, "Game").antiAliasing);
+    EXPECT_EQ(AutoAntiAliasing("llvmpipe (LLVM 15.0.6, 256 bits)"), AntiAliasing::Fxaa);
+    EXPECT_EQ(AutoAntiAliasing("AMD Radeon RX 6600"), AntiAliasing::Msaa);
 }
 
 TEST_F(DisplaySettingsTest, BadValuesAreNamedWithTheirKeyAndTheRestIsKept) {
@@ -68,6 +78,7 @@ TEST_F(DisplaySettingsTest, BadValuesAreNamedWithTheirKeyAndTheRestIsKept) {
         {R"({ "size": [540] })", "/window/size: expected a size"},
         {R"({ "size": [0, 960] })", "outside 1..16384"},
         {R"({ "msaa": 64 })", "/window/msaa: expected a sample count"},
+        {R"({ "aa": "smaa" })", "/window/aa: expected \"auto\", \"fxaa\""},
         {R"({ "shadows": "yes" })", "/window/shadows: expected true or false"},
         {R"({ "sceneSizes": { "Sandbox": "wide" } })", "/window/sceneSizes/Sandbox"},
         {R"({ "fullscreen": true })", "unknown key 'fullscreen'"},

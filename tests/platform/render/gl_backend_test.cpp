@@ -196,8 +196,14 @@ TEST_F(GlBackendTest, RepeatedMeshesAreDrawnInstanced) {
     EXPECT_EQ(stats.meshDraws, 2000);
     EXPECT_EQ(stats.meshBatches, 2);
     // Each batch is drawn once into the picture and once into the sun's shadow map; the text
-    // is one more.
-    EXPECT_LE(stats.drawCalls, 2 * stats.meshBatches + 1);
+    // is one more, in the UI pass.
+    EXPECT_EQ(stats.scene.drawCalls, 2);
+    EXPECT_EQ(stats.shadow.drawCalls, 2);
+    EXPECT_EQ(stats.ui.drawCalls, 1);
+    EXPECT_EQ(stats.scene.triangles, stats.shadow.triangles);
+    EXPECT_EQ(stats.scene.triangles,
+              1000 * static_cast<int>(MakePrimitive(Primitive::Box).indices.size() / 3 +
+                                      MakePrimitive(Primitive::Sphere).indices.size() / 3));
     window_->Present();
 }
 
@@ -414,7 +420,7 @@ int InBetweenPixels(const Image& image, glm::ivec3 background, glm::ivec3 fill) 
     return count;
 }
 
-TEST_F(GlBackendTest, SlantedEdgesAreAntiAliasedUnlessSwitchedOff) {
+TEST_F(GlBackendTest, SlantedEdgesAreAntiAliasedByEitherModeUnlessSwitchedOff) {
     MeshDraw quad;  // an unlit, evenly coloured square turned by 20 degrees: slanted edges
     quad.mesh = PrimitiveMeshId(Primitive::Quad);
     quad.model = glm::rotate(glm::scale(glm::mat4(1.0f), glm::vec3(3.0f)), glm::radians(20.0f),
@@ -424,17 +430,80 @@ TEST_F(GlBackendTest, SlantedEdgesAreAntiAliasedUnlessSwitchedOff) {
     frame.meshes.push_back(quad);
     frame.picture.shadows = false;
     frame.picture.rim = 0.0f;
-    Image image = Shoot();
-    const glm::ivec3 fill = image.At(glm::vec2(size() / 2));
-    const glm::ivec3 background = image.At(glm::vec2(2, 2));
-    ASSERT_GT(fill.r, 200);
-    // Along the square's slanted edges (about 560 pixels around), pixels an edge cuts get a
-    // blend of both colours.
-    EXPECT_GT(InBetweenPixels(image, background, fill), 150);
+    for (const AntiAliasing mode : {AntiAliasing::Msaa, AntiAliasing::Fxaa}) {
+        SCOPED_TRACE(std::string(AntiAliasingName(mode)));
+        window_->SetAntiAliasing(mode);
+        frame.picture.antiAliasing = true;
+        Image image = Shoot();
+        const glm::ivec3 fill = image.At(glm::vec2(size() / 2));
+        const glm::ivec3 background = image.At(glm::vec2(2, 2));
+        ASSERT_GT(fill.r, 200);
+        // Along the square's slanted edges (about 560 pixels around), pixels an edge cuts get
+        // a blend of both colours.
+        EXPECT_GT(InBetweenPixels(image, background, fill), 150);
 
-    frame.picture.antiAliasing = false;
-    image = Shoot();
-    EXPECT_EQ(InBetweenPixels(image, background, fill), 0);
+        frame.picture.antiAliasing = false;  // the scene's switch
+        image = Shoot();
+        EXPECT_EQ(InBetweenPixels(image, background, fill), 0);
+    }
+    window_->SetAntiAliasing(AntiAliasing::Off);
+    frame.picture.antiAliasing = true;
+    Image image = Shoot();
+    EXPECT_EQ(InBetweenPixels(image, image.At(glm::vec2(2, 2)), image.At(glm::vec2(size() / 2))),
+              0);
+    window_->SetAntiAliasing(AntiAliasing::Msaa);
+}
+
+TEST_F(GlBackendTest, TheFilterLeavesWorldLabelsSharpAndStillHidesThemBehindTheScene) {
+    frame.picture.shadows = false;
+    frame.AddWorldText("WWW 888", {0, 0.8f, 0}, 0.5f, {1, 1, 1, 1});
+    frame.AddWorldText("HIDDEN", {0, -0.8f, -2}, 0.5f, {1, 0.2f, 0.2f, 1});
+    MeshDraw wall = Box({0, -0.8f, -1}, {0.1f, 0.1f, 0.6f, 1}, {3, 0.8f, 0.2f});
+    frame.meshes.push_back(wall);
+    window_->SetAntiAliasing(AntiAliasing::Off);
+    const Image plain = Shoot();
+    window_->SetAntiAliasing(AntiAliasing::Fxaa);
+    const Image filtered = Shoot();
+    window_->SetAntiAliasing(AntiAliasing::Msaa);
+    ASSERT_EQ(plain.rgb.size(), filtered.rgb.size());
+    // The label's glyphs come out exactly as without the filter.
+    const glm::vec2 label = ScreenOf({0, 0.8f, 0});
+    int differing = 0, bright = 0;
+    for (int dy = -20; dy <= 20; ++dy) {
+        for (int dx = -80; dx <= 80; ++dx) {
+            const glm::vec2 p = label + glm::vec2(dx, dy);
+            differing += plain.At(p) != filtered.At(p);
+            bright += filtered.At(p).g > 200;
+        }
+    }
+    EXPECT_GT(bright, 50) << "the label is drawn";
+    EXPECT_EQ(differing, 0);
+    // The label behind the wall stays hidden: no red pixels where the wall is.
+    int red = 0;
+    const glm::vec2 hidden = ScreenOf({0, -0.8f, -1});
+    for (int dx = -60; dx <= 60; ++dx) {
+        const glm::ivec3 c = filtered.At(hidden + glm::vec2(dx, 0));
+        red += c.r > 150 && c.g < 120;
+    }
+    EXPECT_EQ(red, 0);
+}
+
+TEST_F(GlBackendTest, ACasterOutsideTheViewStillShadowsWhatTheViewShows) {
+    // The camera looks down at the ground; the box hangs above and behind it, out of view,
+    // between the ground and a low sun.
+    frame.camera = CameraAt({0, 3, 0}, {0, 0, -3});
+    frame.light.direction = {0, -1, -1};
+    frame.ambient = frame.ambientGround = glm::vec3(0.3f);
+    frame.meshes.push_back(Box({0, -0.05f, -3}, {0.8f, 0.8f, 0.8f, 1}, {12, 0.1f, 12}));
+    frame.meshes.back().castShadows = false;
+    frame.meshes.push_back(Box({0, 4.5f, 1.5f}, {0.9f, 0.4f, 0.2f, 1}, {1.5f, 1.5f, 1.5f}));
+    Image image = Shoot();
+    const RenderStats stats = backend().Stats();
+    EXPECT_EQ(stats.culledFromView, 1) << "the box is not in the picture";
+    EXPECT_EQ(stats.shadow.drawCalls, 1) << "but it casts";
+    const glm::ivec3 shadowed = image.At(ScreenOf({0, 0, -3}));
+    const glm::ivec3 lit = image.At(ScreenOf({2.5f, 0, -3}));
+    EXPECT_LT(shadowed.r + 40, lit.r);
 }
 
 }  // namespace

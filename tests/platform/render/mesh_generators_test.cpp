@@ -67,6 +67,9 @@ std::vector<ShapeCase> ShapeCases() {
     const float roundedVolume =
         1.0f - 12 * (b * b - kPi * b * b / 4) * (1 - 2 * b) - 8 * (b * b * b - kPi * b * b * b / 6);
     cases.push_back({"RoundedBox", rounded, roundedVolume, 0.01f});
+    rounded.rings = 1;  // a chamfer: the cube minus 12 edge prisms and 8 corner pieces
+    const float chamferedVolume = 1.0f - 12 * (b * b / 2) * (1 - 2 * b) - 8 * (5 * b * b * b / 6);
+    cases.push_back({"RoundedBox of one ring", rounded, chamferedVolume, 1e-3f});
     MeshShape cylinder = Shape(MeshGenerator::Cylinder);
     cylinder.radius = 0.5f;
     cylinder.height = 2.0f;
