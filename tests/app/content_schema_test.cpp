@@ -102,8 +102,10 @@ TEST(ContentSchema, WrittenSchemasAcceptTheShippedContentAndRefuseBrokenFiles) {
     ASSERT_GT(shipped, 100u);
     std::ofstream(dir / "manifest.json") << manifest.dump();
 
+    // Debian's interpreter and its python3-jsonschema, whatever else is first on the PATH.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const auto [checked, report] =
-        Shell("python3 " + std::string(EM_SOURCE_DIR) + "/tests/app/validate_content.py " +
+        Shell(python + " " + std::string(EM_SOURCE_DIR) + "/tests/app/validate_content.py " +
               (dir / "schemas").string() + " " + (dir / "manifest.json").string());
     EXPECT_EQ(checked, 0) << report;
     fs::remove_all(dir);
