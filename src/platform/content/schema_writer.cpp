@@ -104,13 +104,11 @@ Json NodeKeys(SchemaContext& s) {
 Json NodeSchema(SchemaContext& s) {
     Json overrides{{"type", "object"}, {"additionalProperties", false}};
     Json patterns = Json::object();
-    for (const std::string& name : Creatable(TypeKind::Component))
-        patterns["^([^:]*:)?" + EscapeRegex(name) + "$"] =
-            Definition(SchemaContext::TypeDefinition(name));
+    // Any component type, abstract bases too: an override changes the first of that type.
     for (const TypeInfo* t : TypeRegistry::Instance().Types())
-        if (t->kind == TypeKind::Component && !t->create)  // an abstract base still names one
+        if (t->kind == TypeKind::Component)
             patterns["^([^:]*:)?" + EscapeRegex(t->name) + "$"] =
-                Json{{"type", "object"}, {"properties", {{"enabled", s.Bool()}}}};
+                Definition(SchemaContext::TypeDefinition(t->name));
     patterns["^[^:]+:GameObject$"] =
         Json{{"type", "object"}, {"properties", NodeKeys(s)}, {"additionalProperties", false}};
     overrides["patternProperties"] = std::move(patterns);
