@@ -159,6 +159,8 @@ Json FileSchema(const std::string& title, Json body, const Json& definitions) {
     return body;
 }
 
+// The keys of project.json as content_loader.cpp and display_settings.cpp read them (not
+// reflected: the shipped project file in the schema test says when the two part).
 Json ProjectSchema(SchemaContext& s) {
     const Json size{{"type", "array"},
                     {"items", {{"type", "integer"}, {"minimum", 1}}},
@@ -169,6 +171,7 @@ Json ProjectSchema(SchemaContext& s) {
                        {{"size", size},
                         {"resizable", s.Bool()},
                         {"shadows", s.Bool()},
+                        {"aa", s.OneName({"auto", "fxaa", "msaa", "off"})},
                         {"msaa", s.Integer(0, 16)},
                         {"sceneSizes", {{"type", "object"}, {"additionalProperties", size}}}}},
                       {"additionalProperties", false}};
