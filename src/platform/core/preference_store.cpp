@@ -279,8 +279,9 @@ void PreferenceStore::WarnKind(std::string_view key, const Entry& entry,
                                PreferenceKind wanted) const {
     if (kindWarned_.contains(key)) return;
     kindWarned_.emplace(key);
-    Log::Warning(fmt::format("Preference {} in {} holds {} where {} is read; the default is used",
-                             QuoteJson(key), FileName(), KindText(entry.kind), KindText(wanted)));
+    const std::string where = file_ ? " in " + file_->Name() : std::string();
+    Log::Warning(fmt::format("Preference {}{} holds {} where {} is read; the default is used",
+                             QuoteJson(key), where, KindText(entry.kind), KindText(wanted)));
 }
 
 int PreferenceStore::GetInt(std::string_view key, int def) const {
