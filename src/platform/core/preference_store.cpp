@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bit_cast.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -367,10 +367,10 @@ void PreferenceStore::Put(std::string_view key, Entry entry) {
         // Bitwise for floats: -0.0 and 0.0 are written differently, NaN never gets here.
         const bool same =
             old.kind == entry.kind && old.verbatim.empty() &&
-            (entry.kind == PreferenceKind::Int     ? old.intValue == entry.intValue
-             : entry.kind == PreferenceKind::Float ? std::bit_cast<uint32_t>(old.floatValue) ==
-                                                         std::bit_cast<uint32_t>(entry.floatValue)
-                                                   : old.stringValue == entry.stringValue);
+            (entry.kind == PreferenceKind::Int ? old.intValue == entry.intValue
+             : entry.kind == PreferenceKind::Float
+                 ? BitCast<uint32_t>(old.floatValue) == BitCast<uint32_t>(entry.floatValue)
+                 : old.stringValue == entry.stringValue);
         if (same) return;
         it->second = std::move(entry);
     } else {
