@@ -13,6 +13,8 @@
 #include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -21,6 +23,7 @@
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
 #include "track/obstacle.h"
+#include "ui/button_holding.h"
 
 namespace em::bot {
 
@@ -60,9 +63,18 @@ constexpr int kMaxBuysPerVisit = 3;
 constexpr size_t kRoadPoints = 2048;
 constexpr float kRoadLook = 60.0f;
 
+/// On screen for a player: active, under canvases that are switched on, and not in a panel on
+/// its way out (a closing panel's group stops taking touches at once).
 bool Visible(const Scene& scene, std::string_view path) {
     const GameObject* o = scene.Find(path);
-    return o && o->ActiveInHierarchy();
+    if (!o || !o->ActiveInHierarchy()) return false;
+    for (const Transform* t = &o->GetTransform(); t; t = t->Parent()) {
+        const GameObject& up = t->GetGameObject();
+        if (const Canvas* c = up.GetComponent<Canvas>(); c && !c->Enabled()) return false;
+        if (const CanvasGroup* g = up.GetComponent<CanvasGroup>(); g && !g->blocksRaycasts)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -228,7 +240,9 @@ bool Autopilot::BuyUpgrade(const Scene& scene, double now, std::vector<PointerEv
     double cheapestPrice = 0.0;
     for (const Transform* child : panel->GetTransform().Children()) {
         const GameObject& button = child->GetGameObject();
-        if (!button.ActiveInHierarchy() || !button.GetComponent<Button>()) continue;
+        if (!button.ActiveInHierarchy() ||
+            (!button.GetComponent<Button>() && !button.GetComponent<ButtonHolding>()))
+            continue;
         const Transform* priceAt = child->Find("Price");
         const Text* priceText = priceAt ? priceAt->GetGameObject().GetComponent<Text>() : nullptr;
         const std::optional<double> price =
