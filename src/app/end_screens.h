@@ -28,8 +28,9 @@ class FailReason : public Component {
   public:
     static void Reflect(TypeBuilder<FailReason>& t);
     Ref<Text> title, reason;
-    /// Seconds of game time within which a failed mining gate counts as the loss's cause.
-    float causeWindow = 1.0f;
+    /// Seconds of game time within which a failed mining gate counts as the loss's cause (the
+    /// gate takes its years one frame after it is met).
+    float causeWindow = 0.25f;
 
     /// Writes the title and the reason for the loss that just happened.
     void Show();

@@ -265,9 +265,9 @@ int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
         backend.Render(frame);
         if (run.Done()) {
             if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
-                if (!backend.Screenshot(run.options.screenshot.string())) {
-                    std::fprintf(stderr, "epoch-miner: could not write the screenshot %s\n",
-                                 run.options.screenshot.string().c_str());
+                std::string why;
+                if (!backend.Screenshot(run.options.screenshot.string(), &why)) {
+                    std::fprintf(stderr, "epoch-miner: --screenshot: %s\n", why.c_str());
                     return 3;
                 }
                 std::printf("epoch-miner: screenshot written to %s\n",

@@ -20,10 +20,13 @@ void GameCamera::Reflect(TypeBuilder<GameCamera>& t) {
         .Field("menuOffset", &GameCamera::menuOffset)
         .Field("runLook", &GameCamera::runLook)
         .Field("shaftLook", &GameCamera::shaftLook)
+        .Field("winOffset", &GameCamera::winOffset)
+        .Field("winLook", &GameCamera::winLook)
         .Field("blendSeconds", &GameCamera::blendSeconds)
         .Operation("FrameRun", &GameCamera::FrameRun)
         .Operation("FrameMining", &GameCamera::FrameMining)
         .Operation("FrameShaft", &GameCamera::FrameShaft)
+        .Operation("FrameWin", &GameCamera::FrameWin)
         .Operation("SnapToRun", &GameCamera::SnapToRun)
         .Operation("SnapToMenu", &GameCamera::SnapToMenu);
 }
@@ -55,6 +58,11 @@ void GameCamera::FrameMining() {
 void GameCamera::FrameShaft() {
     wanted_ = shaftOffset;
     wantedLook_ = shaftLook;
+}
+
+void GameCamera::FrameWin() {
+    wanted_ = winOffset;
+    wantedLook_ = winLook;
 }
 
 void GameCamera::SnapToRun() {

@@ -43,6 +43,10 @@ class GameCamera : public Component {
     /// shaft.
     glm::vec3 runLook{0.0f, 1.0f, 6.0f};
     glm::vec3 shaftLook{0.0f, 0.6f, 0.6f};
+    /// On the win screen: a little higher over the shaft, looking above the runner, so the
+    /// runner dances in the lower half of the picture, under the win card.
+    glm::vec3 winOffset{0.0f, 7.0f, -2.2f};
+    glm::vec3 winLook{0.0f, 3.2f, 0.9f};
     /// Seconds of game time to glide most of the way to a new framing.
     float blendSeconds = 0.5f;
 
@@ -52,6 +56,7 @@ class GameCamera : public Component {
     void FrameRun();
     void FrameMining();
     void FrameShaft();
+    void FrameWin();
     /// Puts the camera at its run framing at once (a level was loaded).
     void SnapToRun();
     /// Puts the camera at its menu framing at once (a level was loaded behind the menu).

@@ -83,7 +83,11 @@ void MiningGate::OnFrame() {
     const Player* player = Player::Instance();
     if (!player) return;
     const bool enough = player->CurrentLvl() >= trueVal;
-    PaintSign(enough ? readyColor : shortColor);
+    if (signShort_ != !enough || !signPainted_) {
+        signShort_ = !enough;
+        signPainted_ = true;
+        PaintSign(enough ? readyColor : shortColor);
+    }
     const Transform& runner = player->GetTransform();
     const float ahead = glm::dot(GetTransform().Position() - runner.Position(), runner.Forward());
     SetWarning(!enough && ahead > 0.0f && ahead <= warnDistance);

@@ -108,6 +108,7 @@ class MiningGate : public Component {
     int cur = 0;
     bool reacted_ = false;
     bool warning_ = false;
+    bool signShort_ = false, signPainted_ = false;  // the sign's colour is set on a change only
     void SetWarning(bool on);
     void PaintSign(const Color& c);
 };

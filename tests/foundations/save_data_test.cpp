@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "common/temp_folder.h"
 #include "foundations/bank_test_util.h"
 #include "foundations/typed_data.h"
 #include "platform/core/log.h"
@@ -170,8 +171,8 @@ TEST(SaveData, LongsAreDecimalTextAndBadTextIsAParseError) {
 }
 
 TEST(SaveData, TypedStoreOperationsAndSave) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("em_save_data_" + UniqueKey("t").substr(2));
+    // Named after this process: other test programs on the machine run at the same time.
+    const std::filesystem::path dir = test::TempPath("em_save_data");
     std::filesystem::remove_all(dir);
     {
         Engine engine({.seed = 1, .saveDir = dir});

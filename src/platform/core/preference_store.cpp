@@ -481,10 +481,9 @@ bool PreferenceStore::Flush() {
         return false;
     };
 
-    if (!pendingSetAside_.empty()) {
-        if (std::string why = SetAside(pendingSetAside_); !why.empty())
-            return fail("the damaged file there cannot be set aside: " + why);
-    }
+    // Said without the name it would have had: that changes every second.
+    if (!pendingSetAside_.empty() && !SetAside(pendingSetAside_).empty())
+        return fail("the damaged file there cannot be set aside");
     if (std::string error = file_->Save(Serialise()); !error.empty()) return fail(error);
     dirty_ = false;
     failedAt_.reset();

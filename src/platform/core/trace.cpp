@@ -347,7 +347,7 @@ void detail::WriteLine(std::string_view event, const nlohmann::ordered_json* fie
         }
     }
     if (!lostFile.empty()) {
-        Log::Error(fmt::format("Trace file not written ({}); the trace stops here", lostFile));
+        Log::Error(fmt::format("Trace file not written: {}; the trace stops here", lostFile));
     }
 }
 

@@ -76,8 +76,12 @@ void NullRenderBackend::Render(const RenderFrame& frame) {
     stats_.culledFromShadow = passes_.CulledFromShadow();
 }
 
-bool NullRenderBackend::Screenshot(const std::string& pngPath) {
-    spdlog::warn("Screenshot {}: the headless renderer has no pixels", pngPath);
+bool NullRenderBackend::Screenshot(const std::string& pngPath, std::string* error) {
+    const std::string why = pngPath + ": the headless renderer has no pixels";
+    if (error)
+        *error = why;
+    else
+        spdlog::warn("Screenshot {}", why);
     return false;
 }
 

@@ -33,7 +33,7 @@ class NullRenderBackend final : public RenderBackend {
     void Render(const RenderFrame& frame) override;
     glm::ivec2 PixelSize() const override { return pixelSize_; }
     /// Always false: there are no pixels.
-    bool Screenshot(const std::string& pngPath) override;
+    bool Screenshot(const std::string& pngPath, std::string* error = nullptr) override;
     RenderStats Stats() const override { return stats_; }
     const Font& TextFont() const override { return font_; }
 

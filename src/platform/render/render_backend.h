@@ -68,8 +68,9 @@ class RenderBackend {
     /// Size of what Render draws into, pixels (the UI's coordinate range).
     virtual glm::ivec2 PixelSize() const = 0;
     /// Writes the last rendered frame as a PNG; call after Render and before presenting.
-    /// False, logged, when there is no frame to read or the file cannot be written.
-    virtual bool Screenshot(const std::string& pngPath) = 0;
+    /// False when there is no frame to read or the file cannot be written: why goes to `error`
+    /// when given, else to the log.
+    virtual bool Screenshot(const std::string& pngPath, std::string* error = nullptr) = 0;
     /// Cost of the last Render.
     virtual RenderStats Stats() const = 0;
     /// The UI font, for measuring text exactly as it will be drawn.

@@ -829,16 +829,19 @@ glm::ivec2 GlBackend::PixelSize() const {
     return impl_->pixelSize;
 }
 
-bool GlBackend::Screenshot(const std::string& pngPath) {
-    if (!impl_->frameReady) {
-        spdlog::warn(
-            "Screenshot {}: no rendered frame to read (call after Render, before "
-            "presenting)",
-            pngPath);
+bool GlBackend::Screenshot(const std::string& pngPath, std::string* error) {
+    const auto fail = [&](const std::string& why) {
+        if (error)
+            *error = why;
+        else
+            spdlog::error("Screenshot not written: {}", why);
         return false;
+    };
+    if (!impl_->frameReady) {
+        return fail(pngPath + ": no rendered frame to read (call after Render, before presenting)");
     }
     const int w = impl_->pixelSize.x, h = impl_->pixelSize.y;
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0) return fail(pngPath + ": the window has no pixels");
     const size_t row = static_cast<size_t>(w) * 3;
     std::vector<uint8_t> pixels(row * static_cast<size_t>(h));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -860,14 +863,9 @@ bool GlBackend::Screenshot(const std::string& pngPath) {
         static_cast<std::string*>(out)->append(static_cast<const char*>(data),
                                                static_cast<std::size_t>(size));
     };
-    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), static_cast<int>(row))) {
-        spdlog::error("Screenshot {}: the picture cannot be encoded", pngPath);
-        return false;
-    }
-    if (const std::string error = WriteWholeFile(pngPath, png); !error.empty()) {
-        spdlog::error("Screenshot not written: {}", error);
-        return false;
-    }
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, pixels.data(), static_cast<int>(row)))
+        return fail(pngPath + ": the picture cannot be encoded");
+    if (std::string why = WriteWholeFile(pngPath, png); !why.empty()) return fail(why);
     return true;
 }
 

@@ -57,7 +57,7 @@ class GlBackend final : public RenderBackend {
     void DestroyImage(ImageId id) override;
     void Render(const RenderFrame& frame) override;
     glm::ivec2 PixelSize() const override;
-    bool Screenshot(const std::string& pngPath) override;
+    bool Screenshot(const std::string& pngPath, std::string* error = nullptr) override;
     RenderStats Stats() const override;
     const Font& TextFont() const override;
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <variant>
 #include <vector>
@@ -150,9 +152,15 @@ TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
     store.SetInt("Key", 3);
     store.SetString("Key", "three");
     EXPECT_EQ(store.KindOf("Key"), PreferenceKind::String);
-    EXPECT_EQ(store.GetInt("Key", -1), -1);
+    LogCapture capture;
     EXPECT_EQ(store.TryGetInt("Key"), std::nullopt);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 0u) << "a caller that asks may handle it";
+    EXPECT_EQ(store.GetInt("Key", -1), -1);
+    EXPECT_EQ(store.GetInt("Key", -1), -1);  // read every frame: said once
     EXPECT_EQ(store.GetFloat("Key", 2.5f), 2.5f);
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "\"Key\" in " + file_.string() +
+                                                        " holds a string where an int is read"));
 
     store.SetFloat("Key", 3.0f);
     ASSERT_TRUE(store.Flush());
@@ -323,6 +331,69 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEm
         store.SetInt("Level", 1);  // a fresh start saves normally beside the damaged one
         ASSERT_TRUE(store.Flush());
         EXPECT_EQ(ReadText(aside[0]), c.bytes);
+    }
+}
+
+TEST_F(PreferenceStoreTest, AKeyGivenTwiceIsWarnedAboutAndTheLastOneCounts) {
+    WriteText(file_, R"({"A": 1, "B": "x", "A": 2, "C": 0, "B": "y", "B": "z"})");
+    LogCapture capture;
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("A"), 2);
+    EXPECT_EQ(store.GetString("B"), "z");
+    EXPECT_EQ(capture.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "\"A\" 2 times, \"B\" 3 times"));
+    EXPECT_FALSE(capture.Contains(LogLevel::Warning, "\"C\""));
+}
+
+// A player may keep the save elsewhere (a synced folder) and link to it: the link stays a link
+// and its file holds the progress. What a link names that is not a regular file is never
+// written through.
+TEST_F(PreferenceStoreTest, ALinkIsReadAndWrittenThroughToTheFileItNames) {
+    const fs::path elsewhere = folder_ / "elsewhere", real = elsewhere / "real.json";
+    struct Case {
+        const char* name;
+        fs::path linkTo;
+        std::function<void()> plant;  // makes what the link names
+        int loaded;                   // "Level" read at the start (-1: none)
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a file", real, [&] { WriteText(real, R"({"Level": 3})"); }, 3, true},
+        {"a damaged file", real, [&] { WriteText(real, "{\"Level\": 3"); }, -1, true},
+        {"nothing", elsewhere / "missing.json", [] {}, -1, false},
+        {"a named pipe", elsewhere / "pipe", [&] { ::mkfifo((elsewhere / "pipe").c_str(), 0644); },
+         -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(folder_))
+            fs::remove_all(entry.path());
+        fs::create_directories(elsewhere);
+        c.plant();
+        fs::create_symlink(c.linkTo, file_);
+        const auto elsewhereBefore = std::distance(fs::directory_iterator(elsewhere), {});
+
+        LogCapture capture;
+        PreferenceStore store(file_);
+        EXPECT_EQ(store.GetInt("Level", -1), c.loaded);
+        store.SetInt("Level", 4);
+        EXPECT_EQ(store.Flush(), c.saved);
+        if (c.linkTo == real) {
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_))) << "the link stays a link";
+            EXPECT_EQ(PreferenceStore(real).GetInt("Level"), 4);
+            // A damaged file is set aside beside the file it is, not beside the link.
+            EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}),
+                      elsewhereBefore + (c.loaded < 0 ? 1 : 0));
+        } else if (!c.saved) {
+            EXPECT_FALSE(fs::exists(c.linkTo)) << "nothing is made where the link points";
+            EXPECT_TRUE(capture.Contains(LogLevel::Error, "which does not exist"));
+            EXPECT_NE(store.SaveProblem().find(file_.string()), std::string::npos);
+        } else {
+            // The link itself is set aside; what it named is left as it is.
+            EXPECT_TRUE(fs::is_fifo(fs::symlink_status(c.linkTo)));
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+            EXPECT_EQ(SetAsideFiles().size(), 1u);
+        }
     }
 }
 
