@@ -22,8 +22,8 @@ namespace em {
 
 void Coin3D::Reflect(TypeBuilder<Coin3D>& t) {
     t.Field("moneyData", &Coin3D::moneyData)
-        .Field("moneyAmount", &Coin3D::moneyAmount)
-        .Field("flightDepth", &Coin3D::flightDepth);
+        .Field("moneyAmount", &Coin3D::moneyAmount, {0, 1'000'000})
+        .Field("flightDepth", &Coin3D::flightDepth, {0, 1000});
 }
 
 void Coin3D::OnWake() {

@@ -15,10 +15,10 @@ namespace em {
 void CoinsPool::Reflect(TypeBuilder<CoinsPool>& t) {
     t.Field("coinPrefab", &CoinsPool::coinPrefab)
         .Field("coinsHolder", &CoinsPool::coinsHolder)
-        .Field("poolCount", &CoinsPool::poolCount)
-        .Field("earnedTumble", &CoinsPool::earnedTumble)
-        .Field("earnedSpeedMin", &CoinsPool::earnedSpeedMin)
-        .Field("earnedSpeedMax", &CoinsPool::earnedSpeedMax);
+        .Field("poolCount", &CoinsPool::poolCount, {0, 10'000})
+        .Field("earnedTumble", &CoinsPool::earnedTumble, {0, 100})
+        .Field("earnedSpeedMin", &CoinsPool::earnedSpeedMin, {0, 1000})
+        .Field("earnedSpeedMax", &CoinsPool::earnedSpeedMax, {0, 1000});
 }
 
 void CoinsPool::OnWake() {

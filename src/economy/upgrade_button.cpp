@@ -9,7 +9,7 @@
 namespace em {
 
 void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
-    t.Field("minLevelForDisplay", &UpgradeButton::minLevelForDisplay)
+    t.Field("minLevelForDisplay", &UpgradeButton::minLevelForDisplay, {0, 1'000'000})
         .Field("myUpgradeData", &UpgradeButton::myUpgradeData)
         .Field("unlockButtonSprite", &UpgradeButton::unlockButtonSprite)
         .Field("lockedButtonSprite", &UpgradeButton::lockedButtonSprite)

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -14,16 +15,17 @@
 namespace em {
 
 void UpgradeData::Reflect(TypeBuilder<UpgradeData>& t) {
-    t.Field("baseValue", &UpgradeData::baseValue)
-        .Field("increaseValuePerLevel", &UpgradeData::increaseValuePerLevel)
-        .Field("baseMoneyCost", &UpgradeData::baseMoneyCost)
-        .Field("increaseMoneyCostPerLevel", &UpgradeData::increaseMoneyCostPerLevel)
+    t.Field("baseValue", &UpgradeData::baseValue, {-1'000'000, 1'000'000})
+        .Field("increaseValuePerLevel", &UpgradeData::increaseValuePerLevel,
+               {-1'000'000, 1'000'000})
+        .Field("baseMoneyCost", &UpgradeData::baseMoneyCost, {0, 1e9})
+        .Field("increaseMoneyCostPerLevel", &UpgradeData::increaseMoneyCostPerLevel, {0, 1'000'000})
         .Field("upgrade_visualName", &UpgradeData::upgrade_visualName)
         .Field("upgrade_iconSprite", &UpgradeData::upgrade_iconSprite)
         .Field("upgrade_NAME_PLAYPREF", &UpgradeData::upgrade_NAME_PLAYPREF)
         .Field("upgradeValueFloatData", &UpgradeData::upgradeValueFloatData)
         .Field("upgradeMoneyCostFloatData", &UpgradeData::upgradeMoneyCostFloatData)
-        .Field("upgradeLevel", &UpgradeData::upgradeLevel)
+        .Field("upgradeLevel", &UpgradeData::upgradeLevel, {0, kMaxLevel})
         .Operation("Init", &UpgradeData::Init)
         .Operation("Buy", &UpgradeData::Buy)
         .Operation("Upgrade", &UpgradeData::Upgrade);
@@ -35,7 +37,12 @@ void UpgradeData::Init() {
         upgradeLevel = 0;
         Prefs::SetInt(key, 0);
     } else if (const auto stored = Prefs::Store().TryGetInt(key); stored && *stored >= 0) {
-        upgradeLevel = *stored;
+        upgradeLevel = std::min(*stored, kMaxLevel);
+        if (*stored > kMaxLevel)
+            Log::Warning(fmt::format("\"{}\" in the saved progress is {}, past the highest level "
+                                     "{}; upgrade '{}' plays at level {}",
+                                     key, *stored, kMaxLevel, Name(), kMaxLevel),
+                         this);
     } else {
         Log::Warning(fmt::format("\"{}\" in the saved progress is not a level (a whole number of 0 "
                                  "or more); upgrade '{}' starts at level 0",
@@ -65,7 +72,7 @@ void UpgradeData::Buy() {
 }
 
 void UpgradeData::Upgrade() {
-    upgradeLevel += 1;
+    upgradeLevel = std::clamp(upgradeLevel, 0, kMaxLevel - 1) + 1;
     UpdateUpgradeValue();
     UpdateMoneyCostValue();
     SaveLevelPrefs();
@@ -98,7 +105,7 @@ void UpgradeData::SaveLevelPrefs() {
 }
 
 std::string UpgradeData::GetLevelTextDisplay() const {
-    return "Lv." + std::to_string(upgradeLevel + 1);
+    return "Lv." + std::to_string(int64_t{upgradeLevel} + 1);
 }
 
 }  // namespace em

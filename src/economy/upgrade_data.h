@@ -38,16 +38,22 @@ class UpgradeData : public DataAsset {
     FloatScriptableData* upgradeValueFloatData = nullptr;
     /// Receives the price; editor-set (may be null: nothing is published).
     FloatScriptableData* upgradeMoneyCostFloatData = nullptr;
-    /// The current level; 0 for a new player. Only grows.
+    /// The highest level an upgrade reaches. Prices grow with the square of the level, so
+    /// with the shipped prices no purse reaches it (level 7,300 already costs more than an int
+    /// holds); it keeps an edited save's level from taking values and prices past any limit.
+    static constexpr int kMaxLevel = 10'000;
+
+    /// The current level, 0..kMaxLevel; 0 for a new player. Only grows.
     int upgradeLevel = 0;
 
     /// Loads the level (a missing key starts at 0 and is written at once; a stored value that
     /// is not a whole number of 0 or more is warned about, used as 0 and left as it is until
-    /// the next buy), then publishes value and price.
+    /// the next buy; one above kMaxLevel is warned about and used as kMaxLevel), then publishes
+    /// value and price.
     void Init();
     /// Spends the price when the balance covers it, then Upgrade(); nothing otherwise.
     void Buy();
-    /// Level + 1, value, price, stored level, in that order.
+    /// Level + 1 (none past kMaxLevel), value, price, stored level, in that order.
     void Upgrade();
     /// trunc(baseValue + increaseValuePerLevel × level), single precision.
     void UpdateUpgradeValue();

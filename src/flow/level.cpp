@@ -13,7 +13,7 @@ namespace em {
 void Level::Reflect(TypeBuilder<Level>& t) {
     t.Field("levelSpline", &Level::levelSpline)
         .Field("startingYear", &Level::startingYear)
-        .Field("baseYear", &Level::baseYear);
+        .Field("baseYear", &Level::baseYear, {0, 1'000'000});
 }
 
 int Level::StartingUnits(float year) {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "flow/event_handler.h"
+#include "foundations/value_traits.h"
 #include "platform/content/content.h"
 #include "platform/content/instantiate.h"
 #include "platform/core/game_object.h"
@@ -16,7 +17,7 @@ void LevelLoader::Reflect(TypeBuilder<LevelLoader>& t) {
     t.Field("levelsBank", &LevelLoader::levelsBank)
         .Field("levelID", &LevelLoader::levelID)
         .Field("forceLoadLevel", &LevelLoader::forceLoadLevel)
-        .Field("forcedLevelID", &LevelLoader::forcedLevelID)
+        .Field("forcedLevelID", &LevelLoader::forcedLevelID, {0, LevelsBank::kMaxLevelID})
         .Field("_currentLevelTexts", &LevelLoader::_currentLevelTexts)
         .Operation("SetLevel", &LevelLoader::SetLevel)
         .Operation("NextLevel", &LevelLoader::NextLevel)
@@ -96,19 +97,19 @@ void LevelLoader::SetLevel() {
 
 void LevelLoader::NextLevel() {
     if (!Check("NextLevel")) return;
-    levelsBank->SetCurrentLevelID(levelsBank->CurrentLevelID() + 1);
+    levelsBank->SetCurrentLevelID(SaturatingAdd(levelsBank->CurrentLevelID(), 1));
     levelID->SetValue(levelsBank->CurrentLevelID());
 }
 
 void LevelLoader::PreviousLevel() {
     if (!Check("PreviousLevel")) return;
-    levelsBank->SetCurrentLevelID(levelsBank->CurrentLevelID() - 1);
+    levelsBank->SetCurrentLevelID(SaturatingSubtract(levelsBank->CurrentLevelID(), 1));
     levelID->SetValue(levelsBank->CurrentLevelID());
     UpdateLevelDisplay();
 }
 
 void LevelLoader::UpdateLevelDisplay() {
-    const int shown = (levelID ? levelID->Value() : 0) + 1;
+    const int64_t shown = int64_t{levelID ? levelID->Value() : 0} + 1;
     for (const Ref<Text>& label : _currentLevelTexts)
         if (Text* t = label.Get()) t->SetText(fmt::format("Level {}", shown));
 }

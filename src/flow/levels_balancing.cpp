@@ -37,7 +37,7 @@ int LevelsBalancing::GetCoinsGain(int levelNumber) const {
 }
 
 void LevelsBalancing::Reflect(TypeBuilder<LevelsBalancing>& t) {
-    t.Field("maxLevel", &LevelsBalancing::maxLevel)
+    t.Field("maxLevel", &LevelsBalancing::maxLevel, {0, 1'000'000})
         .Field("lifeRange", &LevelsBalancing::lifeRange)
         .Field("lifeEvolution", &LevelsBalancing::lifeEvolution)
         .Field("coinsGainRange", &LevelsBalancing::coinsGainRange)

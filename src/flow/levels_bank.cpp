@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "flow/level.h"
+#include "flow/level_checks.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
@@ -37,6 +38,13 @@ Level* LevelData::LevelInstance() const {
 
 void LevelData::SetLevelInstance(Level* level) {
     levelInstance = level;
+}
+
+void LevelData::Validate(std::vector<std::string>& problems) const {
+    // A sub-level without a template is reported when it is loaded; one with a template must
+    // be playable to its end.
+    if (const GameObject* root = levelPrefab.Prototype())
+        CheckLevelTemplate(*root, levelPrefab.Path(), problems);
 }
 
 LevelData::LevelState LevelData::CurrentState() {
@@ -103,7 +111,24 @@ void LevelsBank::Init() {
         loopedChapters.push_back(copy.get());
         ownedCopies_.push_back(std::move(copy));
     }
-    SetCurrentLevelID(Prefs::HasKey(kLevelKey) ? CurrentLevelID() : 0);
+    int stored = Prefs::HasKey(kLevelKey) ? CurrentLevelID() : 0;
+    if (stored < 0 || stored > kMaxLevelID) {
+        const int replaced = stored < 0 ? 0 : WithinLimit(stored);
+        Log::Warning(
+            fmt::format("\"{}\" in the saved progress is {}, outside 0 to {}; playing "
+                        "level {} instead",
+                        kLevelKey, stored, kMaxLevelID, replaced));
+        stored = replaced;
+    }
+    SetCurrentLevelID(stored);
+}
+
+int LevelsBank::WithinLimit(int id) const {
+    if (id <= kMaxLevelID) return id;
+    const int64_t lap = GetTotalLevelsCountLooped();
+    if (lap <= 0) return kMaxLevelID;  // nothing to go round: the limit itself
+    const int64_t laps = (static_cast<int64_t>(id) - kMaxLevelID + lap - 1) / lap;
+    return static_cast<int>(id - laps * lap);
 }
 
 int LevelsBank::CurrentLevelID() const {
@@ -117,6 +142,7 @@ int LevelsBank::CurrentLevelID() const {
 }
 
 void LevelsBank::SetCurrentLevelID(int id) {
+    id = WithinLimit(id);
     currentLevelID = id;
     Prefs::SetInt(kLevelKey, id);
     const int n = GetTotalLevelsCountNoLooped();

@@ -39,6 +39,9 @@ class LevelData : public DataAsset {
     /// Set by the level loader as it loads (and clears) the level.
     void SetLevelInstance(Level* level);
 
+    /// A level template that could not be played to its end (see flow/level_checks.h).
+    void Validate(std::vector<std::string>& problems) const override;
+
   private:
     Ref<Level> levelInstance;
     LevelState currentState = LevelState::NotDone;  // cache of the persisted state
@@ -57,12 +60,21 @@ class LevelsBank : public DataAsset {
     /// The first-pass catalogue, in play order.
     std::vector<ChapterData*> chapters;
 
-    /// Rebuilds the looped chapters and restores the level number from the preference store.
+    /// The highest level number the game counts to: a million levels is a year of play without
+    /// a break. A number past it is brought back round the loop (see SetCurrentLevelID).
+    static constexpr int kMaxLevelID = 999'999;
+
+    /// Rebuilds the looped chapters and restores the level number from the preference store. A
+    /// stored number outside 0..kMaxLevelID (an edited save) is warned about and replaced: a
+    /// negative one by 0, a larger one by the number of the same looped sub-level below the
+    /// limit.
     void Init();
     /// The stored level number (0 when absent; a stored value that is not an int is treated as
     /// absent, with a warning).
     int CurrentLevelID() const;
-    /// Stores the level number and places the chapter and sub-level indices on it.
+    /// Stores the level number and places the chapter and sub-level indices on it. A number past
+    /// kMaxLevelID goes back round the loop by whole laps until it is below the limit, so the
+    /// next level stays the one the player expects and every later + 1 stays inside the int.
     void SetCurrentLevelID(int id);
     /// The level number the indices were last placed on (by SetCurrentLevelID or Init).
     int PlacedLevelID() const { return currentLevelID; }
@@ -90,6 +102,8 @@ class LevelsBank : public DataAsset {
         int subLevel = 0;
     };
     static Position Walk(const std::vector<ChapterData*>& list, int steps);
+    /// `id` taken back by whole laps of the loop until it is kMaxLevelID or less.
+    int WithinLimit(int id) const;
     bool InFirstPass() const { return currentLevelID < GetTotalLevelsCountNoLooped(); }
     const std::vector<ChapterData*>& PhaseList() const {
         return InFirstPass() ? chapters : loopedChapters;

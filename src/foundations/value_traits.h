@@ -122,6 +122,25 @@ inline int32_t SaturatingMultiply(int32_t a, int32_t b) {
     const int64_t product = static_cast<int64_t>(a) * b;  // |a * b| < 2^62: exact in 64 bits
     return static_cast<int32_t>(std::clamp<int64_t>(product, INT32_MIN, INT32_MAX));
 }
+/// A 64-bit whole number held inside the int range.
+inline int32_t SaturatingNarrow(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+/// A real number rounded to the nearest int (halves away from zero), held inside the int range;
+/// NaN gives 0. The one way a computed amount of money or units becomes an int.
+inline int32_t SaturatingRound(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(std::round(v));
+}
+/// The same, truncated toward zero.
+inline int32_t SaturatingTruncate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
 
 /// Strings in a culture-like order: letters compare case-blind first ("apple" before "Banana"),
 /// then, for texts equal but for case, lower case first ("a" before "A"); a prefix comes first.

@@ -10,8 +10,8 @@
 namespace em {
 
 void ObjectData::Reflect(TypeBuilder<ObjectData>& t) {
-    t.Field("index", &ObjectData::index)
-        .Field("unitDisplay", &ObjectData::unitDisplay)
+    t.Field("index", &ObjectData::index, {0, 10'000})
+        .Field("unitDisplay", &ObjectData::unitDisplay, {0, 1'000'000})
         .Field("prefab", &ObjectData::prefab)
         .Field("myObjectType", &ObjectData::myObjectType);
 }

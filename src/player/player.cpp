@@ -25,7 +25,7 @@ constexpr float kPopSeconds = 0.35f;
 void Player::Reflect(TypeBuilder<Player>& t) {
     t.Field("onEvolve", &Player::onEvolve)
         .Field("onLevelUp", &Player::onLevelUp)
-        .Field("playerSpeed", &Player::playerSpeed)
+        .Field("playerSpeed", &Player::playerSpeed, {kMinForwardSpeed, kMaxForwardSpeed})
         .Field("baseSkinColor", &Player::baseSkinColor)
         .Field("playerController", &Player::playerController)
         .Field("visual_parentGO", &Player::visual_parentGO)

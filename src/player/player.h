@@ -40,7 +40,11 @@ class Player : public SceneSingleton<Player> {
     /// Invoked when the race brings a later object of the timeline (the level-up jingle): not
     /// for the object a level starts with, a purchase on the menu, a loss of units or the shaft.
     CallbackList<> onLevelUp;
-    /// The forward speed published while the player moves.
+    /// The forward speed published while the player moves, in metres per second; content keeps
+    /// it inside these limits (a runner that stands still, runs backwards or leaves the track
+    /// in one frame would never finish the level).
+    static constexpr float kMinForwardSpeed = 0.5f;
+    static constexpr float kMaxForwardSpeed = 100.0f;
     float playerSpeed = 8.0f;
     /// The skin colour set when the player wakes.
     Color baseSkinColor{1.0f, 0.8f, 0.65f, 1.0f};

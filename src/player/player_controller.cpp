@@ -35,17 +35,18 @@ void JoystickInput::Reflect(TypeBuilder<JoystickInput>& t) {
 }
 
 void PlayerController::Reflect(TypeBuilder<PlayerController>& t) {
-    t.Field("horizontalInputSensitivity", &PlayerController::horizontalInputSensitivity)
+    t.Field("horizontalInputSensitivity", &PlayerController::horizontalInputSensitivity,
+            {0, 10'000})
         .Field("characterForwardSpeed", &PlayerController::characterForwardSpeed)
         .Field("_splineFollowerRoot", &PlayerController::_splineFollowerRoot)
         .Field("_splineFollowerRootNoOffset", &PlayerController::_splineFollowerRootNoOffset)
-        .Field("furthestLeftOffset", &PlayerController::furthestLeftOffset)
-        .Field("furthestRightOffset", &PlayerController::furthestRightOffset)
+        .Field("furthestLeftOffset", &PlayerController::furthestLeftOffset, {-100, 0})
+        .Field("furthestRightOffset", &PlayerController::furthestRightOffset, {0, 100})
         .Field("playerArtTransform", &PlayerController::playerArtTransform)
         .Field("rotatePlayerTowardsDirection", &PlayerController::rotatePlayerTowardsDirection)
-        .Field("rotationSpeed", &PlayerController::rotationSpeed)
-        .Field("minRotationY", &PlayerController::minRotationY)
-        .Field("maxRotationY", &PlayerController::maxRotationY)
+        .Field("rotationSpeed", &PlayerController::rotationSpeed, {0, 100})
+        .Field("minRotationY", &PlayerController::minRotationY, {-180, 0})
+        .Field("maxRotationY", &PlayerController::maxRotationY, {0, 180})
         .Operation("OnLevelLoaded", &PlayerController::OnLevelLoaded)
         .Operation("OnGameEnter", &PlayerController::OnGameEnter)
         .Operation("OnEndSequenceReached", &PlayerController::OnEndSequenceReached)

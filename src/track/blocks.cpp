@@ -9,6 +9,7 @@
 #include "economy/coins_pool.h"
 #include "feedback/vfx_controller.h"
 #include "flow/game_controller.h"
+#include "foundations/value_traits.h"
 #include "platform/audio/sound.h"
 #include "platform/content/instantiate.h"
 #include "platform/content/reflection.h"
@@ -190,9 +191,10 @@ void Blocks::BurstCoins(const glm::vec3& at, int money, const Transform* facing)
 }
 
 int Blocks::GemPay(int level, int k, const FloatScriptableData* percent) {
-    const int base = level * k;
+    const int base = SaturatingMultiply(level, k);
     if (!percent) return base;
-    return static_cast<int>(std::lround(static_cast<double>(base) * percent->Value() / 100.0));
+    // A huge gem-value percentage pays the most an int holds, never a wrapped negative amount.
+    return SaturatingRound(static_cast<double>(base) * percent->Value() / 100.0);
 }
 
 void Blocks::Shatter(bool goInGame) {

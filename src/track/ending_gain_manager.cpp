@@ -90,7 +90,8 @@ void EndingGainManager::Pay() {
     if (manager->moneyData && manager->moneyData == PlayerMoney) {
         // The in-level money was raised on the stored item itself: its Value already holds the
         // earnings, so adding the gain again would pay the level twice. Storing is enough.
-        const int unstored = manager->moneyData->Value() - MoneyManager::StoredMoney();
+        const int unstored =
+            SaturatingSubtract(manager->moneyData->Value(), MoneyManager::StoredMoney());
         if (Trace::Enabled())
             Trace::Write("gain_paid", {{"gain", gainAmount}, {"stored", unstored}});
         manager->AddMoney(0, false, true);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/game_controller.h"
+#include "foundations/value_traits.h"
 #include "platform/content/instantiate.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -25,14 +26,14 @@ void EndingManager::Reflect(TypeBuilder<EndingManager>& t) {
     t.Field("_minePivot", &EndingManager::_minePivot)
         .Field("_blocks", &EndingManager::_blocks)
         .Field("playerEvolutionUnitData", &EndingManager::playerEvolutionUnitData)
-        .Field("losePerMine", &EndingManager::losePerMine)
+        .Field("losePerMine", &EndingManager::losePerMine, {0, 1'000'000})
         .Field("onStartEnding", &EndingManager::onStartEnding)
         .Operation("EndingTrigger", &EndingManager::EndingTrigger);
 }
 
 int EndingManager::StepCost(int i, int lose) {
     const float grow = std::log(static_cast<float>(i) + 1.0f) + 1.0f;
-    return static_cast<int>(std::floor(grow * static_cast<float>(-lose)));
+    return SaturatingTruncate(std::floor(grow * -static_cast<float>(lose)));
 }
 
 void EndingManager::EndingTrigger() {
@@ -96,16 +97,17 @@ Sequence EndingManager::EOlLoop() {
         tool->EolMine();
         co_await WaitUntilTime(begin + kSwingToImpact);
         const int amount = StepCost(CurI, losePerMine);
+        const int money = SaturatingMultiply(amount, -5);
         if (Trace::Enabled())
             Trace::Write(
                 "shaft_step",
-                {{"step", CurI}, {"units", units}, {"cost", -amount}, {"money", -5 * amount}});
+                {{"step", CurI}, {"units", units}, {"cost", -int64_t{amount}}, {"money", money}});
         EvolutionUnitManager::Instance()->UpdateEvolutionUnit(amount);
         if (Player* player = Player::Instance()) player->SetObject(true);
         if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) {
             // The step's money springs out of the group as coins for the counter.
-            Blocks::BurstCoins(g->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f),
-                               -5 * amount, pc ? &pc->GetTransform() : nullptr);
+            Blocks::BurstCoins(g->GetTransform().Position() + glm::vec3(0.0f, 1.0f, 0.0f), money,
+                               pc ? &pc->GetTransform() : nullptr);
             g->Shatter(false);
         }
         if (pc) {

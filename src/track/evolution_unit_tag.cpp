@@ -17,7 +17,7 @@ void EvolutionUnitTag::Reflect(TypeBuilder<EvolutionUnitTag>& t) {
         .Field("negativeColor", &EvolutionUnitTag::negativeColor)
         .Field("priceText", &EvolutionUnitTag::priceText)
         .Field("meshRenderer", &EvolutionUnitTag::meshRenderer)
-        .Field("tweenDuration", &EvolutionUnitTag::tweenDuration)
+        .Field("tweenDuration", &EvolutionUnitTag::tweenDuration, {0, 60})
         .Field("tintStrength", &EvolutionUnitTag::tintStrength, {0, 1})
         .Field("warningColor", &EvolutionUnitTag::warningColor)
         .Operation("SetText", &EvolutionUnitTag::SetText)

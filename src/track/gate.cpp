@@ -35,7 +35,7 @@ const char* ActionName(Gate::evolutionUnitAction a) {
 void Gate::GateParameters::Reflect(TypeBuilder<GateParameters>& t) {
     t.Field("_gateUnitType", &GateParameters::_gateUnitType)
         .Field("_gateAction", &GateParameters::_gateAction)
-        .Field("_evolutionUnitValue", &GateParameters::_evolutionUnitValue)
+        .Field("_evolutionUnitValue", &GateParameters::_evolutionUnitValue, {0, 1'000'000})
         .Field("useRange", &GateParameters::useRange)
         .Field("_evolutionUnitRangeValue", &GateParameters::_evolutionUnitRangeValue);
 }

@@ -61,7 +61,7 @@ void GateStatic::UpdateVisual() {
 void GateBounce::Reflect(TypeBuilder<GateBounce>& t) {
     t.Field("gate", &GateBounce::gate)
         .Field("gateParameters", &GateBounce::gateParameters)
-        .Field("offset", &GateBounce::offset)
+        .Field("offset", &GateBounce::offset, {-100, 100})
         .Operation("UpdateVisual", &GateBounce::UpdateVisual);
 }
 

@@ -53,8 +53,8 @@ StaticEvent& MiningGate::failedGate() {
 void MiningGate::Reflect(TypeBuilder<MiningGate>& t) {
     t.Field("_blocks", &MiningGate::_blocks)
         .Field("_text", &MiningGate::_text)
-        .Field("_pickLvl", &MiningGate::_pickLvl)
-        .Field("takeIfFailed", &MiningGate::takeIfFailed)
+        .Field("_pickLvl", &MiningGate::_pickLvl, {0, 1000})
+        .Field("takeIfFailed", &MiningGate::takeIfFailed, {0, 1'000'000})
         .Field("_sign", &MiningGate::_sign)
         .Field("readyColor", &MiningGate::readyColor)
         .Field("shortColor", &MiningGate::shortColor)

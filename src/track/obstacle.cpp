@@ -16,7 +16,7 @@ namespace em {
 void Obstacle::Reflect(TypeBuilder<Obstacle>& t) {
     t.Field("onHit", &Obstacle::onHit)
         .Field("onTriggeredUnitValue", &Obstacle::onTriggeredUnitValue)
-        .Field("unitMalus", &Obstacle::unitMalus)
+        .Field("unitMalus", &Obstacle::unitMalus, {0, 1'000'000})
         .Field("negativeColor", &Obstacle::negativeColor)
         .Field("isObstacleActive", &Obstacle::isObstacleActive);
 }

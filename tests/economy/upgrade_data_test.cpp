@@ -101,6 +101,10 @@ TEST_F(UpgradeDataTest, InitLoadsTheStoredLevelOrStartsAtZeroAndCreatesTheKey) {
         {"stored 3", [] { Prefs::SetInt("Gem_LEVEL", 3); }, 3, true, false},
         {"damaged text", [] { Prefs::SetString("Gem_LEVEL", "three"); }, 0, true, true},
         {"negative", [] { Prefs::SetInt("Gem_LEVEL", -4); }, 0, true, true},
+        {"at the highest", [] { Prefs::SetInt("Gem_LEVEL", UpgradeData::kMaxLevel); },
+         UpgradeData::kMaxLevel, true, false},
+        {"int limit", [] { Prefs::SetInt("Gem_LEVEL", INT_MAX); }, UpgradeData::kMaxLevel, true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -118,6 +122,15 @@ TEST_F(UpgradeDataTest, InitLoadsTheStoredLevelOrStartsAtZeroAndCreatesTheKey) {
     Prefs::SetString("Gem_LEVEL", "three");
     upgrade->Init();
     EXPECT_EQ(Prefs::GetString("Gem_LEVEL"), "three") << "a damaged level is not written over";
+}
+
+TEST_F(UpgradeDataTest, TheHighestLevelIsNeverPassed) {
+    Prefs::SetInt("Gem_LEVEL", INT_MAX);
+    upgrade->Init();
+    upgrade->Upgrade();
+    EXPECT_EQ(upgrade->upgradeLevel, UpgradeData::kMaxLevel);
+    EXPECT_EQ(Prefs::GetInt("Gem_LEVEL"), UpgradeData::kMaxLevel);
+    EXPECT_EQ(upgrade->GetLevelTextDisplay(), "Lv.10001");
 }
 
 TEST_F(UpgradeDataTest, BuySpendsThePriceThenRaisesPublishesAndStoresTheLevel) {

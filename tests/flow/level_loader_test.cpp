@@ -209,6 +209,25 @@ TEST_F(LevelLoaderTest, NextLevelLeavesTheLabelsAndPreviousLevelRefreshesThem) {
     EXPECT_EQ(bank->GetCurrentSubLevel(), subLevels[0].get()) << "-1 maps to the first";
 }
 
+TEST_F(LevelLoaderTest, StoredLevelsAtTheIntLimitsPlayAndMoveOnInsideTheLimits) {
+    for (const int stored : {INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(stored);
+        Prefs::SetInt("CurrentLevelID", stored);
+        LogCapture log;
+        MakeLoader();
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "CurrentLevelID"));
+        const int placed = levelID->Value();
+        EXPECT_GE(placed, 0);
+        EXPECT_LE(placed, LevelsBank::kMaxLevelID);
+        loader->SetLevel();
+        EXPECT_EQ(LabelTexts()[0], "Level " + std::to_string(placed + 1));
+        loader->NextLevel();
+        EXPECT_GE(levelID->Value(), 0);
+        EXPECT_LE(levelID->Value(), LevelsBank::kMaxLevelID);
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -9), levelID->Value());
+    }
+}
+
 TEST_F(LevelLoaderTest, AForcedLevelIsLoadedAndStoredWhileThePublishedNumberStays) {
     MakeLoader();
     loader->forceLoadLevel = true;

@@ -108,6 +108,35 @@ TEST_F(LevelsBankTest, ALevelNumberThatIsNotAnIntIsTreatedAsAbsent) {
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 0);
 }
 
+// An edited save: numbers outside 0..kMaxLevelID are warned about at load and replaced, a large
+// one by the same looped sub-level (three of them loop here, after five first-pass ones).
+TEST_F(LevelsBankTest, StoredNumbersOutsideTheLimitsAreWarnedAboutAndBroughtBack) {
+    constexpr int kMax = LevelsBank::kMaxLevelID;
+    struct Case {
+        int stored;
+        bool warned;
+    };
+    for (const Case& c : {Case{INT32_MAX, true}, Case{kMax + 1, true}, Case{kMax, false},
+                          Case{INT32_MIN, true}, Case{-1, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.stored);
+        Prefs::SetInt("CurrentLevelID", c.stored);
+        LogCapture log;
+        bank->Init();
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "outside 0 to 999999"), c.warned);
+        const int placed = bank->PlacedLevelID();
+        EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -9), placed) << "the replacement is stored";
+        if (c.stored < 0) {
+            EXPECT_EQ(placed, 0);
+            continue;
+        }
+        EXPECT_LE(placed, kMax);
+        EXPECT_GT(placed, c.stored > kMax ? kMax - 3 : c.stored - 1);
+        EXPECT_EQ((int64_t{placed} - 5) % 3, (int64_t{c.stored} - 5) % 3) << "same sub-level";
+        bank->SetCurrentLevelID(placed + 1);  // the next level from the limit goes round too
+        EXPECT_LE(bank->PlacedLevelID(), kMax);
+    }
+}
+
 TEST(LevelsBankContent, CatalogueOutsideItsLimitsIsRefusedNamingTheAsset) {
     RegisterLevelTypes();
     const LoadResult r =

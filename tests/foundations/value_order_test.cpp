@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 
 #include "foundations/value_traits.h"
@@ -42,6 +44,26 @@ TEST(SaturatingArithmetic, HoldsAtTheIntLimits) {
                                           : SaturatingMultiply(c.a, c.b);
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST(SaturatingArithmetic, RealNumbersBecomeIntsInsideTheRange) {
+    struct Case {
+        double v;
+        int32_t rounded, truncated;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c :
+         {Case{2.5, 3, 2}, Case{-2.5, -3, -2}, Case{-0.4, 0, 0},
+          Case{2147483646.6, INT32_MAX, 2147483646}, Case{3e9, INT32_MAX, INT32_MAX},
+          Case{-2147483648.4, INT32_MIN, INT32_MIN}, Case{-1e300, INT32_MIN, INT32_MIN},
+          Case{inf, INT32_MAX, INT32_MAX}, Case{-inf, INT32_MIN, INT32_MIN}, Case{nan, 0, 0}}) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(SaturatingRound(c.v), c.rounded);
+        EXPECT_EQ(SaturatingTruncate(c.v), c.truncated);
+    }
+    EXPECT_EQ(SaturatingNarrow(int64_t{1} << 40), INT32_MAX);
+    EXPECT_EQ(SaturatingNarrow(-(int64_t{1} << 40)), INT32_MIN);
 }
 
 }  // namespace

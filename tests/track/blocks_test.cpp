@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "track/mining_gate.h"
 #include "track/track_fixture.h"
 
@@ -66,7 +68,10 @@ TEST(BlocksPayTest, AGemPaysLevelTimesKScaledByTheGemValuePercent) {
         int pay;
     };
     for (const Case& c : {Case{2, 5, 0, 10}, Case{2, 9, 0, 18}, Case{0, 9, 0, 0},
-                          Case{2, 5, 100, 10}, Case{2, 5, 150, 15}, Case{1, 7, 150, 11}}) {
+                          Case{2, 5, 100, 10}, Case{2, 5, 150, 15}, Case{1, 7, 150, 11},
+                          // A huge level or percentage pays the most an int holds, never less.
+                          Case{INT_MAX, 10, 0, INT_MAX}, Case{INT_MIN, 10, 0, INT_MIN},
+                          Case{6, 10, 3e38f, INT_MAX}, Case{INT_MAX, 10, 150, INT_MAX}}) {
         SCOPED_TRACE(c.percent);
         percent->SetValue(c.percent);
         EXPECT_EQ(Blocks::GemPay(c.level, c.k, c.percent > 0 ? percent.get() : nullptr), c.pay);

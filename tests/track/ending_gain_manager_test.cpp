@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 
 #include "economy/money_manager.h"
@@ -78,6 +80,31 @@ TEST_F(EndingGainTest, TheStoredBalanceRisesByTheLevelsEarningsOnceInBothMoneySe
         gain->Pay();
         EXPECT_EQ(Prefs::GetInt(MoneyManager::kMoneyKey), 1305);
         Engine::Current().ResetScene("next");
+    }
+}
+
+// A purse at or near the int limit: the gain shown is at most what was earned, never a wrapped
+// figure, and the stored balance holds at the limit.
+TEST_F(EndingGainTest, AtTheMoneyCapTheGainIsNeverMoreThanWasEarned) {
+    for (bool same : {true, false}) {
+        for (const int balance : {INT_MAX, INT_MAX - 100}) {
+            SCOPED_TRACE(std::to_string(balance) + (same ? " one money asset" : " separate"));
+            SetUp();
+            Prefs::SetInt(MoneyManager::kMoneyKey, balance);
+            Start(same);
+            if (!same) {
+                levelMoney->SetValue(balance);
+                levelMoney->SetVisualValue(static_cast<float>(balance));
+                gain->TakeStartMoney();
+            }
+            controller->AddMoney(500);
+            gain->SetGain();
+            EXPECT_GE(gain->GainAmount(), 0);
+            EXPECT_LE(gain->GainAmount(), 500);
+            gain->Pay();
+            EXPECT_EQ(Prefs::GetInt(MoneyManager::kMoneyKey), INT_MAX);
+            Engine::Current().ResetScene("next");
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/core/log.h"
 #include "player/player_controller.h"
 #include "track/tool_instance.h"
@@ -54,6 +56,9 @@ TEST(ShaftCostTest, EachDeeperStepCostsMore) {
     }
     EXPECT_EQ(EndingManager::StepCost(0, 0), 0);
     EXPECT_EQ(EndingManager::StepCost(1, 1), -2);  // floor(-1.693)
+    // A cost past the int range holds at its end instead of wrapping into a gain.
+    EXPECT_EQ(EndingManager::StepCost(9, INT_MAX), INT_MIN);
+    EXPECT_EQ(EndingManager::StepCost(9, INT_MIN), INT_MAX);
 }
 
 TEST_F(ShaftTest, UnitsRunOutMidShaftTheLastStepPaysInFullThenTheWin) {

@@ -1,11 +1,15 @@
 #include "platform/content/content_loader.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
-#include "platform/content/loader_internal.h"
 #include "platform/content/display_settings.h"
+#include "platform/content/loader_internal.h"
 
 namespace em {
 
@@ -40,6 +44,31 @@ bool NestedTooDeep(const nlohmann::json& value, int depth, std::string& path) {
     return false;
 }
 
+// Every number the game reads from content ends up in a float or an integer: one beyond float
+// range (1e300) would turn infinite without a word, and an infinite speed or position never
+// arrives anywhere. Adds the JSON pointer of each such number to `paths` (depth is bounded by
+// NestedTooDeep, which runs first).
+void NumbersBeyondFloat(const nlohmann::json& value, const std::string& path,
+                        std::vector<std::pair<std::string, double>>& found) {
+    if (value.is_number_float()) {
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+            found.emplace_back(path, d);
+    } else if (value.is_object()) {
+        for (const auto& [key, child] : value.items()) {
+            std::string escaped;  // JSON pointer: "~" and "/" in a key are written ~0 and ~1
+            for (char c : key)
+                escaped += c == '~'   ? std::string("~0")
+                           : c == '/' ? std::string("~1")
+                                      : std::string(1, c);
+            NumbersBeyondFloat(child, path + "/" + escaped, found);
+        }
+    } else if (value.is_array()) {
+        for (size_t i = 0; i < value.size(); ++i)
+            NumbersBeyondFloat(value[i], path + "/" + std::to_string(i), found);
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -56,6 +85,11 @@ ContentDatabase::~ContentDatabase() {
 
 LoadResult ContentDatabase::Load(const fs::path& contentRoot) {
     return detail::ContentLoader(contentRoot).Run();
+}
+
+LoadResult ContentDatabase::LoadBeside(const ContentDatabase& base, std::string_view key,
+                                       std::string_view text) {
+    return detail::ContentLoader(base.Root()).RunBeside(base, std::string(key), text);
 }
 
 TemplateRef ContentDatabase::Template(std::string_view path) const {
@@ -154,6 +188,67 @@ LoadResult ContentLoader::Run() {
     return {std::move(database_), {}};
 }
 
+// One file against a database loaded already: its templates and assets stand in for the files
+// on the disk, so only the new file is read and built.
+LoadResult ContentLoader::RunBeside(const ContentDatabase& base, std::string key,
+                                    std::string_view text) {
+    std::error_code ec;
+    canonicalRoot_ = fs::canonical(root_, ec);
+    database_.reset(new ContentDatabase());
+    database_->root_ = root_;
+    database_->storage_ = std::make_unique<Scene>("Content beside", true);
+    key = fs::path(key).lexically_normal().generic_string();
+    besideKey_ = key;
+    besideText_ = text;
+    for (DataAsset* asset : base.Assets())
+        assetsByName_.emplace(std::string(asset->Name()), asset);
+    for (const auto& [path, cell] : base.templates_) {
+        if (path == key) continue;  // the file itself is built afresh
+        TemplateEntry& entry = Entry(path, root_ / path);
+        entry.cell = cell;
+        entry.state = TemplateEntry::State::Done;
+    }
+    const fs::path absolute = root_ / key;
+    ReadContext at(key, errors);
+    if (absolute.extension() != ".json") {
+        at.Error("'" + key + "' is not a .json file");
+    } else if (key.rfind("data/", 0) == 0) {
+        std::vector<PendingAsset> pending;
+        MakeAsset(key, absolute, pending);
+        ReadAssets(pending);
+    } else if (key.rfind("scenes/", 0) == 0) {
+        ContentScene scene;
+        scene.buildIndex = 0;
+        scene.file = key;
+        Json json;
+        if (ReadJson(key, absolute, json)) LoadSceneFile(scene, json);
+    } else if (LinkCell(key, absolute, at)) {
+        LoadTemplate(key);
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& [path, entry] : templates_) {
+            if (entry.state != TemplateEntry::State::Unloaded) continue;
+            LoadTemplate(path);
+            more = true;
+        }
+    }
+    for (const auto& [path, entry] : templates_) {
+        const bool own = !base.templates_.count(path) || path == key;
+        if (own && entry.cell->prototype) database_->templates_.emplace(path, entry.cell);
+    }
+    if (errors.empty()) {
+        for (DataAsset* asset : database_->assetList_) {
+            std::vector<std::string> problems;
+            asset->Validate(problems);
+            for (std::string& p : problems)
+                errors.push_back({assetFiles_[asset], "", std::move(p)});
+        }
+    }
+    if (!errors.empty()) return {nullptr, std::move(errors)};
+    return {std::move(database_), {}};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Files and paths
 // ---------------------------------------------------------------------------------------------
@@ -230,12 +325,17 @@ std::vector<std::pair<std::string, fs::path>> ContentLoader::ListFiles(std::stri
 }
 
 bool ContentLoader::ReadJson(const std::string& key, const fs::path& absolute, Json& out) {
-    std::ifstream in(absolute, std::ios::binary);
-    if (!in) {
-        errors.push_back({key, "", "cannot be opened"});
-        return false;
+    std::string text;
+    if (key == besideKey_) {
+        text = besideText_;  // the file loaded beside a database is never read from the disk
+    } else {
+        std::ifstream in(absolute, std::ios::binary);
+        if (!in) {
+            errors.push_back({key, "", "cannot be opened"});
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
         // Comments are allowed: designers annotate content by hand.
         out = Json::parse(text, nullptr, true, true);
@@ -256,7 +356,13 @@ bool ContentLoader::ReadJson(const std::string& key, const fs::path& absolute, J
                               " levels deep (objects and arrays inside each other)"});
         return false;
     }
-    return true;
+    std::vector<std::pair<std::string, double>> beyond;
+    NumbersBeyondFloat(out, "", beyond);
+    for (const auto& [path, number] : beyond)
+        errors.push_back(
+            {key, path,
+             fmt::format("number {} is beyond the range of a float (about 3.4e38)", number)});
+    return beyond.empty();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -321,99 +427,106 @@ void ContentLoader::LoadScenes(const std::vector<SceneEntry>& scenes) {
             database_->scenes_.push_back(std::move(scene));
             continue;
         }
-        scene.name = fs::path(scene.file).stem().string();
-        FileReader reader(*this, scene.file, FileKind::Scene);
-        if (!json.is_object()) {
-            reader.Expected("a scene {\"name\": ..., \"objects\": [...]}", json);
-            database_->scenes_.push_back(std::move(scene));
-            continue;
-        }
-        for (auto it = json.begin(); it != json.end(); ++it) {
-            auto scope = reader.Enter(it.key());
-            if (it.key() == "name") {
-                Codec<std::string>::Read(*it, scene.name, reader);
-                for (const ContentScene& other : database_->scenes_)
-                    if (other.name == scene.name)
-                        reader.Error("scene name '" + scene.name + "' is already used by " +
-                                     other.file);
-            } else if (it.key() == "objects") {
-                if (!it->is_array()) {
-                    reader.Expected("an array of objects", *it);
-                    continue;
-                }
-                for (size_t i = 0; i < it->size(); ++i) {
-                    auto element = reader.Enter(i);
-                    BuildNode((*it)[i], nullptr, reader, "GameObject");
-                }
-            } else {
-                reader.Error("unknown key '" + it.key() + "' in a scene (keys: name, objects)");
-            }
-        }
-        reader.ResolveRefs();
-        scene.roots.assign(reader.Roots().begin(), reader.Roots().end());
-        database_->scenes_.push_back(std::move(scene));
+        LoadSceneFile(scene, json);
     }
+}
+
+void ContentLoader::LoadSceneFile(ContentScene& scene, const Json& json) {
+    scene.name = fs::path(scene.file).stem().string();
+    FileReader reader(*this, scene.file, FileKind::Scene);
+    if (!json.is_object()) {
+        reader.Expected("a scene {\"name\": ..., \"objects\": [...]}", json);
+        database_->scenes_.push_back(std::move(scene));
+        return;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        auto scope = reader.Enter(it.key());
+        if (it.key() == "name") {
+            Codec<std::string>::Read(*it, scene.name, reader);
+            for (const ContentScene& other : database_->scenes_)
+                if (other.name == scene.name)
+                    reader.Error("scene name '" + scene.name + "' is already used by " +
+                                 other.file);
+        } else if (it.key() == "objects") {
+            if (!it->is_array()) {
+                reader.Expected("an array of objects", *it);
+                continue;
+            }
+            for (size_t i = 0; i < it->size(); ++i) {
+                auto element = reader.Enter(i);
+                BuildNode((*it)[i], nullptr, reader, "GameObject");
+            }
+        } else {
+            reader.Error("unknown key '" + it.key() + "' in a scene (keys: name, objects)");
+        }
+    }
+    reader.ResolveRefs();
+    scene.roots.assign(reader.Roots().begin(), reader.Roots().end());
+    database_->scenes_.push_back(std::move(scene));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Data assets
 // ---------------------------------------------------------------------------------------------
 
-// Every asset is created before any is read, so that assets may point at each other.
 void ContentLoader::LoadAssets() {
-    struct Pending {
-        std::string key;
-        Json json;
-        DataAsset* asset;
-        const TypeInfo* type;
-    };
-    std::vector<Pending> pending;
+    std::vector<PendingAsset> pending;
     std::map<std::string, std::string> fileOf;  // asset name → file, for duplicate names
     for (const auto& [key, absolute] : ListFiles("data")) {
         const std::string name = fs::path(key).stem().string();
-        ReadContext ctx(key, errors);
         if (auto it = fileOf.find(name); it != fileOf.end()) {
-            ctx.Error("asset name '" + name + "' is already used by " + it->second);
+            ReadContext(key, errors)
+                .Error("asset name '" + name + "' is already used by " + it->second);
             continue;
         }
         fileOf.emplace(name, key);
-        Json json;
-        if (!ReadJson(key, absolute, json)) continue;
-        if (!json.is_object()) {
-            ctx.Expected("a data asset {\"type\": \"TypeName\", ...fields}", json);
-            continue;
-        }
-        auto scope = ctx.Enter("type");
-        if (!json.contains("type") || !json["type"].is_string()) {
-            ctx.Expected("the data asset's type name",
-                         json.contains("type") ? json["type"] : Json());
-            continue;
-        }
-        const std::string typeName = json["type"].get<std::string>();
-        const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
-        if (!type || type->kind != TypeKind::DataAsset) {
-            ctx.Error("unknown data asset type '" + typeName + "'" +
-                      (type ? " (it is not a data asset type)" : ""));
-            continue;
-        }
-        if (!type->create) {
-            ctx.Error(typeName +
-                      " cannot be created from content (abstract, or no default "
-                      "constructor)");
-            continue;
-        }
-        std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
-        detail::SetAssetName(*asset, name);
-        assetsByName_.emplace(name, asset.get());
-        assetFiles_.emplace(asset.get(), key);
-        pending.push_back({key, std::move(json), asset.get(), type});
-        database_->assets_.push_back(std::move(asset));
+        MakeAsset(key, absolute, pending);
     }
+    ReadAssets(pending);
+}
+
+void ContentLoader::MakeAsset(const std::string& key, const fs::path& absolute,
+                              std::vector<PendingAsset>& pending) {
+    const std::string name = fs::path(key).stem().string();
+    ReadContext ctx(key, errors);
+    Json json;
+    if (!ReadJson(key, absolute, json)) return;
+    if (!json.is_object()) {
+        ctx.Expected("a data asset {\"type\": \"TypeName\", ...fields}", json);
+        return;
+    }
+    auto scope = ctx.Enter("type");
+    if (!json.contains("type") || !json["type"].is_string()) {
+        ctx.Expected("the data asset's type name", json.contains("type") ? json["type"] : Json());
+        return;
+    }
+    const std::string typeName = json["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type || type->kind != TypeKind::DataAsset) {
+        ctx.Error("unknown data asset type '" + typeName + "'" +
+                  (type ? " (it is not a data asset type)" : ""));
+        return;
+    }
+    if (!type->create) {
+        ctx.Error(typeName +
+                  " cannot be created from content (abstract, or no default constructor)");
+        return;
+    }
+    std::unique_ptr<DataAsset> asset(static_cast<DataAsset*>(type->create().release()));
+    detail::SetAssetName(*asset, name);
+    assetsByName_.insert_or_assign(name, asset.get());
+    assetFiles_.emplace(asset.get(), key);
+    pending.push_back({key, std::move(json), asset.get(), type});
+    database_->assets_.push_back(std::move(asset));
+}
+
+// Every asset is made before any is read, so that assets may point at each other.
+void ContentLoader::ReadAssets(const std::vector<PendingAsset>& pending) {
     std::sort(database_->assets_.begin(), database_->assets_.end(),
               [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
     for (const auto& asset : database_->assets_)
         database_->assetList_.push_back(asset.get());
-    for (const Pending& p : pending) {
+    for (const PendingAsset& p : pending) {
         FileReader reader(*this, p.key, FileKind::Asset);
         ReadFields(*p.type, p.type->fromObject(*p.asset), p.json, reader, {"type"});
     }

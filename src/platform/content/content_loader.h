@@ -54,6 +54,16 @@ class ContentDatabase {
     /// Loads and checks the content folder. On success the data assets are installed in the
     /// AssetRegistry and have had OnAssetEnable; they stay until the database is destroyed.
     static LoadResult Load(const std::filesystem::path& contentRoot);
+    /// Loads one more file, given as `text`, beside a database loaded already, without reading
+    /// anything else: `key` is where it would stand in the content folder ("scenes/x.json",
+    /// "templates/levels/level1.json", "data/game/Money.json") and says what it is. Its links
+    /// reach `base`'s templates and assets (a file of the same key or asset name stands in for
+    /// the one in `base` only for the new file's own links). The result holds only what the
+    /// file made: its scene (build index 0), its templates or its asset, checked as Load checks
+    /// them but not installed in the AssetRegistry. `base` must outlive it. For tools that try
+    /// many versions of one file, such as the content fuzzer.
+    static LoadResult LoadBeside(const ContentDatabase& base, std::string_view key,
+                                 std::string_view text);
 
     ~ContentDatabase();
     ContentDatabase(const ContentDatabase&) = delete;

@@ -60,6 +60,8 @@ class ContentLoader {
     explicit ContentLoader(std::filesystem::path root);
     ~ContentLoader();
     LoadResult Run();
+    /// ContentDatabase::LoadBeside.
+    LoadResult RunBeside(const ContentDatabase& base, std::string key, std::string_view text);
 
     // Files (content_loader.cpp) ----------------------------------------------------------
     /// Checks a path written in content and gives its key ("templates/x.json") and location.
@@ -94,14 +96,26 @@ class ContentLoader {
         std::string jsonPath;
     };
 
+    /// A data asset file read and made, waiting for its fields to be read.
+    struct PendingAsset {
+        std::string key;
+        Json json;
+        DataAsset* asset;
+        const TypeInfo* type;
+    };
+
     bool IsInside(const std::filesystem::path& canonical) const;
     std::vector<std::pair<std::string, std::filesystem::path>> ListFiles(std::string_view folder);
     bool ReadJson(const std::string& key, const std::filesystem::path& absolute, Json& out);
     std::vector<SceneEntry> LoadProject();
     void LoadAssets();
+    void MakeAsset(const std::string& key, const std::filesystem::path& absolute,
+                   std::vector<PendingAsset>& pending);
+    void ReadAssets(const std::vector<PendingAsset>& pending);
     TemplateEntry& Entry(const std::string& key, const std::filesystem::path& absolute);
     void LoadTemplate(const std::string& key);
     void LoadScenes(const std::vector<SceneEntry>& scenes);
+    void LoadSceneFile(ContentScene& scene, const Json& json);
 
     void ApplyOverrides(const Json& overrides, GameObject& instance, FileReader& reader);
     void BuildComponents(const Json& list, GameObject& object, FileReader& reader);
@@ -113,6 +127,8 @@ class ContentLoader {
     std::map<const DataAsset*, std::string> assetFiles_;  // for problems found by Validate
     std::map<std::string, TemplateEntry> templates_;
     std::vector<std::string> loadingStack_;  // templates being built, outermost first
+    std::string besideKey_;                  // LoadBeside: the file given as text
+    std::string besideText_;
 };
 
 }  // namespace em::detail

@@ -1,12 +1,15 @@
 #include "platform/core/log.h"
 
+#include <fmt/format.h>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/core/object.h"
 #include "platform/core/trace.h"
@@ -20,6 +23,12 @@ struct LogState {
     std::vector<LogCapture*> captures;  // live captures, in the order they began
     int quietCaptures = 0;              // live captures that asked for a quiet console
     std::shared_ptr<spdlog::logger> console;
+    // The last record written out, and how many times it has come again since.
+    LogLevel lastLevel = LogLevel::Info;
+    std::string lastMessage;
+    std::string lastContext;
+    int64_t repeats = 0;
+    bool haveLast = false;
 
     LogState() {
         // Standard error, so a headless run can print its trace on standard output untouched.
@@ -32,7 +41,11 @@ struct LogState {
 
 // Never destroyed: objects torn down at exit may still log from their destructors.
 LogState& State() {
-    static LogState* state = new LogState();
+    static LogState* state = [] {
+        auto* made = new LogState();
+        std::atexit(Log::FlushRepeats);  // the count of a run of repeats the program ended in
+        return made;
+    }();
     return *state;
 }
 
@@ -78,17 +91,11 @@ void Log::Error(std::string_view message, const Object* context) {
     Write(LogLevel::Error, message, context);
 }
 
-void Log::Write(LogLevel level, std::string_view message, const Object* context) {
-    const std::string contextText = context ? DescribeForLog(context) : std::string();
+namespace {
+
+void WriteOut(LogLevel level, std::string_view message, const std::string& contextText,
+              bool quiet) {
     LogState& state = State();
-    bool quiet = false;
-    {
-        std::lock_guard lock(state.mutex);
-        for (LogCapture* capture : state.captures) {
-            capture->records_.push_back(LogRecord{level, std::string(message), contextText});
-        }
-        quiet = state.quietCaptures > 0;
-    }
     if (!quiet) {
         if (contextText.empty()) {
             state.console->log(ToSpdlog(level), "{}", message);
@@ -103,6 +110,55 @@ void Log::Write(LogLevel level, std::string_view message, const Object* context)
         if (!contextText.empty()) fields["context"] = contextText;
         Trace::Write("log", fields);
     }
+}
+
+std::string RepeatCount(int64_t repeats) {
+    return fmt::format("(the message above came {} more time{})", repeats, repeats == 1 ? "" : "s");
+}
+
+}  // namespace
+
+void Log::Write(LogLevel level, std::string_view message, const Object* context) {
+    const std::string contextText = context ? DescribeForLog(context) : std::string();
+    LogState& state = State();
+    bool quiet = false;
+    int64_t heldBack = 0;
+    LogLevel heldLevel = LogLevel::Info;
+    {
+        std::lock_guard lock(state.mutex);
+        for (LogCapture* capture : state.captures) {
+            capture->records_.push_back(LogRecord{level, std::string(message), contextText});
+        }
+        quiet = state.quietCaptures > 0;
+        if (state.haveLast && level == state.lastLevel && message == state.lastMessage &&
+            contextText == state.lastContext) {
+            ++state.repeats;
+            return;
+        }
+        heldBack = std::exchange(state.repeats, 0);
+        heldLevel = state.lastLevel;
+        state.lastLevel = level;
+        state.lastMessage = message;
+        state.lastContext = contextText;
+        state.haveLast = true;
+    }
+    if (heldBack > 0) WriteOut(heldLevel, RepeatCount(heldBack), {}, quiet);
+    WriteOut(level, message, contextText, quiet);
+}
+
+void Log::FlushRepeats() {
+    LogState& state = State();
+    int64_t heldBack = 0;
+    LogLevel heldLevel = LogLevel::Info;
+    bool quiet = false;
+    {
+        std::lock_guard lock(state.mutex);
+        heldBack = std::exchange(state.repeats, 0);
+        heldLevel = state.lastLevel;
+        quiet = state.quietCaptures > 0;
+        state.haveLast = false;  // the next record is written out even when it is the same again
+    }
+    if (heldBack > 0) WriteOut(heldLevel, RepeatCount(heldBack), {}, quiet);
 }
 
 // -------------------------------------------------------------------------------------------

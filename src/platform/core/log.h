@@ -37,8 +37,13 @@ void Info(std::string_view message, const Object* context = nullptr);
 void Warning(std::string_view message, const Object* context = nullptr);
 /// A failure that lost something (a save not written, content not loaded).
 void Error(std::string_view message, const Object* context = nullptr);
-/// Writes one record at `level`; Info/Warning/Error forward here.
+/// Writes one record at `level`; Info/Warning/Error forward here. A record the same as the one
+/// before it (level, message and object) reaches every capture but not the console or the
+/// trace: the run of repeats is written once, as a count, when a different record comes, at
+/// FlushRepeats, or when the program ends, so an error made every physics step is one line.
 void Write(LogLevel level, std::string_view message, const Object* context = nullptr);
+/// Writes the count of the repeats held back so far, if any.
+void FlushRepeats();
 }  // namespace Log
 
 /// While alive, every record logged from any thread is also kept in this object. Captures

@@ -125,13 +125,13 @@ void SplineTrack::Reflect(TypeBuilder<SplineTrack>& t) {
 }
 
 void PathTrigger::Reflect(TypeBuilder<PathTrigger>& t) {
-    t.Field("fraction", &PathTrigger::fraction).Field("onPassed", &PathTrigger::onPassed);
+    t.Field("fraction", &PathTrigger::fraction, {0, 1}).Field("onPassed", &PathTrigger::onPassed);
 }
 
 void PathFollower::Reflect(TypeBuilder<PathFollower>& t) {
     t.Field("track", &PathFollower::track)
-        .Field("followSpeed", &PathFollower::followSpeed)
-        .Field("fraction", &PathFollower::fraction)
+        .Field("followSpeed", &PathFollower::followSpeed, {-1000, 1000})
+        .Field("fraction", &PathFollower::fraction, {0, 1})
         .Field("lateralOffset", &PathFollower::lateralOffset)
         .Field("verticalOffset", &PathFollower::verticalOffset)
         .Field("follow", &PathFollower::follow)

@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{
             "number_out_of_range",
             {{"templates/a.json", "", "number out of range: number overflow parsing '1e400'"}}},
+        // A number a float cannot hold would become infinite: each is named, in every file.
+        BrokenCase{
+            "number_beyond_float",
+            {{"templates/a.json", "/position/1", "number 1e+300 is beyond the range of a float"},
+             {"templates/a.json", "/children/0/scale", "number -3.5e+38 is beyond"},
+             {"data/X.json", "/defaultValue", "number 1e+39 is beyond"}}},
         BrokenCase{"nested_too_deep",
                    {{"templates/a.json", NestedPath(50), "nested more than 100 levels deep"}}},
         BrokenCase{"unknown_asset_type",
@@ -192,6 +198,58 @@ TEST(ContentError, ReadsAsFilePathMessage) {
 // ---------------------------------------------------------------------------------------------
 // Good content
 // ---------------------------------------------------------------------------------------------
+
+// One file beside a loaded database: its links reach the database's templates and assets, the
+// database itself is left as it was, and what is wrong names the file.
+TEST(ContentLoader, OneFileLoadsBesideALoadedDatabase) {
+    test::FreshRegistries fresh;
+    test::RegisterTestTypes();
+    auto base = LoadFixture("good");
+    ASSERT_TRUE(base);
+    const GameObject* shippedGem = base->Template("templates/gem.json").Prototype();
+
+    LoadResult gem = ContentDatabase::LoadBeside(
+        *base, "templates/gem.json",
+        R"({"name": "NewGem", "children": [{"template": "templates/red_gate.json"}]})");
+    ASSERT_TRUE(gem.Ok()) << gem.FormatErrors();
+    EXPECT_EQ(gem.database->TemplatePaths(), std::vector<std::string>{"templates/gem.json"});
+    const GameObject* made = gem.database->Template("templates/gem.json").Prototype();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Name(), "NewGem");
+    EXPECT_EQ(made->GetTransform().Child(0)->GetGameObject().Name(), "RedGate");
+    EXPECT_EQ(base->Template("templates/gem.json").Prototype(), shippedGem) << "base unchanged";
+
+    LoadResult asset = ContentDatabase::LoadBeside(
+        *base, "data/Extra.json",
+        R"({"type": "IntData", "defaultValue": 2, "linked": {"asset": "Money"}})");
+    ASSERT_TRUE(asset.Ok()) << asset.FormatErrors();
+    ASSERT_EQ(asset.database->Assets().size(), 1u);
+    EXPECT_EQ(asset.database->Assets()[0]->Name(), "Extra");
+
+    LoadResult scene = ContentDatabase::LoadBeside(
+        *base, "scenes/s.json", R"({"objects": [{"template": "templates/gem.json"}]})");
+    ASSERT_TRUE(scene.Ok()) << scene.FormatErrors();
+    ASSERT_EQ(scene.database->SceneCount(), 1);
+    EXPECT_EQ(scene.database->SceneAt(0)->name, "s");
+
+    struct Bad {
+        const char* key;
+        const char* text;
+        const char* error;
+    };
+    for (const Bad& b :
+         {Bad{"templates/x.json", R"({"name": "X", "components": [{"type": "Nope"}]})",
+              "templates/x.json: /components/0/type: unknown component type"},
+          Bad{"data/Y.json", R"({"type": "IntData", "linked": {"asset": "Nope"}})",
+              "data/Y.json: /linked/asset: no data asset 'Nope'"},
+          Bad{"scenes/z.json", "{", "scenes/z.json: invalid JSON"},
+          Bad{"templates/w.txt", "{}", "is not a .json file"}}) {
+        SCOPED_TRACE(b.key);
+        const LoadResult r = ContentDatabase::LoadBeside(*base, b.key, b.text);
+        ASSERT_FALSE(r.Ok());
+        EXPECT_NE(r.FormatErrors().find(b.error), std::string::npos) << r.FormatErrors();
+    }
+}
 
 TEST(ContentLoader, LoadsTemplatesScenesAndAssets) {
     test::FreshRegistries fresh;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/core/object.h"
 #include "platform/core/trace.h"
@@ -97,6 +99,35 @@ TEST(Log, WarningsAndErrorsGoIntoTheTraceButInfoDoesNot) {
     EXPECT_EQ(lines[1], R"({"frame":4,"t":0.25,"event":"log","level":"error",)"
                         R"("message":"lost \"save\"","context":")" +
                             DescribeForLog(&gate) + "\"}");
+}
+
+// An error made every physics step is written once, then its count when something else comes
+// (or at FlushRepeats); tests still see every record.
+TEST(Log, ARunOfTheSameRecordIsWrittenOnceWithItsCount) {
+    NamedThing gate;
+    LogCapture capture;
+    Log::FlushRepeats();
+    Trace::SetClock(1, 0.0);
+    Trace::BeginCapture();
+    for (int i = 0; i < 5; ++i)
+        Log::Error("contact at infinity", &gate);
+    Log::Error("contact at infinity");  // another object: another record
+    Log::Warning("next");
+    Log::Warning("next");
+    Log::FlushRepeats();
+    Log::Warning("next");  // after a flush the same record is written again
+    const auto lines = Trace::EndCapture();
+    Trace::SetClock(0, 0.0);
+    Log::FlushRepeats();
+
+    EXPECT_EQ(capture.Count(LogLevel::Error), 6u);
+    std::vector<std::string> messages;
+    for (const std::string& line : lines)
+        messages.push_back(nlohmann::json::parse(line)["message"].get<std::string>());
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "contact at infinity", "(the message above came 4 more times)",
+                  "contact at infinity", "next", "(the message above came 1 more time)", "next"}));
 }
 
 }  // namespace
