@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include "app/audio_output.h"
 #include "app/end_screens.h"
 #include "app/game_camera.h"
@@ -213,56 +216,67 @@ int HeadlessLoop(Run& run) {
     return 0;
 }
 
-int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
-    WindowInput windowInput;
-    if (!run.HasOwnInput()) run.Plug(&windowInput);
-    RenderBackend& backend = window.Backend();
-    SceneRenderer sceneRenderer(backend);
-    RenderFrame frame;
-    // A fixed frame time for screenshots and headless-with-pictures runs keeps them repeatable.
-    // A repeatable run (a bot, a recording) advances the game 1/60 s per frame too, paced to the
-    // display, so its replay sees every event in the same frame.
-    const bool fixedStep = run.options.Repeatable();
-    const bool paced = !run.options.Unattended();
-    bool pausedByFocus = false;
-    float scaleBeforePause = 1.0f;
-    auto last = std::chrono::steady_clock::now();
-    for (;;) {
+// One window frame at a time, so that the same loop runs under a browser's frame callback as in
+// a native window's for-loop.
+class WindowLoop {
+  public:
+    WindowLoop(Run& run, Window& window, AudioOutput& audio)
+        : run_(run),
+          window_(window),
+          audio_(audio),
+          sceneRenderer_(window.Backend()),
+          // A fixed frame time for screenshots and headless-with-pictures runs keeps them
+          // repeatable. A repeatable run (a bot, a recording) advances the game 1/60 s per frame
+          // too, paced to the display, so its replay sees every event in the same frame.
+          fixedStep_(run.options.Repeatable()),
+          paced_(!run.options.Unattended()),
+          last_(std::chrono::steady_clock::now()) {
+        if (!run.HasOwnInput()) run.Plug(&windowInput_);
+    }
+
+    /// Draws only the run's last frame, as a headless run does (a page fast-forwarding a bot).
+    void DrawOnlyTheLastFrame() { drawOnlyLast_ = true; }
+
+    /// Runs one frame; the run's exit code once it is over, else nothing.
+    std::optional<int> Step() {
+        Run& run = run_;
+        Window& window = window_;
+        RenderBackend& backend = window.Backend();
         const WindowEvents& ev = window.Poll();
-        if (ev.quitRequested) break;
+        if (ev.quitRequested) return 0;
         PausePanel* pause = PausePanel::Find();
         if (ev.escapePressed) {
             // The game scene pauses on Escape; a scene without a pause panel quits.
-            if (!pause) break;
+            if (!pause) return 0;
             pause->TogglePause();
         }
-        if (ev.focusLost && pause && !fixedStep) {
+        if (ev.focusLost && pause && !fixedStep_) {
             pause->Pause();  // like a phone game sent to the background; resumed by the player
-        } else if (ev.focusLost && !pausedByFocus && !fixedStep) {
+        } else if (ev.focusLost && !pausedByFocus_ && !fixedStep_) {
             // Like a phone game sent to the background: game time stops until focus returns.
-            scaleBeforePause = Time::TimeScale();
+            scaleBeforePause_ = Time::TimeScale();
             Time::SetTimeScale(0.0f);
-            pausedByFocus = true;
+            pausedByFocus_ = true;
         }
-        if (ev.focusGained && pausedByFocus) {
-            Time::SetTimeScale(scaleBeforePause);
-            pausedByFocus = false;
+        if (ev.focusGained && pausedByFocus_) {
+            Time::SetTimeScale(scaleBeforePause_);
+            pausedByFocus_ = false;
         }
-        windowInput.Feed(ev);
+        windowInput_.Feed(ev);
         run.engine.GetInput().screenSize = window.PixelSize();
 
         const auto now = std::chrono::steady_clock::now();
-        const double real = std::chrono::duration<double>(now - last).count();
-        last = now;
-        run.Frame(fixedStep ? kHeadlessFrame : real);
-        audio.Update();  // the sound may have been switched on in the settings
+        const double real = std::chrono::duration<double>(now - last_).count();
+        last_ = now;
+        run.Frame(fixedStep_ ? kHeadlessFrame : real);
+        audio_.Update();  // the sound may have been switched on in the settings
 
         // A headless screenshot shows only its last frame: drawing the ones before it would
         // make a picture after 600 frames cost 600 draws.
-        if (run.options.headless && !run.Done()) continue;
-        sceneRenderer.Build(frame, window.PixelSize());
-        AppendUi(frame, window.PixelSize());
-        backend.Render(frame);
+        if ((run.options.headless || drawOnlyLast_) && !run.Done()) return std::nullopt;
+        sceneRenderer_.Build(frame_, window.PixelSize());
+        AppendUi(frame_, window.PixelSize());
+        backend.Render(frame_);
         if (run.Done()) {
             if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
                 std::string why;
@@ -273,18 +287,32 @@ int WindowLoop(Run& run, Window& window, AudioOutput& audio) {
                 std::printf("epoch-miner: screenshot written to %s\n",
                             run.options.screenshot.string().c_str());
             }
-            break;
+            return 0;
         }
         // The game's target frame rate caps the window (60 unless a component asks otherwise);
         // runs at a fixed frame time go as fast as they can.
-        if (paced) {
+        if (paced_) {
             const int target = Time::TargetFrameRate();
             window.SetFrameRateCap(target > 0 ? target : 60);
         }
         window.Present();
+        return std::nullopt;
     }
-    return 0;
-}
+
+  private:
+    Run& run_;
+    Window& window_;
+    AudioOutput& audio_;
+    WindowInput windowInput_;
+    SceneRenderer sceneRenderer_;
+    RenderFrame frame_;
+    const bool fixedStep_;
+    const bool paced_;
+    bool pausedByFocus_ = false;
+    float scaleBeforePause_ = 1.0f;
+    bool drawOnlyLast_ = false;
+    std::chrono::steady_clock::time_point last_;
+};
 
 }  // namespace
 
@@ -347,8 +375,25 @@ WindowOptions WindowOptionsFor(const RunOptions& options, const DisplaySettings&
     return wo;
 }
 
-int RunGame(const RunOptions& given) {
-    RunOptions options = given;
+namespace {
+
+// Everything a run holds from its start to its summary: on the heap, so that a browser's frame
+// callback can carry it between frames.
+struct ActiveRun {
+    explicit ActiveRun(const RunOptions& given) : options(given) {}
+    RunOptions options;
+    TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
+    std::optional<StopSignals> stopSignals;
+    std::unique_ptr<GameSession> session;
+    std::optional<Run> run;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<AudioOutput> audioOutput;
+    std::optional<WindowLoop> loop;
+};
+
+// Sets the run up; nothing when it is ready to play, else the exit code it stopped with.
+std::optional<int> StartRun(ActiveRun& active) {
+    RunOptions& options = active.options;
     // Output files are checked before anything runs: a run that cannot write its trace or
     // screenshot is not worth starting.
     if (const std::string error = CheckOutputFolders(options); !error.empty()) {
@@ -385,32 +430,32 @@ int RunGame(const RunOptions& given) {
     }
     RegisterGameTypes();
     PausePanel::ClearQuitRequest();
-    TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
     std::filesystem::path saveDir = options.saveDir;
     if (saveDir.empty() && options.Repeatable()) {
         std::string error;
-        if (!temporarySave.Create(&error)) {
+        if (!active.temporarySave.Create(&error)) {
             std::fprintf(stderr, "epoch-miner: no temporary save folder: %s\n", error.c_str());
             return 2;
         }
-        saveDir = temporarySave.Path();
+        saveDir = active.temporarySave.Path();
     } else if (saveDir.empty()) {
         saveDir = DefaultSaveDir();
     }
     // Ctrl-C is taken over before the trace file exists: whoever sees the file may press it.
-    StopSignals stopSignals;
+    active.stopSignals.emplace();
     if (!options.tracePath.empty() && !Trace::Open(options.tracePath)) return 2;
 
     std::string openError;
-    std::unique_ptr<GameSession> session = GameSession::Open(options, saveDir, &openError);
-    if (!session) {
+    active.session = GameSession::Open(options, saveDir, &openError);
+    if (!active.session) {
         std::fprintf(stderr, "epoch-miner: %s\n", openError.c_str());
         DefaultAnalytics::SetOutputFolder({});
         return 2;
     }
-    Engine& engine = session->GetEngine();
+    GameSession& session = *active.session;
+    Engine& engine = session.GetEngine();
 
-    Run run{options, engine, std::move(script), -1, {}, {}, {}};
+    Run& run = active.run.emplace(Run{options, engine, std::move(script), -1, {}, {}, {}});
     if (!options.recordPath.empty()) run.recorder.emplace();
     if (!options.bot.empty()) run.autopilot.emplace(*bot::ParseStyle(options.bot), options.seed);
     if (run.script) {
@@ -425,11 +470,11 @@ int RunGame(const RunOptions& given) {
         run.series.emplace(options.levels.value_or(1));
 
     const bool wantWindow = !options.headless || !options.screenshot.empty();
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Window>& window = active.window;
     if (wantWindow) {
         std::string error;
         window = Window::Create(
-            WindowOptionsFor(options, session->Display(), engine.ActiveScene().Name()), &error);
+            WindowOptionsFor(options, session.Display(), engine.ActiveScene().Name()), &error);
         if (!window) {
             if (!options.screenshot.empty()) {
                 std::fprintf(stderr, "epoch-miner: a screenshot needs OpenGL: %s\n", error.c_str());
@@ -438,11 +483,11 @@ int RunGame(const RunOptions& given) {
             std::fprintf(stderr, "epoch-miner: no window (%s); running headless\n", error.c_str());
         }
     }
-    if (window) session->Images().Upload(window->Backend());
+    if (window) session.Images().Upload(window->Backend());
     // Only a window someone watches with the sound on opens the audio device.
-    auto audioOutput =
-        std::make_unique<AudioOutput>(session->Audio(), window && !options.Unattended());
-    audioOutput->Update();
+    active.audioOutput =
+        std::make_unique<AudioOutput>(session.Audio(), window && !options.Unattended());
+    active.audioOutput->Update();
     if (options.frames) {
         run.frameLimit = *options.frames;
     } else if (!options.screenshot.empty()) {
@@ -456,7 +501,17 @@ int RunGame(const RunOptions& given) {
         run.frameLimit = kHeadlessDefaultFrames;
     }
 
-    int code = window ? WindowLoop(run, *window, *audioOutput) : HeadlessLoop(run);
+    if (window) active.loop.emplace(run, *window, *active.audioOutput);
+    return std::nullopt;
+}
+
+// Writes what the run leaves behind (recording, summary, trace end, preferences) and returns
+// its exit code, given the loop's.
+int FinishRun(ActiveRun& active, int code) {
+    const RunOptions& options = active.options;
+    Run& run = *active.run;
+    Engine& engine = run.engine;
+    std::unique_ptr<GameSession>& session = active.session;
     if (run.recorder) {
         bot::RecordingHeader header;
         header.seed = options.seed;
@@ -473,8 +528,9 @@ int RunGame(const RunOptions& given) {
             if (code == 0) code = 3;
         }
     }
+    active.loop.reset();
     session->Images().Release();  // while the window's backend still exists
-    audioOutput.reset();          // its thread stops reading the mixer before the session goes
+    active.audioOutput.reset();   // its thread stops reading the mixer before the session goes
     const int signal = stopSignal.load();
     if (signal != 0) {
         std::fprintf(stderr, "epoch-miner: stopped by %s\n",
@@ -495,5 +551,77 @@ int RunGame(const RunOptions& given) {
     DefaultAnalytics::SetOutputFolder({});  // let go of the save folder before it is removed
     return code;
 }
+
+}  // namespace
+
+int RunGame(const RunOptions& given) {
+    ActiveRun active(given);
+    if (const std::optional<int> stopped = StartRun(active)) return *stopped;
+    int code = 0;
+    if (active.loop) {
+        std::optional<int> done;
+        while (!(done = active.loop->Step()))
+            ;
+        code = *done;
+    } else {
+        code = HeadlessLoop(*active.run);
+    }
+    return FinishRun(active, code);
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The page shows the end of the run (a test reads it); the tab itself stays open.
+EM_JS(void, TellPageRunEnded, (int code), {
+    if (Module.onRunEnded) Module.onRunEnded(code);
+});
+
+// A fast-forwarded run (headless=1 in the page's address) plays frames for this long in each of
+// the browser's frames, drawing none but the last: the page stays responsive meanwhile.
+constexpr auto kFastForwardSlice = std::chrono::milliseconds(20);
+
+struct BrowserRun {
+    std::unique_ptr<ActiveRun> active;
+    bool fastForward = false;
+};
+
+void BrowserFrame(void* data) {
+    auto* browserRun = static_cast<BrowserRun*>(data);
+    ActiveRun* active = browserRun->active.get();
+    std::optional<int> done = active->loop->Step();
+    if (browserRun->fastForward) {
+        const auto until = std::chrono::steady_clock::now() + kFastForwardSlice;
+        while (!done && std::chrono::steady_clock::now() < until)
+            done = active->loop->Step();
+    }
+    if (!done) return;
+    emscripten_cancel_main_loop();
+    const int code = FinishRun(*active, *done);
+    delete browserRun;
+    TellPageRunEnded(code);
+}
+}  // namespace
+
+int StartBrowserRun(const RunOptions& given) {
+    auto browserRun = std::make_unique<BrowserRun>();
+    browserRun->active = std::make_unique<ActiveRun>(given);
+    ActiveRun& active = *browserRun->active;
+    // The page is the window; "headless" there means fast-forward: as many fixed 1/60 s frames
+    // as fit in each of the browser's frames, only the last one drawn.
+    browserRun->fastForward = given.headless;
+    active.options.headless = false;
+    if (browserRun->fastForward && !active.options.screenshot.empty()) return 2;
+    if (const std::optional<int> stopped = StartRun(active)) {
+        if (active.run) return FinishRun(active, *stopped);
+        return *stopped;
+    }
+    if (!active.loop) return 3;
+    if (browserRun->fastForward) active.loop->DrawOnlyTheLastFrame();
+    // 0 frames per second: once per display refresh (requestAnimationFrame). The run lives on
+    // after main returns, until its last frame.
+    emscripten_set_main_loop_arg(BrowserFrame, browserRun.release(), 0, 0);
+    return 0;
+}
+#endif
 
 }  // namespace em::app

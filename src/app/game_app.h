@@ -22,6 +22,13 @@ int RunGame(const RunOptions& options);
 glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,
                      std::string_view scene);
 
+#ifdef __EMSCRIPTEN__
+/// The browser's run: sets it up and hands its frames to the page's animation-frame callback,
+/// then returns at once (0), or with RunGame's exit code when the run could not start. The run
+/// ends by itself (its summary printed, its preferences written) after its last frame.
+int StartBrowserRun(const RunOptions& options);
+#endif
+
 /// How the run's window opens: at the run's screen (the project's size scaled down to fit the
 /// display, or exactly --size); unattended runs (headless, screenshots) are not paced
 /// to the display or to a frame-rate cap.

@@ -10,11 +10,46 @@
 #include "app/run_options.h"
 #include "bot/recording.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <cstdlib>
+#include "app/url_arguments.h"
+
+// The page's query string ("?scene=Game&..."), malloc'ed.
+EM_JS(char*, PageQuery, (), {
+    var text = location.search || "";
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+#endif
+
 #ifndef EM_VERSION
 #define EM_VERSION "dev"
 #endif
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the command line is the page's address.
+    std::vector<std::string> words{"epoch-miner"};
+    {
+        char* query = PageQuery();
+        std::string error;
+        const std::vector<std::string> asked = em::app::ArgumentsFromQuery(query, &error);
+        std::free(query);
+        if (!error.empty()) {
+            std::fprintf(stderr, "epoch-miner: the page address: %s\n", error.c_str());
+            return 2;
+        }
+        words.insert(words.end(), asked.begin(), asked.end());
+    }
+    std::vector<char*> pointers;
+    for (std::string& w : words)
+        pointers.push_back(w.data());
+    argc = static_cast<int>(pointers.size());
+    argv = pointers.data();
+#endif
     using em::app::RunOptions;
     RunOptions o;
     CLI::App cli{"Epoch Miner: a 3D runner. Drag to steer, grow through the ages, mine for gems.",
@@ -79,7 +114,8 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene,
                    "Scene to start in, by name (default: the first one listed below)");
     cli.add_option("--trace", o.tracePath,
-                   "Write what happened as JSON lines to FILE (its folder must exist)");
+                   "Write what happened as JSON lines to FILE (its folder must exist; - is the "
+                   "standard output)");
     cli.add_option("--input", o.inputScript, "Scripted pointer input (JSON) for headless runs")
         ->check(CLI::ExistingFile);
     cli.add_option("--screenshot", o.screenshot,
@@ -164,5 +200,11 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : 2;
     }
     o.seedGiven = cli.count("--seed") > 0;
+#ifdef __EMSCRIPTEN__
+    // The player's progress lives in the page's store; runs that must repeat keep a fresh one.
+    if (o.saveDir.empty() && !o.Repeatable()) o.saveDir = em::app::kBrowserSaveDir;
+    return em::app::StartBrowserRun(o);
+#else
     return em::app::RunGame(o);
+#endif
 }

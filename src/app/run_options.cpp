@@ -103,7 +103,9 @@ std::string CheckFolderOf(const char* option, const fs::path& file) {
 }  // namespace
 
 std::string CheckOutputFolders(const RunOptions& options) {
-    std::string error = CheckFolderOf("--trace", options.tracePath);
+    // "--trace -" is standard output.
+    std::string error =
+        options.tracePath == "-" ? std::string() : CheckFolderOf("--trace", options.tracePath);
     if (error.empty()) error = CheckFolderOf("--screenshot", options.screenshot);
     if (error.empty()) error = CheckFolderOf("--record", options.recordPath);
     return error;

@@ -177,8 +177,32 @@ std::optional<double> ParseLabelNumber(std::string_view text) {
     return sign * value;
 }
 
-Autopilot::Autopilot(Style style, uint64_t seed)
-    : style_(style), rng_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {
+std::optional<double> GateLabelChange(std::string_view text, double units) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    const std::string_view rest = text.substr(i);
+    constexpr std::string_view kDivide = "\u00F7";
+    const bool times = !rest.empty() && (rest[0] == 'x' || rest[0] == 'X');
+    const bool divide = rest.substr(0, kDivide.size()) == kDivide;
+    if (!times && !divide) return ParseLabelNumber(text);
+    const std::optional<double> factor = ParseLabelNumber(rest.substr(times ? 1 : kDivide.size()));
+    if (!factor || *factor <= 0.0) return std::nullopt;
+    return times ? units * (*factor - 1.0) : std::floor(units / *factor) - units;
+}
+
+namespace {
+// The generator's first state: the seed's mix. A state of seed x the generator's increment
+// would make seed n + 1 replay seed n one number late, so neighbouring seeds played alike.
+uint64_t FirstState(uint64_t seed) {
+    uint64_t z = seed + 0x2545F4914F6CDD1Dull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+Autopilot::Autopilot(Style style, uint64_t seed) : style_(style), rng_(FirstState(seed)) {
     road_.reserve(kRoadPoints);
 }
 
@@ -519,7 +543,7 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
         for (const Gate* g : gates_) {
             const TextLabel* label = g->topText.Get();
             if (!label) continue;
-            const std::optional<double> value = ParseLabelNumber(label->text);
+            const std::optional<double> value = GateLabelChange(label->text, units);
             if (!value) continue;
             Seen s = seen(g->GetGameObject());
             s.value = *value;

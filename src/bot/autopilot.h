@@ -4,7 +4,7 @@
 // the menu to start (where no button covers it), drags to steer, and taps "Next" or "Try again"
 // on the end screens.
 //
-// It reads the level as the player sees it: the gates' labels ("+25$", "-10$") and where the
+// It reads the level as the player sees it: the gates' labels ("+25$", "-10$", "x2") and where the
 // gates stand, obstacles and mining gates ahead with the units their labels demand, the units
 // on the runner's tag and where the runner is. Steering is by drags only: the finger moves
 // sideways by an amount that follows how far the runner is from where it wants to be.
@@ -47,6 +47,11 @@ const char* StyleName(Style style);
 /// A number as the game's labels write it: "25", "+25$", "-1.5K$", "2M". nullopt when the text
 /// holds no number.
 std::optional<double> ParseLabelNumber(std::string_view text);
+
+/// What passing a gate whose label reads `text` does to `units`: "+25$" and "-10$" their
+/// number, "x2" and "\u00F7" "2" (÷2) the change they make to the units. nullopt when the label
+/// holds no number.
+std::optional<double> GateLabelChange(std::string_view text, double units);
 
 class Autopilot final : public InputSource {
   public:

@@ -32,6 +32,7 @@ std::string CurrentPhase() {
 
 void LevelSeries::AfterFrame() {
     if (finished_) return;
+    if (running_) NoteUnits(false);
     const std::string phase = CurrentPhase();
     if (phase == phase_) return;
     phase_ = phase;
@@ -57,6 +58,8 @@ void LevelSeries::AfterFrame() {
                                      {"chapter", chapter_},
                                      {"sub_level", subLevel_},
                                      {"attempt", attempt_}});
+        unitsNoted_ = -1;
+        NoteUnits(true);
     } else if (phase == "EndOfLevel" && running_) {
         unitsAtShaft_ = IntAsset("PlayerUnits", 0);
     } else if ((phase == "Win" || phase == "Fail") && running_) {
@@ -65,7 +68,19 @@ void LevelSeries::AfterFrame() {
     }
 }
 
+void LevelSeries::NoteUnits(bool force) {
+    if (!Trace::Enabled()) return;
+    const int units = IntAsset("PlayerUnits", 0);
+    const double since = Engine::Current().GetTime().time - startTime_;
+    if (units == unitsNoted_ || (!force && since - unitsNotedAt_ < kUnitsEvery)) return;
+    unitsNoted_ = units;
+    unitsNotedAt_ = since;
+    Trace::Write("units",
+                 {{"level", level_}, {"attempt", attempt_}, {"since", since}, {"units", units}});
+}
+
 void LevelSeries::EndAttempt(bool won) {
+    NoteUnits(true);
     running_ = false;
     Trace::Write("level_end", {{"level", level_},
                                {"chapter", chapter_},

@@ -7,6 +7,11 @@
 //   {"event":"level_end","level":3,"chapter":1,"sub_level":0,"attempt":1,"won":true,
 //    "units_at_shaft":85,"run_time":41.2,"money":420}
 //
+// While an attempt runs, a "units" line notes the player's units whenever they change (at most
+// every 0.1 s of game time, and always at the start and the end), "since" the attempt started:
+//
+//   {"event":"units","level":3,"attempt":1,"since":12.4,"units":140}
+//
 // "money" is what the player's money grew by from the start of the attempt to the moment the
 // next one starts (the shaft's payout is counted on the end screen); "units_at_shaft" is -1
 // when the runner never reached the shaft. The gates, mining gates and shaft steps of an
@@ -32,7 +37,10 @@ class LevelSeries {
     int Wins() const { return wins_; }
 
   private:
+    static constexpr double kUnitsEvery = 0.1;  // seconds of game time between units lines
     void EndAttempt(bool won);
+    /// A units line when the units changed since the last one (`force`: however soon).
+    void NoteUnits(bool force);
     int levels_;
     int played_ = 0, wins_ = 0;
     bool finished_ = false;
@@ -42,6 +50,8 @@ class LevelSeries {
     int level_ = -1, chapter_ = 0, subLevel_ = 0, attempt_ = 0, lastLevel_ = -1;
     int unitsAtShaft_ = -1;
     int moneyAtStart_ = 0;
+    int unitsNoted_ = -1;
+    double unitsNotedAt_ = 0.0;
     double startTime_ = 0.0, endTime_ = 0.0;
     bool won_ = false;
 };

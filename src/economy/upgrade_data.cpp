@@ -36,16 +36,20 @@ void UpgradeData::Init() {
     if (!Prefs::HasKey(key)) {
         upgradeLevel = 0;
         Prefs::SetInt(key, 0);
-    } else if (const auto stored = Prefs::Store().TryGetInt(key); stored && *stored >= 0) {
-        upgradeLevel = std::min(*stored, kMaxLevel);
-        if (*stored > kMaxLevel)
-            Log::Warning(fmt::format("\"{}\" in the saved progress is {}, past the highest level "
-                                     "{}; upgrade '{}' plays at level {}",
-                                     key, *stored, kMaxLevel, Name(), kMaxLevel),
-                         this);
+    } else if (const auto stored = Prefs::Store().TryGetInt(key);
+               stored && (*stored < 0 || *stored > kMaxLevel)) {
+        // An edited save: brought inside the levels and stored so, warned about once.
+        upgradeLevel = *stored < 0 ? 0 : kMaxLevel;
+        Log::Warning(fmt::format("\"{}\" in the saved progress is {}, outside 0 to {}; upgrade "
+                                 "'{}' plays at level {}",
+                                 key, *stored, kMaxLevel, Name(), upgradeLevel),
+                     this);
+        Prefs::SetInt(key, upgradeLevel);
+    } else if (stored) {
+        upgradeLevel = *stored;
     } else {
-        Log::Warning(fmt::format("\"{}\" in the saved progress is not a level (a whole number of 0 "
-                                 "or more); upgrade '{}' starts at level 0",
+        Log::Warning(fmt::format("\"{}\" in the saved progress is not a whole number; upgrade "
+                                 "'{}' starts at level 0",
                                  key, Name()),
                      this);
         upgradeLevel = 0;

@@ -47,9 +47,9 @@ class UpgradeData : public DataAsset {
     int upgradeLevel = 0;
 
     /// Loads the level (a missing key starts at 0 and is written at once; a stored value that
-    /// is not a whole number of 0 or more is warned about, used as 0 and left as it is until
-    /// the next buy; one above kMaxLevel is warned about and used as kMaxLevel), then publishes
-    /// value and price.
+    /// is not a whole number is warned about, used as 0 and left as it is until the next buy;
+    /// a whole number outside 0..kMaxLevel is warned about and replaced by the nearer end, in
+    /// the store too), then publishes value and price.
     void Init();
     /// Spends the price when the balance covers it, then Upgrade(); nothing otherwise.
     void Buy();

@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "economy/unit_conversion.h"
+#include "foundations/value_traits.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
@@ -16,6 +21,8 @@ namespace em {
 namespace {
 constexpr const char* kPlayerTag = "Player";
 constexpr float kTemporaryDisableSeconds = 0.5f;
+// Below this a multiplying or dividing gate changes nothing (x1, ÷1) or breaks (÷0, x-1).
+constexpr int kLowestFactor = 2;
 
 const char* ActionName(Gate::evolutionUnitAction a) {
     switch (a) {
@@ -42,8 +49,47 @@ void Gate::GateParameters::Reflect(TypeBuilder<GateParameters>& t) {
 
 int Gate::GateParameters::CalculAndGetGateValue() const {
     if (!useRange) return _evolutionUnitValue;
-    return Random::Range(static_cast<int>(_evolutionUnitRangeValue.x),
-                         static_cast<int>(_evolutionUnitRangeValue.y));
+    // Truncated toward zero and held to a million either way, however large its floats are.
+    const auto bound = [](float v) {
+        return std::clamp(SaturatingTruncate(v), -1'000'000, 1'000'000);
+    };
+    return Random::Range(bound(_evolutionUnitRangeValue.x), bound(_evolutionUnitRangeValue.y));
+}
+
+int Gate::GateParameters::LowestValue() const {
+    return useRange ? SaturatingTruncate(_evolutionUnitRangeValue.x) : _evolutionUnitValue;
+}
+
+void Codec<Gate::GateParameters>::Read(const Json& json, Gate::GateParameters& out,
+                                       ReadContext& ctx) {
+    StructCodec<Gate::GateParameters>::Read(json, out, ctx);
+    const auto action = out._gateAction;
+    if (action != Gate::evolutionUnitAction::MULTIPLY &&
+        action != Gate::evolutionUnitAction::DIVIDE)
+        return;
+    const int lowest = out.LowestValue();
+    if (lowest >= kLowestFactor) return;
+    ctx.Error(fmt::format("a {} gate needs a {} of {} or more{}, found {}", ActionName(action),
+                          action == Gate::evolutionUnitAction::DIVIDE ? "divisor" : "factor",
+                          kLowestFactor, out.useRange ? " at the range's lower end" : "", lowest));
+}
+
+int Gate::UnitsAfter(evolutionUnitAction action, int units, int value) {
+    constexpr int64_t kMax = std::numeric_limits<int>::max();
+    constexpr int64_t kMin = std::numeric_limits<int>::min();
+    switch (action) {
+        case evolutionUnitAction::MULTIPLY: {
+            // Both are ints, so the product fits in 64 bits.
+            const int64_t product = static_cast<int64_t>(units) * value;
+            return static_cast<int>(std::clamp(product, kMin, kMax));
+        }
+        case evolutionUnitAction::DIVIDE: {
+            if (units <= 0 || value <= 0) return 0;  // a broken divisor takes all, never more
+            return units / value;                    // both positive: rounds down
+        }
+        default:
+            return units;
+    }
 }
 
 void Gate::Reflect(TypeBuilder<Gate>& t) {
@@ -53,6 +99,8 @@ void Gate::Reflect(TypeBuilder<Gate>& t) {
         .Field("positiveColor", &Gate::positiveColor)
         .Field("negativeColor", &Gate::negativeColor)
         .Field("offColor", &Gate::offColor)
+        .Field("multiplyColor", &Gate::multiplyColor)
+        .Field("divideColor", &Gate::divideColor)
         .Field("squareSpriteRenderer", &Gate::squareSpriteRenderer)
         .Field("topText", &Gate::topText)
         .Field("bottomText", &Gate::bottomText)
@@ -78,12 +126,24 @@ void Gate::UpdateVisual() {
             sign = "+";
             colour = &positiveColor;
             break;
-        default:
-            return;  // multiplying and dividing gates show nothing
+        case evolutionUnitAction::MULTIPLY:
+            sign = "x";
+            colour = &multiplyColor;
+            break;
+        case evolutionUnitAction::DIVIDE:
+            sign = "\u00F7";  // ÷
+            colour = &divideColor;
+            break;
     }
+    if (!sign) return;
     if (SpriteRenderer* square = squareSpriteRenderer.Get()) square->color = *colour;
-    if (TextLabel* top = topText.Get())
-        top->SetText(sign + UnitConversion::ConvertNumber(static_cast<float>(gateValue)) + "$");
+    if (TextLabel* top = topText.Get()) {
+        // A factor is a plain number: "x2", "÷3"; units carry the money sign: "+20$".
+        const bool factor = _gateParameters._gateAction == evolutionUnitAction::MULTIPLY ||
+                            _gateParameters._gateAction == evolutionUnitAction::DIVIDE;
+        top->SetText(sign + UnitConversion::ConvertNumber(static_cast<float>(gateValue)) +
+                     (factor ? "" : "$"));
+    }
 }
 
 void Gate::TemporaryDisable() {
@@ -112,17 +172,37 @@ void Gate::OnPhysicsStep() {
 
 void Gate::OnTriggerEnter(Collider& other) {
     if (!other.GetGameObject().CompareTag(kPlayerTag) || !isGateActive) return;
-    if (Trace::Enabled())
-        Trace::Write("gate_hit", {{"gate", std::string(GetGameObject().Name())},
-                                  {"action", ActionName(_gateParameters._gateAction)},
-                                  {"value", gateValue}});
+    if (Trace::Enabled()) {
+        // The row is the placement the gate stands in ("Gates3"), where it has one.
+        const Transform* parent = GetTransform().Parent();
+        Trace::Write("gate_hit",
+                     {{"gate", std::string(GetGameObject().Name())},
+                      {"row", parent ? std::string(parent->GetGameObject().Name()) : std::string()},
+                      {"action", ActionName(_gateParameters._gateAction)},
+                      {"value", gateValue}});
+    }
     // One sound per gate passed: the adding gate pays its units over the steps after this.
     const evolutionUnitAction action = _gateParameters._gateAction;
     const bool takes =
         action == evolutionUnitAction::REMOVE || action == evolutionUnitAction::DIVIDE;
     Sound::PlayAt(takes ? "gate_bad" : "gate_good", GetTransform().Position());
-    if (_gateParameters._gateAction == evolutionUnitAction::REMOVE)
-        EvolutionUnitManager::Instance()->UpdateEvolutionUnit(-gateValue, negativeColor);
+    EvolutionUnitManager* units = EvolutionUnitManager::Instance();
+    if (action == evolutionUnitAction::REMOVE) {
+        units->UpdateEvolutionUnit(-gateValue, negativeColor);
+    } else if (action != evolutionUnitAction::ADD) {
+        // Once on entry, as one change: one flash, one tint, one pulse, the tag at once.
+        if (const IntScriptableData* data = units->playerEvolutionUnitData) {
+            const int now = data->Value();
+            const int64_t change = static_cast<int64_t>(UnitsAfter(action, now, gateValue)) -
+                                   static_cast<int64_t>(now);
+            units->UpdateEvolutionUnit(
+                static_cast<int>(std::clamp<int64_t>(change, std::numeric_limits<int>::min(),
+                                                     std::numeric_limits<int>::max())),
+                action == evolutionUnitAction::MULTIPLY ? multiplyColor : divideColor);
+        } else {
+            units->UpdateEvolutionUnit(0, offColor);  // reports the missing asset itself
+        }
+    }
     onTriggered.Invoke();
     if (SpriteRenderer* square = squareSpriteRenderer.Get()) square->color = offColor;
 }

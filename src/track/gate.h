@@ -1,8 +1,10 @@
 #pragma once
 // Value gates: a removing gate takes its whole value the moment the player enters; an adding
 // gate pours units in while the player stays, at its value per second, one unit per physics
-// step at most. The top label shows "+N$" / "-N$"; the square is the positive or negative
-// colour, and the off colour once passed.
+// step at most; a multiplying gate multiplies the units once on entry and a dividing gate
+// divides them (rounded down, never below 0). The top label shows "+N$" / "-N$" / "xN" / "÷N";
+// the square takes the action's colour, and the off colour once passed. A multiplying or
+// dividing gate whose factor is below 2 does nothing worth a gate and is refused at load.
 //
 //   {"type": "Gate", "_gateParameters": {"_gateAction": "ADD", "_evolutionUnitValue": 20},
 //    "squareSpriteRenderer": {"ref": "Square"}, "topText": {"ref": "Top"},
@@ -11,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/content/callback_list.h"
+#include "platform/content/codec.h"
 #include "platform/core/color.h"
 #include "platform/core/component.h"
 #include "platform/render/renderers.h"
@@ -45,7 +48,14 @@ class Gate : public Component {
         /// The fixed value, or a uniform integer in [trunc(x), trunc(y)) drawn afresh per call
         /// (trunc(x) when the range is empty).
         int CalculAndGetGateValue() const;
+        /// The lowest value the parameters can draw (the range's lower end when one is used).
+        int LowestValue() const;
     };
+
+    /// The units after a multiplying (units x value) or dividing (units / value, rounded down,
+    /// never below 0) gate, held at the ends of the int range; `units` unchanged for the other
+    /// actions.
+    static int UnitsAfter(evolutionUnitAction action, int units, int value);
 
     static void Reflect(TypeBuilder<Gate>& t);
 
@@ -58,6 +68,9 @@ class Gate : public Component {
     Color positiveColor{0.25f, 0.82f, 0.35f, 1};
     Color negativeColor{0.9f, 0.27f, 0.27f, 1};
     Color offColor{0.6f, 0.63f, 0.65f, 1};
+    /// Square and flash colours of multiplying and dividing gates.
+    Color multiplyColor{0.98f, 0.78f, 0.2f, 1};
+    Color divideColor{0.62f, 0.3f, 0.85f, 1};
     Ref<SpriteRenderer> squareSpriteRenderer;
     Ref<TextLabel> topText;
     /// A second label the gate never writes.
@@ -90,6 +103,13 @@ class Gate : public Component {
     float _curValue = 0.0f;
     bool paidThisStep_ = false;     // an adding gate pays once per step, however many colliders
     bool reenablePending_ = false;  // TemporaryDisable's wait has not run out yet
+};
+
+/// Reads the parameters as any reflected struct, then refuses a multiplying or dividing gate
+/// whose factor (or the lower end of its range) is below 2, naming the action and the value.
+template <>
+struct Codec<Gate::GateParameters> : StructCodec<Gate::GateParameters> {
+    static void Read(const Json& json, Gate::GateParameters& out, ReadContext& ctx);
 };
 
 }  // namespace em

@@ -217,6 +217,37 @@ TEST(CommandLine, CtrlCStopsAHeadlessRunWithItsSummary) {
     fs::remove_all(dir);
 }
 
+TEST(CommandLine, TraceToStandardOutputIsOneRecordALineBesideTheSummary) {
+    const fs::path dir = test::FreshFolder("em_cli_trace_stdout");
+    fs::create_directories(dir);
+    Child child = Child::Start({"--headless", "--scene", "Sandbox", "--frames", "130", "--content",
+                                (fs::path(EM_SOURCE_DIR) / "content").string(), "--trace", "-"},
+                               dir);
+    EXPECT_EQ(child.Wait(), 0);
+    const std::string out = Child::Read(child.out);
+    int records = 0;
+    bool ended = false, summary = false;
+    size_t start = 0;
+    while (start < out.size()) {
+        const size_t end = std::min(out.find('\n', start), out.size());
+        const std::string line = out.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("epoch-miner: scene=Sandbox", 0) == 0) {
+            summary = true;
+        } else {
+            EXPECT_EQ(line.front(), '{') << line;
+            EXPECT_EQ(line.back(), '}') << line;
+            ++records;
+            ended = ended || line.find(R"("event":"end")") != std::string::npos;
+        }
+    }
+    EXPECT_GT(records, 1);
+    EXPECT_TRUE(ended) << out;
+    EXPECT_TRUE(summary) << out;
+    EXPECT_FALSE(fs::exists(dir / "-")) << "no file named '-' is made";
+    fs::remove_all(dir);
+}
+
 TEST(CommandLine, HelpShowsTheDefaultsAndTheSceneNames) {
     const fs::path dir = test::FreshFolder("em_cli_help");
     fs::create_directories(dir);

@@ -18,11 +18,24 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Edit {
-    const char* file;     // under content/
-    const char* written;  // as shipped (its first occurrence is replaced)
-    const char* edited;
+    const char* file;  // under content/
+    const char* key;   // the number after its first occurrence is replaced
+    const char* value;
     const char* error;  // "file: /json/path: what"
 };
+
+// `text` with the number after the first `"key": ` replaced by `value`; empty when none.
+std::string Replaced(const std::string& text, const std::string& key, const std::string& value) {
+    const std::string marker = "\"" + key + "\": ";
+    const size_t at = text.find(marker);
+    if (at == std::string::npos) return {};
+    const size_t begin = at + marker.size();
+    const size_t end = text.find_first_not_of("-+.0123456789eE", begin);
+    if (end == begin) return {};
+    std::string edited = text;
+    edited.replace(begin, end - begin, value);
+    return edited;
+}
 
 std::string ReadText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -44,35 +57,30 @@ fs::path ShippedContentLimits::copy_;
 TEST_F(ShippedContentLimits, ANumberOutsideItsLimitsIsRefusedWithItsFileAndPath) {
     constexpr const char* kLevel = "templates/levels/level1.json";
     const Edit edits[] = {
-        {kLevel, R"("_evolutionUnitValue": 20)", R"("_evolutionUnitValue": -2147483648)",
+        {kLevel, "_evolutionUnitValue", "-2147483648",
          "/overrides/GateArea/leftGateParameters/_evolutionUnitValue: -2147483648 is outside "
          "the limits of this field, 0 to 1000000"},
-        {kLevel, R"("takeIfFailed": 30)", R"("takeIfFailed": -2147483648)",
+        {kLevel, "takeIfFailed", "-2147483648",
          "/overrides/MiningGate/takeIfFailed: -2147483648 is outside"},
-        {kLevel, R"("_pickLvl": 1,)", R"("_pickLvl": -2147483648,)",
+        {kLevel, "_pickLvl", "-2147483648",
          "/overrides/MiningGate/_pickLvl: -2147483648 is outside"},
-        {kLevel, R"("losePerMine": 5)", R"("losePerMine": 2147483647)",
-         "/losePerMine: 2147483647 is outside"},
-        {kLevel, R"("baseYear": 0)", R"("baseYear": -5)", "/components/0/baseYear: -5 is outside"},
-        {"scenes/game.json", R"("playerSpeed": 8)", R"("playerSpeed": 0)",
+        {kLevel, "losePerMine", "2147483647", "/losePerMine: 2147483647 is outside"},
+        {kLevel, "baseYear", "-5", "/components/0/baseYear: -5 is outside"},
+        {"scenes/game.json", "playerSpeed", "0",
          "/playerSpeed: 0 is outside the limits of this field, 0.5 to 100"},
-        {"scenes/game.json", R"("playerSpeed": 8)", R"("playerSpeed": -8)",
-         "/playerSpeed: -8 is outside"},
-        {"scenes/game.json", R"("playerSpeed": 8)", R"("playerSpeed": 1e30)",
-         "/playerSpeed: 1e+30 is outside"},
-        {"data/game/UpgradeGemValue.json", R"("increaseValuePerLevel": 25)",
-         R"("increaseValuePerLevel": 1e30)", "/increaseValuePerLevel: 1e+30 is outside"},
-        {"data/game/UpgradeGemValue.json", R"("baseMoneyCost": 150)", R"("baseMoneyCost": -150)",
+        {"scenes/game.json", "playerSpeed", "-8", "/playerSpeed: -8 is outside"},
+        {"scenes/game.json", "playerSpeed", "1e30", "/playerSpeed: 1e+30 is outside"},
+        {"data/game/UpgradeGemValue.json", "increaseValuePerLevel", "1e30",
+         "/increaseValuePerLevel: 1e+30 is outside"},
+        {"data/game/UpgradeGemValue.json", "baseMoneyCost", "-150",
          "/baseMoneyCost: -150 is outside"},
     };
     for (const Edit& e : edits) {
-        SCOPED_TRACE(std::string(e.file) + " " + e.edited);
+        SCOPED_TRACE(std::string(e.file) + " " + e.key + " " + e.value);
         const fs::path file = copy_ / e.file;
         const std::string shipped = ReadText(file);
-        const size_t at = shipped.find(e.written);
-        ASSERT_NE(at, std::string::npos) << "the shipped file no longer has " << e.written;
-        std::string edited = shipped;
-        edited.replace(at, std::string(e.written).size(), e.edited);
+        const std::string edited = Replaced(shipped, e.key, e.value);
+        ASSERT_FALSE(edited.empty()) << "the shipped file has no number for " << e.key;
         std::ofstream(file, std::ios::binary) << edited;
         const LoadResult result = ContentDatabase::Load(copy_);
         std::ofstream(file, std::ios::binary) << shipped;

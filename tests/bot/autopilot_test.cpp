@@ -5,9 +5,11 @@
 
 #include <sys/wait.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -37,6 +39,32 @@ TEST(AutopilotLabels, ReadsNumbersAsTheGameWritesThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ParseLabelNumber(c.text), c.value);
+    }
+}
+
+TEST(AutopilotLabels, ReadsAGateAsWhatItDoesToTheUnits) {
+    const struct {
+        const char* text;
+        double units;
+        std::optional<double> change;
+    } cases[] = {
+        {"+40$", 300, 40.0},
+        {"-20$", 300, -20.0},
+        {"x2", 300, 300.0},
+        {"x3", 0, 0.0},
+        {"\u00F7"
+         "2",
+         301, -151.0},
+        {"\u00F7"
+         "3",
+         2, -2.0},
+        {"x", 300, std::nullopt},
+        {"\u00F7", 300, std::nullopt},
+        {"x0", 300, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GateLabelChange(c.text, c.units), c.change);
     }
 }
 
@@ -236,21 +264,80 @@ TEST(Replay, ALossIsTriedOnceMoreThenTheRunMovesOn) {
     fs::remove_all(dir);
 }
 
-TEST(GoodBot, TakesNoRemovingGateAndHitsNoRockOnCurvingLevels) {
+// What a gate (action, value) does to `units`, an adding gate paying its whole value.
+double GateChange(const std::string& action, double value, double units) {
+    if (action == "ADD") return value;
+    if (action == "REMOVE") return -value;
+    if (action == "MULTIPLY") return units * (value - 1.0);
+    return std::floor(units / value) - units;
+}
+
+TEST(GoodBot, TakesTheBetterGateOfEveryPairAndHitsNoRockOnCurvingLevels) {
     // The last chapter's levels bend most: a gate read along the runner's heading instead of
-    // across the road, or a swing from one gate of a pair into the other, shows here as a
-    // removing gate taken or a rock hit.
+    // across the road, or a swing from one gate of a pair into the other, shows here as the
+    // worse gate of a pair taken or a rock hit.
+    constexpr int kFirst = 25;  // 0-based: levels 26 to 30
     const fs::path dir = test::FreshFolder("em_bot_curves");
-    ASSERT_EQ(RunProgram("--headless --bot good --level 10 --levels 5 --save-dir " +
-                             (dir / "save").string() + " --trace " + (dir / "t.jsonl").string(),
+    ASSERT_EQ(RunProgram("--headless --bot good --level " + std::to_string(kFirst) +
+                             " --levels 5 --save-dir " + (dir / "save").string() + " --trace " +
+                             (dir / "t.jsonl").string(),
                          dir / "t.log"),
               0)
         << Read(dir / "t.log");
     EXPECT_EQ(Lines(dir / "t.jsonl", "level_end").size(), 5u);
     for (const auto& j : Lines(dir / "t.jsonl", "obstacle_hit"))
         ADD_FAILURE() << "a rock hit: " << j.dump();
-    for (const auto& j : Lines(dir / "t.jsonl", "gate_hit"))
-        EXPECT_EQ(j.value("action", ""), "ADD") << j.dump();
+
+    // Each level's pairs as its template writes them: row name -> left and right parameters.
+    using Side = std::pair<std::string, double>;
+    std::map<int, std::map<std::string, std::pair<Side, Side>>> pairs;
+    for (int level = kFirst; level < kFirst + 5; ++level) {
+        std::ifstream in(fs::path(EM_SOURCE_DIR) / "content/templates/levels" /
+                         ("level" + std::to_string(level + 1) + ".json"));
+        const auto doc = nlohmann::json::parse(in, nullptr, true, /*ignore_comments=*/true);
+        for (const auto& child : doc["children"]) {
+            if (!child.contains("overrides") || !child["overrides"].contains("GateArea")) continue;
+            const auto& area = child["overrides"]["GateArea"];
+            const auto side = [](const nlohmann::json& p) {
+                return Side{p["_gateAction"].get<std::string>(),
+                            p["_evolutionUnitValue"].get<double>()};
+            };
+            pairs[level][child["name"].get<std::string>()] = {side(area["leftGateParameters"]),
+                                                              side(area["rightGateParameters"])};
+        }
+    }
+    ASSERT_FALSE(pairs.empty());
+    // Along the trace: the units the runner carried as it reached each gate of a pair, and the
+    // change the gate it took makes beside the change the other would have made.
+    std::ifstream trace(dir / "t.jsonl");
+    int level = -1, attempt = 0, checked = 0;
+    double units = 0.0;
+    for (std::string line; std::getline(trace, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        const std::string event = j.value("event", "");
+        if (event == "level_start") {
+            level = j["level"].get<int>();
+            attempt = j["attempt"].get<int>();
+        } else if (event == "units") {
+            units = j["units"].get<double>();
+        } else if (event == "gate_hit" && attempt == 1 && pairs.count(level) &&
+                   pairs[level].count(j.value("row", ""))) {
+            const auto& [left, right] = pairs[level][j["row"].get<std::string>()];
+            const bool isLeft = j["gate"].get<std::string>() == "Left";
+            const Side& taken = isLeft ? left : right;
+            const Side& other = isLeft ? right : left;
+            const double got = GateChange(taken.first, taken.second, units);
+            const double missed = GateChange(other.first, other.second, units);
+            // Near a tie the two read alike; an adding gate pays a little under its value.
+            EXPECT_GE(got, missed - 0.2 * std::abs(missed) - 1.0)
+                << "level " << level + 1 << ", " << j["row"] << ": took " << taken.first << " "
+                << taken.second << " beside " << other.first << " " << other.second << " with "
+                << units << " units";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20) << "the pairs of five levels";
     fs::remove_all(dir);
 }
 

@@ -127,6 +127,12 @@ TEST_F(UpgradeDataTest, InitLoadsTheStoredLevelOrStartsAtZeroAndCreatesTheKey) {
 TEST_F(UpgradeDataTest, TheHighestLevelIsNeverPassed) {
     Prefs::SetInt("Gem_LEVEL", INT_MAX);
     upgrade->Init();
+    EXPECT_EQ(Prefs::GetInt("Gem_LEVEL"), UpgradeData::kMaxLevel) << "stored as played";
+    Prefs::SetInt("Gem_LEVEL", -4);
+    upgrade->Init();
+    EXPECT_EQ(Prefs::GetInt("Gem_LEVEL"), 0);
+    Prefs::SetInt("Gem_LEVEL", INT_MAX);
+    upgrade->Init();
     upgrade->Upgrade();
     EXPECT_EQ(upgrade->upgradeLevel, UpgradeData::kMaxLevel);
     EXPECT_EQ(Prefs::GetInt("Gem_LEVEL"), UpgradeData::kMaxLevel);

@@ -1,7 +1,8 @@
-// The shipped catalogue and timeline have the shape the game is built around: three chapters
-// of sub-levels with a looped one in each, every level template a playable level (a track of
-// 30 to 60 s of running, gates, one to three mining gates within the timeline, an end shaft
-// of 8 to 12 groups), and a timeline of eight or more objects with rising years.
+// The shipped catalogue and timeline have the shape the game is built around: six chapters
+// of five sub-levels with a looped one in each, every level template a playable level (a track
+// of 30 to 60 s of running, gates, one to three mining gates within the timeline, an end shaft
+// of 8 to 30 groups), and a timeline of twelve or more objects with rising years, each with a
+// mesh of its own.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
@@ -16,6 +17,7 @@
 #include "flow/level.h"
 #include "flow/levels_bank.h"
 #include "platform/content/data_asset.h"
+#include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
 #include "player/object_data.h"
 #include "track/ending_manager.h"
@@ -56,8 +58,8 @@ class ShippedCatalogue : public ::testing::Test {
     ObjectDataBank* timeline_ = nullptr;
 };
 
-TEST_F(ShippedCatalogue, ThreeChaptersOfFifteenOrMoreSubLevelsEachWithALoopedOne) {
-    ASSERT_EQ(bank_->chapters.size(), 3u);
+TEST_F(ShippedCatalogue, SixChaptersOfFiveSubLevelsEachWithALoopedOne) {
+    ASSERT_EQ(bank_->chapters.size(), 6u);
     size_t total = 0;
     std::set<std::string> templates;
     for (const ChapterData* c : bank_->chapters) {
@@ -71,9 +73,10 @@ TEST_F(ShippedCatalogue, ThreeChaptersOfFifteenOrMoreSubLevelsEachWithALoopedOne
                 << l->Name() << " shares its template with another sub-level";
         }
         EXPECT_TRUE(looped) << c->Name() << " has no sub-level played again after the first pass";
+        EXPECT_EQ(c->subLevels.size(), 5u) << c->Name();
         total += c->subLevels.size();
     }
-    EXPECT_GE(total, 15u);
+    EXPECT_EQ(total, 30u);
     EXPECT_FALSE(bank_->chapters[0]->subLevels[0]->isLooped) << "the first lesson is played once";
 }
 
@@ -106,22 +109,30 @@ TEST_F(ShippedCatalogue, EveryTemplateIsAPlayableLevel) {
             const std::vector<EndingManager*> shaft = All<EndingManager>(*root);
             ASSERT_EQ(shaft.size(), 1u);
             EXPECT_GE(shaft[0]->_blocks.size(), 8u);
-            EXPECT_LE(shaft[0]->_blocks.size(), 12u);
+            EXPECT_LE(shaft[0]->_blocks.size(), 30u) << "deeper than a run ever mines";
             EXPECT_NE(shaft[0]->GetGameObject().GetComponent<ShaftCost>(), nullptr)
                 << "the Rich shaft upgrade would not reach this shaft";
         }
     }
 }
 
-TEST_F(ShippedCatalogue, TheTimelineHasEightOrMoreToolsWithRisingYearsAndAGemPerToolLevel) {
+TEST_F(ShippedCatalogue, TheTimelineHasTwelveOrMoreToolsWithRisingYearsAndAGemPerToolLevel) {
     const auto& list = timeline_->objectDatasList;
-    ASSERT_GE(list.size(), 8u);
+    ASSERT_GE(list.size(), 12u);
     EXPECT_EQ(list[0]->unitDisplay, 0) << "the plain stone is carried from the start";
     std::set<std::string> prefabs;
     for (size_t i = 1; i < list.size(); ++i)
         EXPECT_GT(list[i]->unitDisplay, list[i - 1]->unitDisplay) << list[i]->Name();
-    for (const ObjectData* d : list)
+    std::set<const MeshAsset*> meshes;
+    for (const ObjectData* d : list) {
         EXPECT_TRUE(prefabs.insert(std::string(d->prefab.Path())).second) << d->Name();
+        const GameObject* tool = d->prefab.Prototype();
+        ASSERT_NE(tool, nullptr) << d->Name();
+        const std::vector<MeshRenderer*> renderers = All<MeshRenderer>(*tool);
+        ASSERT_FALSE(renderers.empty()) << d->Name();
+        EXPECT_TRUE(meshes.insert(renderers[0]->meshAsset).second)
+            << d->Name() << " shares its mesh with another tool";
+    }
     const GemsData* gems = AssetRegistry::Find<GemsData>("Gems");
     ASSERT_NE(gems, nullptr);
     EXPECT_GE(gems->_gems.size(), list.size()) << "a mining gate of the best tool has its own gem";

@@ -31,9 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped game, started once: its content is what every input is loaded beside.
+// The shipped game, started once: its content is what every input is loaded beside. It is
+// never closed: at exit the statics it would need while closing are gone already.
 em::app::GameSession& Game() {
-    static std::unique_ptr<em::app::GameSession> session = [] {
+    static em::app::GameSession* session = [] {
         em::LogCapture quiet;
         em::app::RunOptions options;
         options.headless = true;
@@ -46,7 +47,7 @@ em::app::GameSession& Game() {
             std::abort();
         }
         s->Frame();
-        return s;
+        return s.release();
     }();
     return *session;
 }
@@ -101,7 +102,8 @@ void RunTemplate(em::app::GameSession& game, const em::TemplateRef& made) {
         game.Frame();
         game.Frame();
         current->levelPrefab = shipped;
-        loader->LoadLevel();  // the fuzzed level goes at the end of the next frame
+        // The fuzzed level goes before its content does; the next level input loads its own.
+        if (em::Level* level = loader->CurrentLevel()) em::Destroy(&level->GetGameObject());
         game.Frame();
         return;
     }

@@ -2,22 +2,32 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "common/recorder.h"
+#include "common/temp_folder.h"
 #include "foundations/bank_test_util.h"
+#include "platform/content/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/platform_types.h"
+#include "player/player_types.h"
 #include "track/gate_placement.h"
+#include "track/track_types.h"
 
 namespace em {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr double kFrame = 1.0 / 50.0;  // one physics step per frame
 using Action = Gate::evolutionUnitAction;
@@ -101,6 +111,8 @@ TEST(GateParametersTest, FixedOrDrawnFromARangeWithAnExclusiveTop) {
         {true, 40, {5, 5}, {5}},
         {true, 0, {3.9f, 6.9f}, {3, 4, 5}},  // both ends truncated toward zero
         {true, 0, {-2.7f, 1.9f}, {-2, -1, 0}},
+        {true, 0, {1e30f, 1e30f}, {1'000'000}},  // held to a million, never a wrapped int
+        {true, 0, {-1e30f, -1e30f}, {-1'000'000}},
     };
     Random::InitState(3);
     for (const Case& c : cases) {
@@ -121,21 +133,27 @@ TEST_F(GateTest, LabelsAndSquaresFollowTheAction) {
         Action action;
         int value;
         const char* label;
-        bool coloured;
     };
     const Case cases[] = {
-        {Action::REMOVE, 40, "-40$", true},  {Action::ADD, 20, "+20$", true},
-        {Action::ADD, 1250, "+1.2K$", true}, {Action::REMOVE, 0, "-0$", true},
-        {Action::MULTIPLY, 3, "", false},    {Action::DIVIDE, 2, "", false},
+        {Action::REMOVE, 40, "-40$"},
+        {Action::ADD, 20, "+20$"},
+        {Action::ADD, 1250, "+1.2K$"},
+        {Action::REMOVE, 0, "-0$"},
+        {Action::MULTIPLY, 3, "x3"},
+        {Action::DIVIDE, 2,
+         "\u00F7"
+         "2"},
+        {Action::MULTIPLY, 1500, "x1.5K"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         Gate* g = MakeGate(c.action, c.value);
         EXPECT_EQ(g->GateValue(), c.value);
         EXPECT_EQ(g->topText->text, c.label);
-        const Color expected = !c.coloured               ? Color{1, 1, 1, 1}
-                               : c.action == Action::ADD ? g->positiveColor
-                                                         : g->negativeColor;
+        const Color expected = c.action == Action::ADD        ? g->positiveColor
+                               : c.action == Action::REMOVE   ? g->negativeColor
+                               : c.action == Action::MULTIPLY ? g->multiplyColor
+                                                              : g->divideColor;
         EXPECT_EQ(g->squareSpriteRenderer->color, expected);
     }
 }
@@ -175,20 +193,113 @@ TEST_F(GateTest, ARemovingGateTakesItsValueOnEveryEntryOfThePlayer) {
     EXPECT_EQ(journal.back(), "onTriggered");
 }
 
-TEST_F(GateTest, MultiplyingAndDividingGatesOnlyFireTheirCallbacks) {
+TEST(GateArithmeticTest, MultiplyAndDivideHoldAtTheIntLimits) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        Action action;
+        int units, value, after;
+    };
+    const Case cases[] = {
+        {Action::MULTIPLY, 100, 2, 200},
+        {Action::MULTIPLY, 0, 5, 0},
+        {Action::MULTIPLY, 1073741823, 2, 2147483646},  // the last product that fits
+        {Action::MULTIPLY, 1073741824, 2, kMax},
+        {Action::MULTIPLY, kMax, kMax, kMax},
+        {Action::MULTIPLY, -5, 3, -15},  // units that may go negative stay negative
+        {Action::MULTIPLY, kMin, 2, kMin},
+        {Action::DIVIDE, 101, 2, 50},  // rounded down
+        {Action::DIVIDE, 1, 2, 0},
+        {Action::DIVIDE, 0, 3, 0},
+        {Action::DIVIDE, kMax, 2, 1073741823},
+        {Action::DIVIDE, kMax, kMax, 1},
+        {Action::DIVIDE, -7, 2, 0},  // never below 0
+        {Action::DIVIDE, kMin, 2, 0},
+        {Action::DIVIDE, 50, 0, 0},  // a divisor that slipped past the load takes all, no crash
+        {Action::DIVIDE, 50, -2, 0},
+        {Action::ADD, 50, 9, 50},  // the other actions leave the units to their own paths
+        {Action::REMOVE, 50, 9, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.units) + (c.action == Action::DIVIDE ? " / " : " x ") +
+                     std::to_string(c.value));
+        EXPECT_EQ(Gate::UnitsAfter(c.action, c.units, c.value), c.after);
+    }
+}
+
+TEST_F(GateTest, MultiplyingAndDividingGatesChangeTheUnitsOnceOnEveryEntry) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    struct Case {
+        Action action;
+        int value, before, afterFirst, afterSecond;
+    };
+    const Case cases[] = {
+        {Action::MULTIPLY, 3, 100, 300, 900},
+        {Action::DIVIDE, 2, 101, 50, 25},
+        {Action::MULTIPLY, 2, kMax - 1, kMax, kMax},  // held at the top, never wrapped
+        {Action::DIVIDE, 3, 2, 0, 0},                 // to zero, but not a lost level
+    };
     float z = 0.0f;
-    for (Action a : {Action::MULTIPLY, Action::DIVIDE}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
         z += 10.0f;
-        Gate* g = MakeGate(a, 3, {0, 0, z});
+        Gate* g = MakeGate(c.action, c.value, {0, 0, z});
+        units->SetValue(c.before);
         journal.clear();
         Put(player, {0, 0, z});
-        Steps(10);
-        EXPECT_EQ(journal, (test::Journal{"onTriggered"}));
+        Steps(10);  // a stay changes nothing more
+        EXPECT_EQ(journal, (test::Journal{"units " + std::to_string(c.afterFirst), "onTriggered"}));
         EXPECT_EQ(g->squareSpriteRenderer->color, g->offColor);
         Put(player, {0, 0, -20});
         Steps(1);
+        Put(player, {0, 0, z});
+        Steps(1);
+        EXPECT_EQ(units->Value(), c.afterSecond) << "entered again, applied again";
+        Put(player, {0, 0, -20});
+        Steps(1);
     }
-    EXPECT_EQ(units->Value(), 100);
+}
+
+TEST(GateContentTest, AMultiplyingOrDividingGateBelowTwoIsRefusedAtLoad) {
+    RegisterPlatformTypes();
+    RegisterPlayerTypes();
+    RegisterTrackTypes();
+    const fs::path root = test::FreshFolder("em-gate-content");
+    fs::create_directories(root / "templates");
+    struct Case {
+        const char* parameters;
+        const char* message;  // empty: loads
+    };
+    const Case cases[] = {
+        {R"("_gateAction": "DIVIDE", "_evolutionUnitValue": 1)",
+         "a DIVIDE gate needs a divisor of 2 or more, found 1"},
+        {R"("_gateAction": "DIVIDE", "_evolutionUnitValue": 0)", "divisor of 2 or more, found 0"},
+        {R"("_gateAction": "MULTIPLY", "_evolutionUnitValue": 1)", "factor of 2 or more, found 1"},
+        {R"("_gateAction": "DIVIDE", "useRange": true, "_evolutionUnitRangeValue": [1, 4])",
+         "divisor of 2 or more at the range's lower end, found 1"},
+        {R"("_gateAction": "DIVIDE", "_evolutionUnitValue": 2)", ""},
+        {R"("_gateAction": "MULTIPLY", "_evolutionUnitValue": 3)", ""},
+        {R"("_gateAction": "REMOVE", "_evolutionUnitValue": 0)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        // The parameters as a level writes them: overriding a pair's right side.
+        std::ofstream(root / "templates/pair.json")
+            << R"({ "name": "Pair", "components": [ { "type": "GateArea", )"
+            << R"("leftGateParameters": { "_gateAction": "ADD", "_evolutionUnitValue": 5 }, )"
+            << R"("rightGateParameters": { )" << c.parameters << " } } ] }";
+        const LoadResult result = ContentDatabase::Load(root);
+        if (!*c.message) {
+            EXPECT_TRUE(result.Ok()) << result.FormatErrors();
+            continue;
+        }
+        ASSERT_EQ(result.errors.size(), 1u) << result.FormatErrors();
+        EXPECT_EQ(result.errors[0].file, "templates/pair.json");
+        EXPECT_EQ(result.errors[0].jsonPath, "/components/0/rightGateParameters");
+        EXPECT_NE(result.errors[0].message.find(c.message), std::string::npos)
+            << result.errors[0].message;
+    }
+    fs::remove_all(root);
 }
 
 // The units an adding gate of `value` should have paid `steps` physics steps after the player

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/bit_cast.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -279,8 +279,9 @@ void PreferenceStore::WarnKind(std::string_view key, const Entry& entry,
                                PreferenceKind wanted) const {
     if (kindWarned_.contains(key)) return;
     kindWarned_.emplace(key);
-    Log::Warning(fmt::format("Preference {} in {} holds {} where {} is read; the default is used",
-                             QuoteJson(key), FileName(), KindText(entry.kind), KindText(wanted)));
+    const std::string where = file_ ? " in " + file_->Name() : std::string();
+    Log::Warning(fmt::format("Preference {}{} holds {} where {} is read; the default is used",
+                             QuoteJson(key), where, KindText(entry.kind), KindText(wanted)));
 }
 
 int PreferenceStore::GetInt(std::string_view key, int def) const {
@@ -366,10 +367,10 @@ void PreferenceStore::Put(std::string_view key, Entry entry) {
         // Bitwise for floats: -0.0 and 0.0 are written differently, NaN never gets here.
         const bool same =
             old.kind == entry.kind && old.verbatim.empty() &&
-            (entry.kind == PreferenceKind::Int     ? old.intValue == entry.intValue
-             : entry.kind == PreferenceKind::Float ? std::bit_cast<uint32_t>(old.floatValue) ==
-                                                         std::bit_cast<uint32_t>(entry.floatValue)
-                                                   : old.stringValue == entry.stringValue);
+            (entry.kind == PreferenceKind::Int ? old.intValue == entry.intValue
+             : entry.kind == PreferenceKind::Float
+                 ? BitCast<uint32_t>(old.floatValue) == BitCast<uint32_t>(entry.floatValue)
+                 : old.stringValue == entry.stringValue);
         if (same) return;
         it->second = std::move(entry);
     } else {

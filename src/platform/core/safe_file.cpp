@@ -10,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/browser_storage.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -71,6 +72,12 @@ fs::path Resolve(const fs::path& target, std::string& error) {
 
 // Makes a rename inside the folder of `file` survive a power cut. Empty on success.
 std::string SyncFolderOf(const fs::path& file) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the folder is in memory; the page copies it to its own storage.
+    (void)file;
+    PersistSavedFiles();
+    return {};
+#endif
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return ErrnoText(errno);

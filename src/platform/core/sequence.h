@@ -15,7 +15,7 @@
 // running or is destroyed. A sequence can await another sequence; the outer one goes on when
 // the inner one has finished.
 
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>

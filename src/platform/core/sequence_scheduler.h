@@ -2,7 +2,7 @@
 // Runs the timed sequences of every component: keeps what each one waits for and resumes it
 // when that has come. Owned by the engine; components reach it through StartSequence.
 
-#include <coroutine>
+#include "platform/core/coroutine.h"
 #include <deque>
 #include <vector>
 

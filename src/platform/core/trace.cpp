@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -25,14 +26,15 @@ struct TraceState {
     std::optional<SafeFile> file;  // while open; reaches its name when closed
     std::filesystem::path filePath;
     bool fileOpen = false;
-    bool fileLost = false;  // a write failed: the file was abandoned and Close says so
+    bool consoleOpen = false;  // "-": each line to standard output (a browser's console)
+    bool fileLost = false;     // a write failed: the file was abandoned and Close says so
     bool capturing = false;
     std::vector<std::string> captured;
     int64_t frame = 0;
     double time = 0.0;
     std::string line;  // reused so a running trace does not allocate a line per event
 
-    void UpdateEnabled() { detail::enabled.store(fileOpen || capturing); }
+    void UpdateEnabled() { detail::enabled.store(fileOpen || consoleOpen || capturing); }
 
     ~TraceState() {
         // Static teardown: whatever still logs after this point must not reach a dead file. A
@@ -250,6 +252,8 @@ bool CloseLocked(TraceState& state, std::string& error) {
         ok = false;
     }
     if (state.fileLost) ok = false;  // said when it happened
+    if (state.consoleOpen) std::fflush(stdout);
+    state.consoleOpen = false;
     state.file.reset();
     state.fileOpen = false;
     state.fileLost = false;
@@ -265,6 +269,11 @@ bool Open(const std::filesystem::path& path) {
         std::lock_guard lock(state.mutex);
         CloseLocked(state, previous);
         std::error_code ec;
+        if (path == "-") {
+            state.consoleOpen = true;
+            state.UpdateEnabled();
+            return true;
+        }
         if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
         state.file = SafeFile::Create(path, &failure);
         if (state.file) {
@@ -331,9 +340,16 @@ void detail::WriteLine(std::string_view event, const nlohmann::ordered_json* fie
     std::string lostFile;
     {
         std::lock_guard lock(state.mutex);
-        if (!state.fileOpen && !state.capturing) return;  // closed between the check and here
+        if (!state.fileOpen && !state.consoleOpen && !state.capturing)
+            return;  // closed between the check and here
         FormatLine(state.line, state.frame, state.time, event, fields);
         if (state.capturing) state.captured.push_back(state.line);  // before the newline
+        if (state.consoleOpen) {
+            // Whole lines, each at once: a browser's console shows one record per line.
+            std::fwrite(state.line.data(), 1, state.line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
         if (state.fileOpen) {
             state.line += '\n';
             if (!state.file->Write(state.line)) {

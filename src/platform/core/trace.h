@@ -31,7 +31,8 @@ void WriteLine(std::string_view event, const nlohmann::ordered_json* fields);
 /// Starts writing lines for `path` (parent folders are created). They go to "<path>.part" and
 /// replace `path` when the trace is closed, so a trace is whole or not there (a SafeFile: a
 /// folder, a device or a pipe at `path` is refused). Closes a file opened earlier. Returns false
-/// and logs an error when the file cannot be made.
+/// and logs an error when the file cannot be made. "-" writes each line to standard output as
+/// it happens instead (in a browser: one console line per record).
 bool Open(const std::filesystem::path& path);
 /// Finishes the file (synced, renamed over its name); the in-memory capture, if any, keeps
 /// running. False, with an error logged, when the trace could not be written whole: a write

@@ -163,12 +163,13 @@ char32_t NextCodepoint(std::string_view text, size_t& i) {
     return DecodeUtf8(text, i);
 }
 
-// Display text needs the printable ASCII range and a few signs for numbers ("1.2K $", "x2").
+// Display text needs the printable ASCII range and a few signs for numbers ("1.2K $", "x2",
+// "÷2").
 std::vector<char32_t> DisplayCodepoints() {
     std::vector<char32_t> codepoints;
     for (char32_t c = 32; c < 127; ++c)
         codepoints.push_back(c);
-    for (char32_t c : {0xD7, 0x2022, 0x2026, 0x20AC})
+    for (char32_t c : {0xD7, 0xF7, 0x2022, 0x2026, 0x20AC})
         codepoints.push_back(c);
     return codepoints;
 }

@@ -1,7 +1,7 @@
 #include "platform/window/gl_backend.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -214,6 +214,7 @@ struct GlBackend::Impl {
 };
 
 bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
+#ifndef __EMSCRIPTEN__
     if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33) {
         if (error) {
             *error = fmt::format("OpenGL 3.3 core is needed, the context offers {}.{}",
@@ -221,6 +222,7 @@ bool GlBackend::Impl::Init(const std::string& fontPath, std::string* error) {
         }
         return false;
     }
+#endif
     description = fmt::format("{} ({})", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                               reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     if (!CreateMeshProgram(meshProgram, error) || !CreateQuadProgram(quadProgram, error) ||
@@ -275,16 +277,23 @@ void GlBackend::Impl::CreateAtlasTexture() {
     glGenTextures(1, &atlasTexture);
     glBindTexture(GL_TEXTURE_2D, atlasTexture);
     const FontAtlas& atlas = font.Atlas();
-    if (font.HasAtlas()) {
-        UploadWithMips(GL_R8, GL_RED, 1, atlas.width, atlas.height, atlas.coverage,
-                       kAtlasMaxMipLevel);
-    } else {
-        // A single covered texel keeps plain rectangles and lines drawing without a font.
-        UploadWithMips(GL_R8, GL_RED, 1, 1, 1, {255}, 0);
-    }
+    // A single covered texel keeps plain rectangles and lines drawing without a font.
+    const int width = font.HasAtlas() ? atlas.width : 1,
+              height = font.HasAtlas() ? atlas.height : 1;
+    const std::vector<uint8_t> coverage =
+        font.HasAtlas() ? atlas.coverage : std::vector<uint8_t>{255};
+    const int mips = font.HasAtlas() ? kAtlasMaxMipLevel : 0;
     // Coverage reads as white with alpha, so the quad shader treats it like any RGBA image.
-    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    if constexpr (kGlHasSwizzle) {
+        UploadWithMips(GL_R8, GL_RED, 1, width, height, coverage, mips);
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+        std::vector<uint8_t> white(coverage.size() * 4, 255);
+        for (size_t i = 0; i < coverage.size(); ++i)
+            white[i * 4 + 3] = coverage[i];
+        UploadWithMips(GL_RGBA8, GL_RGBA, 4, width, height, std::move(white), mips);
+    }
 }
 
 void GlBackend::Impl::Upload(GlMesh& mesh, const MeshData& data) {

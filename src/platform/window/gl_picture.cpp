@@ -1,6 +1,6 @@
 #include "platform/window/gl_picture.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <array>
@@ -86,7 +86,8 @@ bool GlSceneTarget::Begin(glm::ivec2 size, int samples, bool colorTexture) {
         } else {
             glGenRenderbuffers(1, &color_);
             glBindRenderbuffer(GL_RENDERBUFFER, color_);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, kGlSceneColorFormat, size.x,
+                                             size.y);
         }
         if (colorTexture) {
             glGenTextures(1, &drawnDepth_);

@@ -1,6 +1,6 @@
 #include "platform/window/gl_shaders.h"
 
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <vector>
@@ -23,7 +23,7 @@ vec3 ApplyFog(vec3 color, vec3 worldPosition) {
 }
 )";
 
-constexpr const char* kMeshVertex = R"(#version 330 core
+constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aDelta0;
@@ -121,7 +121,7 @@ void main() {}
 
 // A triangle covering the screen; each pixel looks up its view direction and shades the
 // gradient by how far above or below the horizon it points.
-constexpr const char* kSkyVertex = R"(#version 330 core
+constexpr const char* kSkyVertex = R"(
 uniform mat4 uInverseViewProjection;
 out vec3 vDirection;
 void main() {
@@ -148,7 +148,7 @@ void main() {
 }
 )";
 
-constexpr const char* kQuadVertex = R"(#version 330 core
+constexpr const char* kQuadVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -195,7 +195,7 @@ void main() {
 // is high, it finds the edge's direction from the four diagonal neighbours and blends along it
 // (a short and a long two-tap span; the long one is kept unless it leaves the neighbourhood's
 // brightness range). Flat areas keep their pixel.
-constexpr const char* kFxaaVertex = R"(#version 330 core
+constexpr const char* kFxaaVertex = R"(
 void main() {
     vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
@@ -289,11 +289,11 @@ bool CreateSkyProgram(SkyProgram& program, std::string* error) {
 namespace {
 
 GLuint Link(const char* vertex, const char* fragment, const char* name, std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, {vertex}, name, error);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, {kGlslPrefix, vertex}, name, error);
     if (!vs) return 0;
     // The fragment stages share the fog code; the version line must come first.
     const GLuint fs =
-        Compile(GL_FRAGMENT_SHADER, {"#version 330 core\n", kFogFunction, fragment}, name, error);
+        Compile(GL_FRAGMENT_SHADER, {kGlslPrefix, kFogFunction, fragment}, name, error);
     if (!fs) {
         glDeleteShader(vs);
         return 0;

@@ -2,12 +2,17 @@
 
 // Kept apart from the other window sources: Xlib, which glx.h pulls in, defines macros such as
 // None and Bool.
+#ifndef __EMSCRIPTEN__
 #include <epoxy/egl.h>
 #include <epoxy/glx.h>
+#endif
 
 namespace em {
 
 glm::ivec2 CurrentGlSurfaceSize() {
+#ifdef __EMSCRIPTEN__
+    return {0, 0};  // the canvas has no other size than the one SDL reports
+#else
     // EGL first: offscreen, Wayland and KMS contexts; on X11 it finds no context.
     if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
         EGLint w = 0, h = 0;
@@ -30,6 +35,7 @@ glm::ivec2 CurrentGlSurfaceSize() {
         }
     }
     return {0, 0};
+#endif
 }
 
 }  // namespace em

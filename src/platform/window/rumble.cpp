@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <spdlog/spdlog.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/services/haptics.h"
 
@@ -34,6 +37,32 @@ Pulse PulseFor(HapticKind kind) {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// A phone's vibration, where the browser offers it (not in every browser, nor on a desktop).
+EM_JS(int, BrowserCanVibrate, (), { return typeof navigator.vibrate == "function" ? 1 : 0; });
+EM_JS(void, BrowserVibrate, (int ms), {
+    try {
+        navigator.vibrate(ms);
+    } catch (e) {
+    }
+});
+
+Rumble::Rumble() : impl_(std::make_unique<Impl>()) {
+    if (!BrowserCanVibrate()) return;
+    spdlog::info("Haptic pulses through the browser's vibration");
+    impl_->started = true;
+    Haptics::SetDeviceHook(
+        [](HapticKind kind) { BrowserVibrate(static_cast<int>(PulseFor(kind).ms)); });
+}
+
+Rumble::~Rumble() {
+    if (impl_->started) Haptics::SetDeviceHook(nullptr);
+}
+
+bool Rumble::HasDevice() const {
+    return impl_->started;
+}
+#else
 Rumble::Rumble() : impl_(std::make_unique<Impl>()) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     impl_->started = true;
@@ -67,5 +96,6 @@ Rumble::~Rumble() {
 bool Rumble::HasDevice() const {
     return impl_->controller != nullptr;
 }
+#endif
 
 }  // namespace em

@@ -1,14 +1,18 @@
 #include "platform/window/window.h"
 #include "platform/window/rumble.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#else
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <cstring>
 
 // epoxy must come before any SDL GL header.
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/window/gl_api.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +104,14 @@ void Window::Impl::Handle(const SDL_Event& e) {
                     events.focusLost = true;
                     pointer.Cancel();
                     break;
+#ifdef __EMSCRIPTEN__
+                // A page in a hidden tab (or on a locked phone) gets no frames: the game
+                // pauses as it does when sent to the background.
+                case SDL_WINDOWEVENT_HIDDEN:
+                    events.focusLost = true;
+                    pointer.Cancel();
+                    break;
+#endif
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     events.focusGained = true;
                     break;
@@ -158,6 +170,7 @@ Window::~Window() = default;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // The asked client size, scaled down (keeping its shape) to fit the display's usable area with a
 // margin for the title bar; unchanged when it fits or the display cannot be asked.
 glm::ivec2 FitToDisplay(glm::ivec2 wanted) {
@@ -172,7 +185,21 @@ glm::ivec2 FitToDisplay(glm::ivec2 wanted) {
     return {std::max(1, static_cast<int>(wanted.x * scale)),
             std::max(1, static_cast<int>(wanted.y * scale))};
 }
+#endif
 
+#ifdef __EMSCRIPTEN__
+// In a browser the canvas is as big as the page makes it (CSS pixels); SDL scales it by the
+// device's pixel ratio and follows it when the page resizes.
+glm::ivec2 CanvasCssSize(glm::ivec2 fallback) {
+    double w = 0.0, h = 0.0;
+    if (emscripten_get_element_css_size("#canvas", &w, &h) != EMSCRIPTEN_RESULT_SUCCESS ||
+        w < 1.0 || h < 1.0)
+        return fallback;
+    return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+void KeepGlDriverLoaded() {}
+#else
 // Mesa's driver leaks one small block from a one-time initialiser and is unloaded when the
 // window goes, which leaves a leak checker no module name to recognise it by. Keeping the
 // driver loaded until exit (as it would stay for the game's whole run anyway) keeps its name.
@@ -185,6 +212,7 @@ void KeepGlDriverLoaded() {
         },
         nullptr);
 }
+#endif
 }  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string* error) {
@@ -204,9 +232,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     impl->videoStarted = true;
     impl->driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
 
+#ifdef __EMSCRIPTEN__
+    // WebGL 2.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // Multisampling happens in the backend's scene target, not in the window's own buffer: the
@@ -215,11 +250,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // The page owns the layout: the canvas fills it and follows it.
+    flags |= SDL_WINDOW_RESIZABLE;
+    const glm::ivec2 wanted = CanvasCssSize({options.width, options.height});
+#else
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const glm::ivec2 wanted = options.fitToDisplay && impl->driver != "offscreen"
                                   ? FitToDisplay({options.width, options.height})
                                   : glm::ivec2(options.width, options.height);
+#endif
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, wanted.x, wanted.y, flags);
     if (!impl->window) {
@@ -235,11 +276,17 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
 
     // Adaptive vsync (-1) tears instead of stalling when a frame is late; plain vsync else.
     bool vsync = false;
+#ifdef __EMSCRIPTEN__
+    // The browser paces frames itself (one per display refresh); the swap interval is its
+    // main loop's timing, set when that loop starts.
+    vsync = options.vsync;
+#else
     if (options.vsync) {
         vsync = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+#endif
     // The offscreen driver has no display to wait for, whatever the swap interval says.
     if (impl->driver == "offscreen") vsync = false;
     impl->pacer = FramePacer(options.fpsCap, vsync);
@@ -302,7 +349,11 @@ void Window::Present() {
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - impl.start).count();
     const double sleep = impl.pacer.AfterSwap(seconds);
+#ifdef __EMSCRIPTEN__
+    (void)sleep;  // the page must never block: the browser calls the next frame when it is due
+#else
     if (sleep > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
+#endif
 }
 
 void Window::SetPictureLimits(int msaaSamples, bool shadows) {

@@ -179,6 +179,16 @@ TEST_F(FontTest, DisplayFaceAndIconsShareTheAtlas) {
     ASSERT_EQ(regular.size(), 1u);
     ASSERT_EQ(bold.size(), 1u);
     EXPECT_NE(regular[0].uvMin, bold[0].uvMin);
+    // The gates' signs are baked in the display face, not drawn as the replacement '?'.
+    for (const char* sign : {"\u00D7", "\u00F7"}) {
+        SCOPED_TRACE(sign);
+        std::vector<GlyphQuad> drawn, missing;
+        font().LayoutText(sign, 40, {0, 0}, TextAlign::Left, 0, false, drawn, FontFace::Bold);
+        font().LayoutText("?", 40, {0, 0}, TextAlign::Left, 0, false, missing, FontFace::Bold);
+        ASSERT_EQ(drawn.size(), 1u);
+        ASSERT_EQ(missing.size(), 1u);
+        EXPECT_NE(drawn[0].uvMin, missing[0].uvMin);
+    }
 
     // "{icon:name}" is one glyph in either face; its name is never drawn as letters.
     for (FontFace face : {FontFace::Regular, FontFace::Bold}) {
