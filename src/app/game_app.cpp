@@ -16,6 +16,7 @@
 #include <emscripten.h>
 #endif
 #include "app/audio_output.h"
+#include "app/content_watch.h"
 #include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
@@ -137,6 +138,7 @@ struct Run {
     std::optional<bot::Autopilot> autopilot;
     std::optional<bot::LevelSeries> series;
     std::optional<bot::RecordingInput> recorder;
+    ContentWatch* watch = nullptr;  // --watch in a window
 
     /// The source the game reads: a script, the autopilot, or (in a window) the pointer; a
     /// recording sits in between.
@@ -268,6 +270,7 @@ class WindowLoop {
         const auto now = std::chrono::steady_clock::now();
         const double real = std::chrono::duration<double>(now - last_).count();
         last_ = now;
+        if (run.watch) run.watch->Poll();
         run.Frame(fixedStep_ ? kHeadlessFrame : real);
         audio_.Update();  // the sound may have been switched on in the settings
 
@@ -276,6 +279,7 @@ class WindowLoop {
         if ((run.options.headless || drawOnlyLast_) && !run.Done()) return std::nullopt;
         sceneRenderer_.Build(frame_, window.PixelSize());
         AppendUi(frame_, window.PixelSize());
+        if (run.watch) run.watch->AppendErrors(frame_, window.PixelSize());
         backend.Render(frame_);
         if (run.Done()) {
             if (!run.options.screenshot.empty() && stopSignal.load() == 0) {
@@ -385,6 +389,7 @@ struct ActiveRun {
     TemporarySaveDir temporarySave;  // outlives the engine, which writes the store at the end
     std::optional<StopSignals> stopSignals;
     std::unique_ptr<GameSession> session;
+    std::optional<ContentWatch> watch;  // --watch in a window; goes before the session
     std::optional<Run> run;
     std::unique_ptr<Window> window;
     std::unique_ptr<AudioOutput> audioOutput;
@@ -484,6 +489,11 @@ std::optional<int> StartRun(ActiveRun& active) {
         }
     }
     if (window) session.Images().Upload(window->Backend());
+    if (options.watch && window) {
+        active.watch.emplace(session,
+                             options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
+        run.watch = &*active.watch;
+    }
     // Only a window someone watches with the sound on opens the audio device.
     active.audioOutput =
         std::make_unique<AudioOutput>(session.Audio(), window && !options.Unattended());

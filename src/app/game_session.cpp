@@ -6,6 +6,7 @@
 #include "foundations/save_data.h"
 #include "platform/content/data_asset.h"
 #include "platform/core/prefs.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/event_system.h"
@@ -19,6 +20,7 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
     const std::filesystem::path contentDir =
         options.contentDir.empty() ? DefaultContentDir() : options.contentDir;
     std::unique_ptr<GameSession> s(new GameSession);
+    s->contentDir_ = contentDir;
     s->engine_ = std::make_unique<Engine>(EngineOptions{.seed = options.seed, .saveDir = saveDir});
     DefaultAnalytics::SetOutputFolder(saveDir);
     s->content_ = ContentDatabase::Load(contentDir);
@@ -102,6 +104,34 @@ std::unique_ptr<GameSession> GameSession::Open(const RunOptions& options,
         if (EventSystem* events = EventSystem::Current()) events->Process(Input::State());
     };
     return s;
+}
+
+std::vector<ContentError> GameSession::ReloadContent() {
+    LoadResult fresh = ContentDatabase::Load(contentDir_);
+    if (!fresh.Ok()) return fresh.errors;
+    // The old game is torn down among its own assets: the new ones step aside until then.
+    AssetRegistry::Uninstall(fresh.database->Assets());
+    const int index = scenes_->ActiveSceneIndex();
+    const ContentScene* active = index >= 0 ? content_.database->SceneAt(index) : nullptr;
+    const std::string scene = active ? active->name : std::string();
+    // Everything made from the old content goes while its data assets still live, objects
+    // kept across scene loads too; then the progress is written as it stands.
+    for (GameObject* root : engine_->ActiveScene().Roots())
+        root->SetKeepAlive(false);
+    engine_->ResetScene("Reload");
+    scenes_.reset();
+    engine_->Preferences().Flush();
+    Time::SetTimeScale(1.0f);     // a paused game starts the new scene running, as a start does
+    content_ = std::move(fresh);  // the old assets leave the registry with their database
+    AssetRegistry::Install(content_.database->Assets());
+    InitialiseDataBank();
+    scenes_ = std::make_unique<SceneManager>(*content_.database);
+    const bool loaded = !scene.empty() && content_.database->SceneIndex(scene) >= 0
+                            ? scenes_->LoadSceneNow(scene)
+                            : scenes_->LoadSceneNow(0);
+    SaveData::OnGameLoad();
+    if (loaded) return {};
+    return {ContentError{"project.json", "", "no scenes to play"}};
 }
 
 std::string GameSession::Close() {

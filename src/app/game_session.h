@@ -45,11 +45,17 @@ class GameSession {
     /// The sounds and the mixer (current while the session lives); headless runs open no
     /// device, so their sounds are only traced.
     AudioSystem& Audio() { return *audio_; }
+    /// Loads the content folder again and, when it has no errors, starts the active scene
+    /// afresh from it: the saved progress (and so the level number) is kept, the running game
+    /// is not. With errors the game runs on untouched and they are returned (empty: reloaded).
+    /// Call between frames.
+    std::vector<ContentError> ReloadContent();
     /// One frame of `seconds` (headless runs: 1/60).
     void Frame(double seconds = 1.0 / 60.0) { engine_->RunFrame(seconds); }
 
   private:
     GameSession() = default;
+    std::filesystem::path contentDir_;
     std::unique_ptr<Engine> engine_;
     LoadResult content_;
     DisplaySettings display_;

@@ -8,6 +8,7 @@
 
 #include "app/game_app.h"
 #include "app/run_options.h"
+#include "app/schema_command.h"
 #include "bot/recording.h"
 
 #ifdef __EMSCRIPTEN__
@@ -181,6 +182,15 @@ int main(int argc, char** argv) {
                    "Write this session's pointer input, with its seed, as an input script to "
                    "FILE (--input FILE replays it headless)");
     cli.add_flag("--mute", o.mute, "No sound for this run (the stored sound setting is kept)");
+    cli.add_flag("--watch", o.watch,
+                 "Reload the content when one of its files changes, keeping the save and the "
+                 "level; errors show on screen and the last good content runs on")
+        ->excludes("--headless");
+    std::filesystem::path schemaDir;
+    cli.add_option("--schema", schemaDir,
+                   "Write JSON Schemas of the content files into DIR (made if missing) for a "
+                   "text editor, and exit (docs/content-guide.md)")
+        ->type_name("DIR");
     std::string footer = "Scenes";
     const std::vector<std::string> scenes = em::app::ListSceneNames(contentDefault);
     if (scenes.empty()) {
@@ -199,6 +209,7 @@ int main(int argc, char** argv) {
         const int code = cli.exit(e);
         return code == 0 ? 0 : 2;
     }
+    if (!schemaDir.empty()) return em::app::WriteSchemasCommand(schemaDir);
     o.seedGiven = cli.count("--seed") > 0;
 #ifdef __EMSCRIPTEN__
     // The player's progress lives in the page's store; runs that must repeat keep a fresh one.

@@ -44,6 +44,8 @@ struct RunOptions {
     std::optional<int> level;
     std::optional<int> levels;
     std::filesystem::path recordPath;  // the session's pointer input is written here
+    /// --watch: a window run reloads the content when one of its files changes.
+    bool watch = false;
 
     /// Runs that must repeat (bots, recordings, chosen levels) start from a fresh save and
     /// advance the game 1/60 s per frame, as a replay will.

@@ -19,6 +19,7 @@
 
 #include "foundations/data_accessor.h"
 #include "platform/content/codec.h"
+#include "platform/content/field_schema.h"
 #include "platform/content/reflection.h"
 
 namespace em {
@@ -89,6 +90,13 @@ struct Codec<std::shared_ptr<Base>> {
         out = std::move(made);
     }
 
+    static Json Schema(SchemaContext& s) {
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : PolymorphicTypes<Base>::Types())
+            names.push_back(name);
+        return s.Polymorphic(names);
+    }
+
   private:
     static std::string FirstName() {
         const auto& types = PolymorphicTypes<Base>::Types();
@@ -110,6 +118,9 @@ struct Codec<A> {
             return;
         }
         ctx.Expected("a data key \"Name\" or {\"dataKey\": \"Name\"}", json);
+    }
+    static Json Schema(SchemaContext& s) {
+        return s.AnyOf({s.String(), s.Object({{"dataKey", s.String()}}, {"dataKey"})});
     }
 };
 

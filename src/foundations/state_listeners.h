@@ -15,6 +15,7 @@
 #include "foundations/state_machine.h"
 #include "platform/content/callback_list.h"
 #include "platform/content/codec.h"
+#include "platform/content/field_schema.h"
 #include "platform/core/component.h"
 
 namespace em {
@@ -126,6 +127,7 @@ struct Codec<TransitionEvent> {
     static void Copy(const TransitionEvent& from, TransitionEvent& to, CloneContext& clone) {
         detail::CopyCallbackList(from, to, clone);
     }
+    static Json Schema(SchemaContext& s) { return s.Callbacks(); }
 };
 
 /// Calls onTransition for each transition of `stateMachine` from `startState` to `endState`.

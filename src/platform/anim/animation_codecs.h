@@ -17,28 +17,46 @@
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/content/codec.h"
+#include "platform/content/field_schema.h"
 
 namespace em {
 
 template <>
 struct Codec<ClipCurve> {
     static void Read(const Json& json, ClipCurve& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.Object({{"path", s.String()}, {"property", s.String()}, {"keys", s.Curve()}});
+    }
 };
 
 template <>
 struct Codec<AnimationEvent> {
     static void Read(const Json& json, AnimationEvent& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.Object({{"time", s.Number()},
+                         {"function", s.String()},
+                         {"arg", s.AnyOf({s.Bool(), s.Number(), s.String()})}});
+    }
 };
 
 /// Inline clips are shared by copies of the field (clips are never changed once loaded).
 template <>
 struct Codec<ClipRef> {
     static void Read(const Json& json, ClipRef& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.AnyOf({s.Asset(typeid(AnimationClip)), s.Struct(typeid(AnimationClip))});
+    }
 };
 
 template <>
 struct Codec<AnimatorParameter> {
     static void Read(const Json& json, AnimatorParameter& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.Object({{"name", s.String()},
+                         {"kind", s.Enum(typeid(AnimatorParameterKind))},
+                         {"default", s.AnyOf({s.Bool(), s.Number()})}},
+                        {"name", "kind"});
+    }
 };
 
 template <class T>

@@ -8,6 +8,8 @@
 //                     RegisterComponent / RegisterAsset / RegisterStruct / RegisterEnum, TypeOf
 //   codec.h           Codec<T>: how a field type reads from JSON and copies into a clone;
 //                     ReadContext (file + JSON path for errors), CloneContext (reference remap)
+//   field_schema.h    SchemaContext, FieldSchema<T>: the JSON Schema of a field type
+//   schema_writer.h   BuildContentSchemas / WriteContentSchemas: schemas of the content files
 //
 // Values designers link
 //   callback_list.h   CallbackList<Args...>: persistent calls from content + run-time listeners

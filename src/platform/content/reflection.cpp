@@ -122,6 +122,20 @@ const EnumInfo* TypeRegistry::FindEnum(std::type_index type) const {
     return it != enumsByType_.end() ? it->second : nullptr;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::Types() const {
+    std::vector<const TypeInfo*> all;
+    for (const auto& [name, info] : byName_)
+        all.push_back(info);
+    return all;
+}
+
+std::vector<const EnumInfo*> TypeRegistry::Enums() const {
+    std::vector<const EnumInfo*> all;
+    for (const auto& [name, info] : enumsByName_)
+        all.push_back(info);
+    return all;
+}
+
 TypeInfo& TypeRegistry::AddType(std::string_view name, std::type_index type, TypeKind kind,
                                 bool& existed) {
     if (auto it = byType_.find(type); it != byType_.end()) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 
 #include "platform/content/codec.h"
 #include "platform/content/data_asset.h"
+#include "platform/content/field_schema.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 
@@ -48,11 +50,22 @@ enum class TypeKind : uint8_t {
     Builtin,    // GameObject: operations only, its fields are the object keys of a node
 };
 
+/// The limits of a number field, both included: content outside them is refused at load,
+/// naming the field, before anything is made from it (a count of two billion particles, say).
+struct FieldRange {
+    double min;
+    double max;
+};
+
 /// One reflected field. `object` points at an instance of the type that owns the table.
 struct FieldInfo {
     std::string name;
     std::function<void(void* object, const Json& json, ReadContext& ctx)> read;
     std::function<void(const void* from, void* to, CloneContext& clone)> copy;
+    /// What JSON the field takes, for the schemas written for editors (field_schema.h).
+    Json (*schema)(SchemaContext& s) = nullptr;
+    /// The limits of a number field given one.
+    std::optional<FieldRange> range;
 };
 
 /// One operation a callback list can call: a method taking nothing or one argument.
@@ -121,6 +134,10 @@ class TypeRegistry {
         return Find(std::type_index(typeid(T)));
     }
     const EnumInfo* FindEnum(std::type_index type) const;
+
+    /// Every registered type / enum, in name order.
+    std::vector<const TypeInfo*> Types() const;
+    std::vector<const EnumInfo*> Enums() const;
 
     /// Adds a type; `existed` reports a second registration of the same C++ type, whose table
     /// is then returned as it was. A name already used by another type throws logic_error.
@@ -196,13 +213,6 @@ concept HasReflect = requires(TypeBuilder<T>& builder) {
 
 }  // namespace detail
 
-/// The limits of a number field, both included: content outside them is refused at load,
-/// naming the field, before anything is made from it (a count of two billion particles, say).
-struct FieldRange {
-    double min;
-    double max;
-};
-
 namespace detail {
 /// False, with an error naming the value and the limits, when `json` is a number outside `range`.
 bool CheckRange(const Json& json, FieldRange range, ReadContext& ctx);
@@ -230,6 +240,7 @@ class TypeBuilder {
         field.copy = [member](const void* from, void* to, CloneContext& clone) {
             CopyValue(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, clone);
         };
+        field.schema = &FieldSchema<M>;
         AddField(std::move(field));
         return *this;
     }
@@ -240,6 +251,7 @@ class TypeBuilder {
         static_assert(std::is_arithmetic_v<M>, "a range is for number fields");
         Field(name, member);
         FieldInfo& field = info_->fields.back();
+        field.range = range;
         field.read = [read = std::move(field.read), range](void* object, const Json& json,
                                                            ReadContext& ctx) {
             if (detail::CheckRange(json, range, ctx)) read(object, json, ctx);
@@ -302,6 +314,8 @@ class TypeBuilder {
         for (const FieldInfo& f : base->fields) {
             FieldInfo field;
             field.name = f.name;
+            field.schema = f.schema;
+            field.range = f.range;
             // The base's functions take a B*; ours get a T*: adjust between them.
             field.read = [read = f.read](void* object, const Json& json, ReadContext& ctx) {
                 read(static_cast<B*>(static_cast<T*>(object)), json, ctx);

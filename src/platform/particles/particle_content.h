@@ -13,6 +13,7 @@
 // docs/particles.md describes every field.
 
 #include "platform/content/codec.h"
+#include "platform/content/field_schema.h"
 #include "platform/particles/particle_types.h"
 
 namespace em {
@@ -21,12 +22,20 @@ namespace em {
 template <>
 struct Codec<FloatRange> {
     static void Read(const Json& json, FloatRange& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.AnyOf(
+            {s.Number(), s.Object({{"min", s.Number()}, {"max", s.Number()}}, {"min", "max"})});
+    }
 };
 
 /// A colour (constant) or {"min": colour, "max": colour} (random blend of the two).
 template <>
 struct Codec<ColorRange> {
     static void Read(const Json& json, ColorRange& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.AnyOf(
+            {s.Colour(), s.Object({{"min", s.Colour()}, {"max", s.Colour()}}, {"min", "max"})});
+    }
 };
 
 /// {"enabled"?: bool, "curve": [key, ...]}: writing the module turns it on unless "enabled" is
@@ -35,6 +44,9 @@ struct Codec<ColorRange> {
 template <>
 struct Codec<SizeOverLifetime> {
     static void Read(const Json& json, SizeOverLifetime& out, ReadContext& ctx);
+    static Json Schema(SchemaContext& s) {
+        return s.Object({{"enabled", s.Bool()}, {"curve", s.Curve()}});
+    }
 };
 
 /// Registers ParticleSystem with its fields, its operations (Play, Stop, Clear, Emit(int)) and
