@@ -22,6 +22,7 @@
 #include "app/game_screens.h"
 #include "app/game_session.h"
 #include "app/level_progress_bar.h"
+#include "app/time_beats.h"
 #include "app/upgrade_effect_text.h"
 
 #include "bot/autopilot.h"
@@ -341,6 +342,7 @@ void RegisterGameTypes() {
     RegisterLevelProgressTypes();
     RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
+    RegisterTimeBeatsType();
 }
 
 glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,

@@ -1,5 +1,6 @@
 #include "app/game_screens.h"
 
+#include "feedback/time_manager.h"
 #include "flow/tutorial_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/sound.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
 #include "track/evolution_unit_tag.h"
+#include "ui/ui_behaviour.h"
 
 namespace em {
 
@@ -135,8 +137,25 @@ void PausePanel::Reflect(TypeBuilder<PausePanel>& t) {
         .Operation("Quit", &PausePanel::Quit);
 }
 
+namespace {
+/// Opens or closes a screen: through its panel component (a fade) when it has one, else by
+/// switching the object.
+void ShowScreen(GameObject* screen, bool on) {
+    if (!screen) return;
+    if (UIBehaviour* panel = screen->GetComponent<UIBehaviour>()) {
+        if (!screen->ActiveSelf()) screen->SetActive(true);
+        if (on)
+            panel->Open();
+        else
+            panel->Close();
+        return;
+    }
+    screen->SetActive(on);
+}
+}  // namespace
+
 void PausePanel::OnWake() {
-    if (GameObject* p = panel.Get()) p->SetActive(false);
+    if (GameObject* p = panel.Get(); p && !p->GetComponent<UIBehaviour>()) p->SetActive(false);
 }
 
 void PausePanel::OnDestroy() {
@@ -148,9 +167,12 @@ void PausePanel::OnDestroy() {
 void PausePanel::Pause() {
     if (paused_) return;
     paused_ = true;
+    // A slow-motion beat or a freeze frame running now would set the clock behind the pause.
+    if (MyTimeManager* clock = ActiveScene().FindFirstObjectOfType<MyTimeManager>())
+        clock->StopEffects();
     scaleBeforePause_ = Time::TimeScale();
     Time::SetTimeScale(0.0f);
-    if (GameObject* p = panel.Get()) p->SetActive(true);
+    ShowScreen(panel.Get(), true);
     if (Trace::Enabled()) Trace::Write("pause", {{"paused", true}});
     onPaused.Invoke();
 }
@@ -159,8 +181,8 @@ void PausePanel::Resume() {
     if (!paused_) return;
     paused_ = false;
     Time::SetTimeScale(scaleBeforePause_);
-    if (GameObject* p = panel.Get()) p->SetActive(false);
-    if (GameObject* s = settingsPanel.Get()) s->SetActive(false);
+    ShowScreen(panel.Get(), false);
+    ShowScreen(settingsPanel.Get(), false);
     if (Trace::Enabled()) Trace::Write("pause", {{"paused", false}});
     onResumed.Invoke();
 }
@@ -174,13 +196,13 @@ void PausePanel::TogglePause() {
 
 void PausePanel::OpenSettings() {
     // The settings take the panel's place: nothing of it shows through them.
-    if (GameObject* p = panel.Get()) p->SetActive(false);
-    if (GameObject* s = settingsPanel.Get()) s->SetActive(true);
+    ShowScreen(panel.Get(), false);
+    ShowScreen(settingsPanel.Get(), true);
 }
 
 void PausePanel::CloseSettings() {
-    if (GameObject* s = settingsPanel.Get()) s->SetActive(false);
-    if (GameObject* p = panel.Get(); p && paused_) p->SetActive(true);
+    ShowScreen(settingsPanel.Get(), false);
+    if (paused_) ShowScreen(panel.Get(), true);
 }
 
 void PausePanel::QuitToMenu() {

@@ -14,6 +14,8 @@
 #include "platform/render/renderers.h"
 #include "platform/spline/path_follower.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -22,6 +24,7 @@
 #include "track/gate_placement.h"
 #include "track/mining_gate.h"
 #include "track/obstacle.h"
+#include "ui/button_holding.h"
 
 namespace em::bot {
 
@@ -74,6 +77,19 @@ void LiveAndActive(const std::vector<Ref<T>>& found, std::vector<T*>& out) {
     }
 }
 
+/// On screen for a player: active, under canvases that are switched on, and not in a panel on
+/// its way out (a closing panel's group stops taking touches at once).
+bool OnScreen(const GameObject* o) {
+    if (!o || !o->ActiveInHierarchy()) return false;
+    for (const Transform* t = &o->GetTransform(); t; t = t->Parent()) {
+        const GameObject& up = t->GetGameObject();
+        if (const Canvas* c = up.GetComponent<Canvas>(); c && !c->Enabled()) return false;
+        if (const CanvasGroup* g = up.GetComponent<CanvasGroup>(); g && !g->blocksRaycasts)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const GameObject* Autopilot::Find(const Scene& scene, Named& named) const {
@@ -84,8 +100,7 @@ const GameObject* Autopilot::Find(const Scene& scene, Named& named) const {
 }
 
 bool Autopilot::Visible(const Scene& scene, Named& named) const {
-    const GameObject* o = Find(scene, named);
-    return o && o->ActiveInHierarchy();
+    return OnScreen(Find(scene, named));
 }
 
 void Autopilot::FindThingsAhead(const Scene& scene) {
@@ -274,7 +289,9 @@ bool Autopilot::BuyUpgrade(const Scene& scene, double now, std::vector<PointerEv
     double cheapestPrice = 0.0;
     for (const Transform* child : panel->GetTransform().Children()) {
         const GameObject& button = child->GetGameObject();
-        if (!button.ActiveInHierarchy() || !button.GetComponent<Button>()) continue;
+        if (!button.ActiveInHierarchy() ||
+            (!button.GetComponent<Button>() && !button.GetComponent<ButtonHolding>()))
+            continue;
         const Transform* priceAt = child->Find("Price");
         const Text* priceText = priceAt ? priceAt->GetGameObject().GetComponent<Text>() : nullptr;
         const std::optional<double> price =

@@ -5,6 +5,7 @@
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/trace.h"
 
 namespace em {
 
@@ -27,6 +28,8 @@ void UpgradeButton::Reflect(TypeBuilder<UpgradeButton>& t) {
         .Field("upgrade_ImageIcon", &UpgradeButton::upgrade_ImageIcon)
         .Field("textDataLink_MoneyCost", &UpgradeButton::textDataLink_MoneyCost)
         .Field("levelID", &UpgradeButton::levelID)
+        .Field("onUnlockedShown", &UpgradeButton::onUnlockedShown)
+        .Field("onLocked", &UpgradeButton::onLocked)
         .Operation("UpdateVisual", &UpgradeButton::UpdateVisual)
         .Operation("OnMoneyChangeListener", &UpgradeButton::OnMoneyChangeListener)
         .Operation("ToggleBuy", &UpgradeButton::ToggleBuy);
@@ -89,6 +92,7 @@ void UpgradeButton::UpdateVisual() {
     if (Text* p = priceLabel.Get(); p && tintLooks)
         p->color = unlocked_ ? unlockPriceColor : lockedPriceColor;
     if (GameObject* mark = lockedMark.Get()) mark->SetActive(!unlocked_);
+    onUnlockedShown.Invoke(unlocked_);
 }
 
 void UpgradeButton::OnMoneyChangeListener(float /*value*/) {
@@ -97,8 +101,14 @@ void UpgradeButton::OnMoneyChangeListener(float /*value*/) {
 
 void UpgradeButton::ToggleBuy() {
     if (!myUpgradeData) return;
+    const int levelBefore = myUpgradeData->upgradeLevel;
     myUpgradeData->Buy();
     UpdateVisual();
+    if (myUpgradeData->upgradeLevel == levelBefore) {
+        if (Trace::Enabled())
+            Trace::Write("upgrade_locked", {{"upgrade", std::string(myUpgradeData->Name())}});
+        onLocked.Invoke();
+    }
 }
 
 }  // namespace em

@@ -20,6 +20,7 @@
 #include "economy/upgrade_data.h"
 #include "foundations/text_links.h"
 #include "foundations/typed_data.h"
+#include "platform/content/callback_list.h"
 #include "platform/core/component.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -53,6 +54,12 @@ class UpgradeButton : public Component {
     Color lockedPriceColor{1, 1, 1, 1};
     /// Shown only with the locked look (a lock mark beside the price); optional.
     Ref<GameObject> lockedMark;
+    /// Told after every UpdateVisual whether the unlocked look shows (a touch button's pulse
+    /// while the upgrade is affordable).
+    CallbackList<bool> onUnlockedShown;
+    /// Called when a press buys nothing (the balance cannot pay, or the last level is reached):
+    /// the locked feedback (a dull tap, a buzz).
+    CallbackList<> onLocked;
     /// Hidden when the button must not appear.
     Ref<GameObject> btnObject;
     /// Title and level labels, and the icon.
@@ -77,7 +84,7 @@ class UpgradeButton : public Component {
     void UpdateVisual();
     /// Any money change: UpdateVisual (the amount is not read).
     void OnMoneyChangeListener(float value);
-    /// The press: buy one level, then refresh.
+    /// The press: buy one level, then refresh; a press that buys nothing calls onLocked.
     void ToggleBuy();
 
     /// True when the last UpdateVisual showed the unlocked look.

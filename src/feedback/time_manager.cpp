@@ -4,6 +4,7 @@
 
 #include "platform/content/reflection.h"
 #include "platform/core/time.h"
+#include "platform/core/trace.h"
 #include "platform/particles/particle_system.h"
 
 namespace em {
@@ -12,6 +13,11 @@ namespace {
 
 float Lerp(float a, float b, float f) {
     return a + (b - a) * std::clamp(f, 0.0f, 1.0f);
+}
+
+void TraceEffect(const char* kind, float scale, float seconds) {
+    if (Trace::Enabled())
+        Trace::Write("time_effect", {{"kind", kind}, {"scale", scale}, {"seconds", seconds}});
 }
 
 }  // namespace
@@ -27,6 +33,12 @@ void MyTimeManager::OnWake() {
 
 void MyTimeManager::OnDisable() {
     // The running effect ended with the component; a slowed or frozen clock must not outlive it.
+    if (bent_ || slowmo) Restore();
+    slowmo = false;
+}
+
+void MyTimeManager::StopEffects() {
+    StopAllSequences();
     if (bent_ || slowmo) Restore();
     slowmo = false;
 }
@@ -48,6 +60,7 @@ void MyTimeManager::SlowMotionInOut(float timeScaleTarget, float duration, float
                                     float easeOutDuration) {
     slowmo = true;
     StopAllSequences();
+    TraceEffect("slow_motion", timeScaleTarget, easeInDuration + duration + easeOutDuration);
     StartSequence(
         SlowMotionInOutUpdate(timeScaleTarget, duration, easeInDuration, easeOutDuration));
 }
@@ -66,6 +79,7 @@ void MyTimeManager::SlowMotionOut(float easeOutDuration) {
 void MyTimeManager::FreezeFrame(float timeScaleTarget, float duration) {
     if (slowmo) return;
     StopAllSequences();
+    TraceEffect("freeze_frame", timeScaleTarget, duration);
     StartSequence(FreezeFraming(timeScaleTarget, duration));
 }
 

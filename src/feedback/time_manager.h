@@ -8,6 +8,7 @@
 // and starts from the time scale it left. While a slow motion holds, freeze frames are refused.
 // Durations are seconds of real time. Whenever an effect ends, or the manager stops running in
 // the middle of one, the time scale goes back to 1 and the physics step to `fixedTimestep`.
+// Each slow motion and freeze frame that starts writes a "time_effect" trace line.
 //
 //   MyTimeManager::Instance()->SlowMotionInOut(0.2f, 1.0f, 0.3f, 0.5f);
 
@@ -41,6 +42,10 @@ class MyTimeManager : public Singleton<MyTimeManager> {
     /// Sets the time scale to `timeScaleTarget` (unclamped; the physics step is left alone) for
     /// `duration` seconds of real time, then back to 1. Ignored during a slow motion.
     void FreezeFrame(float timeScaleTarget, float duration);
+
+    /// Ends the running effect at once: scale 1 and a step of fixedTimestep (a pause takes the
+    /// clock from here and must not have an effect's sequence set the scale behind it).
+    void StopEffects();
 
     /// Sets time scale 1.
     void OnWake() override;

@@ -62,6 +62,11 @@ void EndingManager::EndingTrigger() {
     onStartEnding.Invoke();
 }
 
+StaticEvent& EndingManager::lastShatter() {
+    static StaticEvent event;
+    return event;
+}
+
 Sequence EndingManager::Finish(const char* why) {
     if (Trace::Enabled()) Trace::Write("ending_win", {{"steps", CurI}, {"why", why}});
     if (GameController* gc = GameController::Instance()) gc->Win();
@@ -110,6 +115,9 @@ Sequence EndingManager::EOlLoop() {
                                pc ? &pc->GetTransform() : nullptr);
             g->Shatter(false);
         }
+        const bool lastGroup = CurI + 1 >= static_cast<int>(_blocks.size());
+        const bool unitsGone = playerEvolutionUnitData && playerEvolutionUnitData->Value() <= 0;
+        if (lastGroup || unitsGone) lastShatter().Raise();
         if (pc) {
             Transform& body = pc->GetTransform();
             Tweens::Move(body, body.Position() - glm::vec3(0.0f, kDrop, 0.0f), kDropTime)

@@ -13,6 +13,7 @@
 #include "foundations/typed_data.h"
 #include "platform/content/callback_list.h"
 #include "track/blocks.h"
+#include "track/mining_gate.h"
 #include "utils/singleton.h"
 
 namespace em {
@@ -41,6 +42,10 @@ class EndingManager : public Singleton<EndingManager> {
     int losePerMine = 5;
     /// Invoked as the sequence starts.
     CallbackList<> onStartEnding;
+
+    /// Raised as the group whose shattering ends the level breaks (the shaft's last, or the
+    /// last the units pay for): the moment for a slow-motion beat.
+    static StaticEvent& lastShatter();
 
     /// Starts the end of the level, once; a repeated call does nothing.
     void EndingTrigger();

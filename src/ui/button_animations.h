@@ -31,7 +31,7 @@ class ButtonAnimations : public DataAsset {
     /// Seconds of the release tween.
     float upAnimDuration = 0.1f;
     Ease upEaseType = Ease::OutQuad;
-    /// Kept for content; the pulse plays whenever a button has this asset.
+    /// The buttons with this asset pulse while idle (each button can still turn its own off).
     bool loopAnim = true;
     /// Shape of one idle pulse: 0 is the small scale (S / strength), 1 the big one (S x strength).
     AnimationCurve loopCurve;

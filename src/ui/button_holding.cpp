@@ -21,7 +21,9 @@ void ButtonHolding::Reflect(TypeBuilder<ButtonHolding>& t) {
         .Field("animTarget", &ButtonHolding::animTarget)
         .Field("onScrollRect", &ButtonHolding::onScrollRect)
         .Field("blockRaycastingAfterClick", &ButtonHolding::blockRaycastingAfterClick)
-        .Field("blockingDelay", &ButtonHolding::blockingDelay);
+        .Field("blockingDelay", &ButtonHolding::blockingDelay)
+        .Field("pulse", &ButtonHolding::pulse)
+        .Operation("SetPulse", &ButtonHolding::SetPulse);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -44,6 +46,7 @@ void ButtonHolding::OnDisable() {
         currentTween.Kill(false);
         SetScale(initialScale);
     }
+    pulsing_ = false;
     alreadyDown = false;
     // The sequences that would have switched touches back on have ended with the component:
     // a button disabled during its block or after a drag-out must not come back deaf.
@@ -94,12 +97,14 @@ void ButtonHolding::Down() {
     if (alreadyDown) return;  // a second press during a press only reports itself
     if (data && data->inputAnim && target) {
         currentTween.Kill(false);
+        pulsing_ = false;
         const float a = data->Strength();
         const glm::vec3 to = data->scaleWay == ButtonAnimations::ScaleWay::Increase
                                  ? initialScale * a
                                  : initialScale / a;
-        currentTween =
-            Tweens::Scale(*target, to, data->downAnimDuration).SetEase(data->downEaseType);
+        currentTween = Tweens::Scale(*target, to, data->downAnimDuration)
+                           .SetEase(data->downEaseType)
+                           .SetRealTime(true);
     }
     alreadyDown = true;
 }
@@ -110,9 +115,11 @@ void ButtonHolding::Up() {
     if (blockRaycastingAfterClick) StartSequence(BlockRaycastingAfterClick());
     if (data && data->inputAnim && target) {
         currentTween.Kill(false);
+        pulsing_ = false;
         Ref<ButtonHolding> self(this);
         currentTween = Tweens::Scale(*target, initialScale, data->upAnimDuration)
                            .SetEase(data->upEaseType)
+                           .SetRealTime(true)
                            .OnComplete([self] {
                                if (ButtonHolding* b = self.Get(); b && b->IsRunning())
                                    b->StartLoopingAnim();
@@ -125,9 +132,22 @@ void ButtonHolding::Up() {
 // Idle pulse
 // ---------------------------------------------------------------------------------------------
 
+void ButtonHolding::SetPulse(bool on) {
+    pulse = on;
+    if (!IsRunning() || alreadyDown) return;
+    if (on) {
+        if (!pulsing_) StartLoopingAnim();
+    } else if (pulsing_) {
+        currentTween.Kill(false);
+        pulsing_ = false;
+        SetScale(initialScale);
+    }
+}
+
 void ButtonHolding::StartLoopingAnim() {
-    if (!data || !target) return;
+    if (!data || !data->loopAnim || !pulse || !target) return;
     currentTween.Kill(false);
+    pulsing_ = true;
     const float a = data->Strength();
     const glm::vec3 from = initialScale / a;
     const glm::vec3 to = initialScale * a;
@@ -140,7 +160,8 @@ void ButtonHolding::StartLoopingAnim() {
                        },
                        this)
                        .SetDelay(data->interval, /*beforeEveryLoop=*/true)
-                       .SetLoops(-1, LoopType::Restart);
+                       .SetLoops(-1, LoopType::Restart)
+                       .SetRealTime(true);
     if (data->loopCurve.Keys().empty())
         currentTween.SetEase(Ease::Linear);
     else
@@ -185,7 +206,7 @@ Sequence ButtonHolding::DragUpdate() {
 Sequence ButtonHolding::BlockRaycastingAfterClick() {
     SetTouchable(false);
     ++blocking_;
-    co_await WaitSeconds(blockingDelay);
+    co_await WaitRealSeconds(blockingDelay);
     --blocking_;
     // Another block that began later keeps the button deaf until its own end.
     if (blocking_ == 0 && !draggedOut_) SetTouchable(true);

@@ -8,7 +8,8 @@
 //
 // Every scale is relative to the target's scale when the component woke (S): the press goes
 // to S x strength (or S / strength), the release back to S, the pulse between S / strength and
-// S x strength.
+// S x strength. Touch reactions, the pulse and the block after a release run on real time, so a
+// button answers the same in a pause, a slow-motion beat or a freeze frame.
 
 #include <glm/glm.hpp>
 
@@ -52,6 +53,8 @@ class ButtonHolding : public Component,
     /// Ignore touches for blockingDelay seconds after each release.
     bool blockRaycastingAfterClick = false;
     float blockingDelay = 1.0f;
+    /// Pulse while idle (with an asset whose loopAnim is on); SetPulse switches it at run time.
+    bool pulse = true;
 
     /// A press is in progress.
     bool AlreadyDown() const { return alreadyDown; }
@@ -59,6 +62,12 @@ class ButtonHolding : public Component,
     TweenHandle CurrentTween() const { return currentTween; }
     /// The scale every animation is relative to.
     glm::vec3 InitialScale() const { return initialScale; }
+
+    /// Starts or stops the idle pulse (a stopped pulse leaves the button at its own scale); a
+    /// press in progress keeps its tween and the release starts the pulse if it is on.
+    void SetPulse(bool on);
+    /// The idle pulse is running.
+    bool Pulsing() const { return pulsing_; }
 
     void OnPointerDown(PointerEventData& eventData) override;
     void OnPointerUp(PointerEventData& eventData) override;
@@ -90,6 +99,7 @@ class ButtonHolding : public Component,
     glm::vec3 initialScale{1.0f};
     int blocking_ = 0;         // BlockRaycastingAfterClick sequences running
     bool draggedOut_ = false;  // touches were turned off by a drag-out
+    bool pulsing_ = false;     // currentTween is the idle pulse
 };
 
 }  // namespace em

@@ -50,7 +50,10 @@ void UIBehaviourBase::Open() {
     fade_.Kill();
     if (Canvas* c = canvas.Get()) c->SetEnabled(true);
     if (useFade) {
-        if (CanvasGroup* g = canvasGroup.Get()) fade_ = Tweens::GroupAlpha(*g, 1.0f, fadeSpeed);
+        if (CanvasGroup* g = canvasGroup.Get()) {
+            g->blocksRaycasts = true;
+            fade_ = Tweens::GroupAlpha(*g, 1.0f, fadeSpeed).SetRealTime(true);
+        }
     }
     if (useAnim) {
         if (Animator* a = anim.Get()) {
@@ -66,7 +69,9 @@ void UIBehaviourBase::Close() {
     if (useFade) {
         if (CanvasGroup* g = canvasGroup.Get()) {
             Ref<Canvas> c = canvas;
-            fade_ = Tweens::GroupAlpha(*g, 0.0f, fadeSpeed).OnComplete([c] {
+            // A panel on its way out no longer takes the touches meant for what it uncovers.
+            g->blocksRaycasts = false;
+            fade_ = Tweens::GroupAlpha(*g, 0.0f, fadeSpeed).SetRealTime(true).OnComplete([c] {
                 if (Canvas* cv = c.Get()) cv->SetEnabled(false);
             });
         }

@@ -7,6 +7,8 @@
 //   button onClick: {"target": {"ref": "/Menu", "component": "UIBehaviourBase"}, "call": "Open"}
 //
 // The panel's state is not stored: it is the canvas switch, the group alpha and the animator.
+// Fades run on real time (a pause or a slow-motion beat does not hold a panel half-shown), and a
+// closing panel stops catching touches at once.
 
 #include <string>
 

@@ -64,14 +64,14 @@ TEST(GameScene, ATouchOnTheMenuStartsTheRunAndEachOutcomeShowsItsScreen) {
 
         ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
         EXPECT_EQ(game.State(), "InGame");
-        EXPECT_FALSE(game.Visible("/MenuCanvas"));
+        EXPECT_TRUE(game.Gone("/MenuCanvas"));
         EXPECT_TRUE(game.Visible("/HudCanvas"));
 
         c.end(*GameController::Instance());
         game.Frames(1);
         EXPECT_EQ(game.State(), c.state);
         EXPECT_TRUE(game.Visible(c.screen));
-        EXPECT_FALSE(game.Visible("/HudCanvas"));
+        EXPECT_TRUE(game.Gone("/HudCanvas"));
 
         ASSERT_TRUE(game.Tap(c.button));
         // Behind the cover the scene is loaded afresh, on the menu.
@@ -109,7 +109,7 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
         EXPECT_EQ(game.State(), "Menu") << "touches on the settings do not start a run";
 
         ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
-        EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
+        EXPECT_TRUE(game.Gone("/Settings/SettingsCanvas"));
     }
     Haptics::SetEnabled(true);  // as a fresh process would start
     {
@@ -214,7 +214,7 @@ TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitGoesBackToTheMenu) {
     game.Frames(10);
     EXPECT_EQ(Time::Now(), frozen) << "game time stands still while paused";
     ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Resume"));
-    EXPECT_FALSE(game.Visible("/Pause/PauseCanvas"));
+    EXPECT_TRUE(game.Gone("/Pause/PauseCanvas"));
     EXPECT_EQ(Time::TimeScale(), 1.0f);
 
     // What Escape and a lost focus call; Settings takes the panel's place, and Done brings it
@@ -225,14 +225,14 @@ TEST(GameScene, ThePauseStopsTimeUntilResumedAndQuitGoesBackToTheMenu) {
     pause->Pause();  // a second pause (focus lost while paused) keeps the time scale to restore
     ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Settings"));
     EXPECT_TRUE(game.Visible("/Settings/SettingsCanvas"));
-    EXPECT_FALSE(game.Visible("/Pause/PauseCanvas")) << "nothing of the panel shows through";
+    EXPECT_TRUE(game.Gone("/Pause/PauseCanvas")) << "nothing of the panel shows through";
     ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
-    EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
+    EXPECT_TRUE(game.Gone("/Settings/SettingsCanvas"));
     EXPECT_TRUE(game.Visible("/Pause/PauseCanvas")) << "still paused, the panel again";
     ASSERT_TRUE(game.Tap("/Pause/PauseCanvas/Settings"));
     pause->TogglePause();
     EXPECT_EQ(Time::TimeScale(), 1.0f);
-    EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas")) << "resuming closes the settings";
+    EXPECT_TRUE(game.Gone("/Settings/SettingsCanvas")) << "resuming closes the settings";
     EXPECT_EQ(game.State(), "InGame");
 
     pause->Pause();

@@ -14,6 +14,7 @@
 #include "foundations/state_machine_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace em::test {
@@ -73,15 +74,26 @@ class GameDriver {
     GameObject* Find(const std::string& path) {
         return ActiveScene().Find(path[0] == '/' ? path.substr(1) : path);
     }
+    /// On screen: active, and every canvas from it up switched on (a screen panel keeps its
+    /// objects active and switches its canvas; a closing panel counts until its fade ends).
     bool Visible(const std::string& path) {
         GameObject* o = Find(path);
-        return o && o->ActiveInHierarchy();
+        if (!o || !o->ActiveInHierarchy()) return false;
+        for (Transform* t = &o->GetTransform(); t; t = t->Parent())
+            if (Canvas* c = t->GetGameObject().GetComponent<Canvas>(); c && !c->Enabled())
+                return false;
+        return true;
+    }
+    /// Runs frames until the screen at `path` is off (a panel's close fade lasts a third of a
+    /// second at most); whether it went.
+    bool Gone(const std::string& path) {
+        return FramesUntil([&] { return !Visible(path); }, 30);
     }
     /// Presses and lifts the finger on the middle of a UI element; false when it is not there.
     bool Tap(const std::string& path) {
         GameObject* o = Find(path);
         RectTransform* rect = o ? o->GetComponent<RectTransform>() : nullptr;
-        if (!rect || !o->ActiveInHierarchy()) return false;
+        if (!rect || !Visible(path)) return false;
         const Rect r = rect->ScreenRect();
         const glm::vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
         finger_.Push(PointerEvent::Kind::Down, at);

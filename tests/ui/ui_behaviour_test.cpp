@@ -166,6 +166,24 @@ TEST(UIBehaviourBase, ACloseFadeDoesNotSwitchOffAPanelReopenedBeforeItEnds) {
     EXPECT_EQ(p.group->alpha, 0.0f);
 }
 
+// The pause panel opens with game time stopped, and the big moments slow it: a fade on game time
+// would hold the panel half-shown. A closing panel lets touches through to what it uncovers.
+TEST(UIBehaviourBase, FadesRunOnRealTimeAndAClosingPanelLetsTouchesThrough) {
+    Panel p(true, false);
+    Time::SetTimeScale(0.0f);
+    p.panel->Open();
+    EXPECT_TRUE(p.group->blocksRaycasts);
+    p.Seconds(0.3);
+    EXPECT_FLOAT_EQ(p.group->alpha, 1.0f) << "opened while time stands still";
+    p.panel->Close();
+    EXPECT_FALSE(p.group->blocksRaycasts) << "no touches from the first frame of the close";
+    p.Seconds(0.3);
+    EXPECT_FALSE(p.canvas->Enabled());
+    Time::SetTimeScale(1.0f);
+    p.panel->Open();
+    EXPECT_TRUE(p.group->blocksRaycasts) << "a reopened panel takes touches again";
+}
+
 // ---------------------------------------------------------------------------------------------
 // UI_MoveTween
 // ---------------------------------------------------------------------------------------------
