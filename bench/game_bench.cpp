@@ -25,6 +25,9 @@
 #include "foundations/typed_data.h"
 #include "game_run.h"
 #include "platform/content/data_asset.h"
+#include "track/gate.h"
+#include "track/mining_gate.h"
+#include "track/obstacle.h"
 
 namespace {
 
@@ -34,6 +37,48 @@ void* CountedMalloc(size_t n) {
     em::bench::CountAllocation(n);
     return std::malloc(n ? n : 1);
 }
+
+// The autopilot as the engine's input source, with the time its looks take. Beside each look it
+// also times, not counted in the frame, the scene queries the autopilot made every frame before
+// it kept what it found (three walks of the scene for its gates, obstacles and mining gates,
+// seven lookups by path): the same frames, so the two figures pair up.
+class TimedPilot final : public em::InputSource {
+  public:
+    explicit TimedPilot(em::bot::Autopilot& pilot) : pilot_(pilot) {
+        // Room made up front, so the old queries add nothing to the allocation figures.
+        gates_.reserve(1024);
+        obstacles_.reserve(1024);
+        mines_.reserve(1024);
+    }
+    void Poll(double now, std::vector<em::PointerEvent>& out) override {
+        using Clock = std::chrono::steady_clock;
+        const auto t0 = Clock::now();
+        pilot_.Poll(now, out);
+        const auto t1 = Clock::now();
+        pilotUs += std::chrono::duration<double, std::micro>(t1 - t0).count();
+        const em::Scene& scene = em::Engine::Current().ActiveScene();
+        const auto t2 = Clock::now();
+        for (const char* path : {"Transition/Cover", "WinCanvas", "FailCanvas", "HudCanvas",
+                                 "MenuCanvas/StartArea", "Player", "Player/Tag/Label"})
+            sink_ += scene.Find(path) != nullptr;
+        gates_.clear();
+        scene.FindObjectsOfType(gates_);
+        obstacles_.clear();
+        scene.FindObjectsOfType(obstacles_);
+        mines_.clear();
+        scene.FindObjectsOfType(mines_);
+        sink_ += gates_.size() + obstacles_.size() + mines_.size();
+        oldQueriesUs += std::chrono::duration<double, std::micro>(Clock::now() - t2).count();
+    }
+    double pilotUs = 0, oldQueriesUs = 0;
+
+  private:
+    em::bot::Autopilot& pilot_;
+    std::vector<em::Gate*> gates_;
+    std::vector<em::Obstacle*> obstacles_;
+    std::vector<em::MiningGate*> mines_;
+    size_t sink_ = 0;
+};
 
 // The good autopilot through `levels` levels from the first; one line per level and a total.
 int BotLevels(int levels) {
@@ -48,11 +93,12 @@ int BotLevels(int levels) {
     }
     bot::Autopilot pilot(bot::Style::Good, 1);
     bot::LevelSeries series(levels);
-    session->GetEngine().SetInputSource(&pilot);
+    TimedPilot timed(pilot);
+    session->GetEngine().SetInputSource(&timed);
     struct Level {
         int number = -1;
         int frames = 0;
-        double total = 0, worst = 0, loadUs = 0;
+        double total = 0, worst = 0, loadUs = 0, pilotUs = 0, oldQueriesUs = 0;
         long long allocs = 0;
     };
     Level current, all;
@@ -63,9 +109,12 @@ int BotLevels(int levels) {
     for (int frame = 0; frame < 60 * 60 * 20 && !series.Finished(); ++frame) {
         if (recordSites) bench::StartRecordingSites();
         const long long a0 = bench::Allocations();
+        const double pilot0 = timed.pilotUs, old0 = timed.oldQueriesUs;
         const auto f0 = Clock::now();
         session->Frame();
-        const double us = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
+        const double oldUs = timed.oldQueriesUs - old0;
+        const double us =
+            std::chrono::duration<double, std::micro>(Clock::now() - f0).count() - oldUs;
         const long long allocs = bench::Allocations() - a0;
         bench::StopRecordingSites();
         series.AfterFrame();
@@ -84,20 +133,26 @@ int BotLevels(int levels) {
             current.total += us;
             current.worst = std::max(current.worst, us);
             current.allocs += allocs;
+            current.pilotUs += timed.pilotUs - pilot0;
+            current.oldQueriesUs += oldUs;
         } else {
             between = std::max(between, us);
         }
         if (!play && playing) {
             std::printf(
                 "game_bench: bot=good level=%d frames=%d mean_us=%.1f worst_us=%.1f "
-                "allocs_per_frame=%.2f (total %lld) load_ms=%.2f\n",
+                "allocs_per_frame=%.2f (total %lld) load_ms=%.2f pilot_us=%.2f "
+                "(its old queries %.2f)\n",
                 current.number, current.frames, current.total / current.frames, current.worst,
                 static_cast<double>(current.allocs) / current.frames, current.allocs,
-                current.loadUs / 1000.0);
+                current.loadUs / 1000.0, current.pilotUs / current.frames,
+                current.oldQueriesUs / current.frames);
             ++played;
             all.frames += current.frames;
             all.total += current.total;
             all.allocs += current.allocs;
+            all.pilotUs += current.pilotUs;
+            all.oldQueriesUs += current.oldQueriesUs;
             all.loadUs = std::max(all.loadUs, current.loadUs);
             worstAll = std::max(worstAll, current.worst);
         }
@@ -106,9 +161,11 @@ int BotLevels(int levels) {
     if (all.frames > 0)
         std::printf(
             "game_bench: bot=good levels=%d (won %d) frames=%d mean_us=%.1f worst_us=%.1f "
-            "allocs_per_frame=%.2f worst_load_ms=%.2f (the first level loads at start-up)\n",
+            "allocs_per_frame=%.2f worst_load_ms=%.2f pilot_us=%.2f (its old queries %.2f) (the "
+            "first level loads at start-up)\n",
             played, series.Wins(), all.frames, all.total / all.frames, worstAll,
-            static_cast<double>(all.allocs) / all.frames, all.loadUs / 1000.0);
+            static_cast<double>(all.allocs) / all.frames, all.loadUs / 1000.0,
+            all.pilotUs / all.frames, all.oldQueriesUs / all.frames);
     session.reset();
     std::filesystem::remove_all(save);
     return series.Finished() ? 0 : 1;

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "platform/core/game_object.h"
+#include "platform/core/objects_made.h"
 #include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/engine/engine.h"
@@ -63,10 +64,22 @@ constexpr int kMaxBuysPerVisit = 3;
 constexpr size_t kRoadPoints = 2048;
 constexpr float kRoadLook = 60.0f;
 
+// The live, active ones of a list found with inactive objects included, in its order: what
+// Scene::FindObjectsOfType would find now.
+template <class T>
+void LiveAndActive(const std::vector<Ref<T>>& found, std::vector<T*>& out) {
+    out.clear();
+    for (const Ref<T>& ref : found) {
+        T* t = ref.Get();
+        if (!t || t->IsDestroying()) continue;
+        const GameObject& o = t->GetGameObject();
+        if (o.ActiveInHierarchy() && !o.IsDestroyingInHierarchy()) out.push_back(t);
+    }
+}
+
 /// On screen for a player: active, under canvases that are switched on, and not in a panel on
 /// its way out (a closing panel's group stops taking touches at once).
-bool Visible(const Scene& scene, std::string_view path) {
-    const GameObject* o = scene.Find(path);
+bool OnScreen(const GameObject* o) {
     if (!o || !o->ActiveInHierarchy()) return false;
     for (const Transform* t = &o->GetTransform(); t; t = t->Parent()) {
         const GameObject& up = t->GetGameObject();
@@ -78,6 +91,42 @@ bool Visible(const Scene& scene, std::string_view path) {
 }
 
 }  // namespace
+
+const GameObject* Autopilot::Find(const Scene& scene, Named& named) const {
+    if (const GameObject* o = named.object.Get()) return o;
+    GameObject* found = scene.Find(named.path);
+    named.object = found;
+    return found;
+}
+
+bool Autopilot::Visible(const Scene& scene, Named& named) const {
+    return OnScreen(Find(scene, named));
+}
+
+void Autopilot::FindThingsAhead(const Scene& scene) {
+    if (&scene != lookedAt_ || ObjectsMade() != madeAtLook_) {
+        lookedAt_ = &scene;
+        madeAtLook_ = ObjectsMade();
+        gateRefs_.clear();
+        obstacleRefs_.clear();
+        mineRefs_.clear();
+        gates_.clear();
+        scene.FindObjectsOfType(gates_, true);
+        for (Gate* g : gates_)
+            gateRefs_.emplace_back(g);
+        obstacles_.clear();
+        scene.FindObjectsOfType(obstacles_, true);
+        for (Obstacle* o : obstacles_)
+            obstacleRefs_.emplace_back(o);
+        mines_.clear();
+        scene.FindObjectsOfType(mines_, true);
+        for (MiningGate* m : mines_)
+            mineRefs_.emplace_back(m);
+    }
+    LiveAndActive(gateRefs_, gates_);
+    LiveAndActive(obstacleRefs_, obstacles_);
+    LiveAndActive(mineRefs_, mines_);
+}
 
 std::optional<Style> ParseStyle(std::string_view name) {
     if (name == "good") return Style::Good;
@@ -186,11 +235,11 @@ glm::vec2 Autopilot::ScreenSize() const {
 }
 
 Autopilot::Screen Autopilot::Look(const Scene& scene) const {
-    if (Visible(scene, "Transition/Cover")) return Screen::Wait;
-    if (Visible(scene, "WinCanvas")) return Screen::Win;
-    if (Visible(scene, "FailCanvas")) return Screen::Fail;
-    if (Visible(scene, "HudCanvas")) return Screen::Run;
-    if (Visible(scene, "MenuCanvas/StartArea")) return Screen::Menu;
+    if (Visible(scene, cover_)) return Screen::Wait;
+    if (Visible(scene, win_)) return Screen::Win;
+    if (Visible(scene, fail_)) return Screen::Fail;
+    if (Visible(scene, hud_)) return Screen::Run;
+    if (Visible(scene, startArea_)) return Screen::Menu;
     return Screen::Wait;
 }
 
@@ -451,8 +500,8 @@ void Autopilot::SteerRandomly(double now, std::vector<PointerEvent>& out) {
 }
 
 void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>& out) {
-    const GameObject* runner = scene.Find("Player");
-    const GameObject* tag = scene.Find("Player/Tag/Label");
+    const GameObject* runner = Find(scene, runner_);
+    const GameObject* tag = Find(scene, tag_);
     if (!runner) return;
     const Transform& rt = runner->GetTransform();
     const glm::vec3 at = rt.Position();
@@ -507,8 +556,7 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
         seenGates_.clear();
         seenObstacles_.clear();
         seenMines_.clear();
-        gates_.clear();
-        scene.FindObjectsOfType(gates_);
+        FindThingsAhead(scene);
         for (const Gate* g : gates_) {
             const TextLabel* label = g->topText.Get();
             if (!label) continue;
@@ -540,12 +588,8 @@ void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>&
             }
             seenGates_.push_back(s);
         }
-        obstacles_.clear();
-        scene.FindObjectsOfType(obstacles_);
         for (const Obstacle* o : obstacles_)
             seenObstacles_.push_back(seen(o->GetGameObject()));
-        mines_.clear();
-        scene.FindObjectsOfType(mines_);
         for (const MiningGate* m : mines_) {
             const TextLabel* label = m->_text.Get();
             Seen s = seen(m->GetGameObject());

@@ -24,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/object.h"
 #include "platform/input/input.h"
 
 namespace em {
@@ -79,6 +80,18 @@ class Autopilot final : public InputSource {
                             double units);
 
   private:
+    /// An object the autopilot looks up by its scene path, kept while it lives so the path is
+    /// walked again only once it has gone (a scene reload).
+    struct Named {
+        std::string_view path;
+        Ref<GameObject> object;
+    };
+    const GameObject* Find(const Scene& scene, Named& named) const;
+    bool Visible(const Scene& scene, Named& named) const;
+    /// The gates, obstacles and mining gates of the scene, active or not, found again only when
+    /// objects have been made since the last look (nothing else can add one).
+    void FindThingsAhead(const Scene& scene);
+
     enum class Screen { Wait, Menu, Run, Win, Fail };
     Screen Look(const Scene& scene) const;
     void Steer(const Scene& scene, double now, std::vector<PointerEvent>& out);
@@ -121,6 +134,16 @@ class Autopilot final : public InputSource {
     glm::vec3 lastAt_{0.0f};
     double lastNow_ = 0.0;
     bool haveLast_ = false;
+    // Looked up by path (see Named).
+    mutable Named cover_{"Transition/Cover", {}}, win_{"WinCanvas", {}}, fail_{"FailCanvas", {}},
+        hud_{"HudCanvas", {}}, startArea_{"MenuCanvas/StartArea", {}}, runner_{"Player", {}},
+        tag_{"Player/Tag/Label", {}};
+    // The scene's things ahead as last found, and the count of objects made then.
+    std::vector<Ref<Gate>> gateRefs_;
+    std::vector<Ref<Obstacle>> obstacleRefs_;
+    std::vector<Ref<MiningGate>> mineRefs_;
+    uint64_t madeAtLook_ = 0;
+    const Scene* lookedAt_ = nullptr;
     // Reused each frame, so steering allocates nothing once a level runs.
     std::vector<Gate*> gates_;
     std::vector<Obstacle*> obstacles_;

@@ -3,6 +3,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/core/objects_made.h"
+
 namespace em {
 
 namespace {
@@ -17,6 +19,7 @@ struct Slot {
 struct HandleTable {
     std::vector<Slot> slots = std::vector<Slot>(1);
     uint32_t freeHead = 0;  // 0 = empty free list
+    uint64_t made = 0;
 };
 
 HandleTable& Table() {
@@ -38,6 +41,11 @@ Object::Object() {
     Slot& s = t.slots[slot_];
     s.object = this;
     generation_ = s.generation;
+    ++t.made;
+}
+
+uint64_t ObjectsMade() {
+    return Table().made;
 }
 
 Object::~Object() {

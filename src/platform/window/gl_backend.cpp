@@ -562,8 +562,9 @@ void GlBackend::Impl::DrawQuads(const glm::mat4& viewProjection, const RenderFra
         glBindTexture(GL_TEXTURE_2D, target.DepthTexture());
         glUniform4f(quadProgram.soft, 1.0f, 0.35f, nearPlane, farPlane);
     } else if (depth == QuadDepth::BehindScene) {
+        // The filtered target drew its depth into a texture; the window is bound now.
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, target.DepthTexture());
+        glBindTexture(GL_TEXTURE_2D, target.DrawnDepthTexture());
         glUniform4f(quadProgram.soft, 2.0f, 1.0f, 0.1f, 100.0f);
     } else {
         glUniform4f(quadProgram.soft, 0.0f, 1.0f, 0.1f, 100.0f);
@@ -783,7 +784,6 @@ void GlBackend::Render(const RenderFrame& frame) {
     const int postCallsBefore = impl.stats.drawCalls;
     const int postQuadsBefore = impl.stats.quads;
     if (useTarget && fxaa) {
-        if (labelsAfter && !soft) impl.target.ResolveDepth();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         impl.DrawFxaa(size);
         if (labelsAfter) {

@@ -59,10 +59,11 @@ void GlSceneTarget::Release() {
     const GLuint renderbuffers[] = {color_, depth_};
     for (GLuint r : renderbuffers)
         if (r) glDeleteRenderbuffers(1, &r);
-    const GLuint textures[] = {depthTexture_, colorTexture_};
+    const GLuint textures[] = {depthTexture_, colorTexture_, drawnDepth_};
     for (GLuint t : textures)
         if (t) glDeleteTextures(1, &t);
     framebuffer_ = depthFramebuffer_ = color_ = depth_ = depthTexture_ = colorTexture_ = 0;
+    drawnDepth_ = 0;
     samples_ = -1;
 }
 
@@ -88,10 +89,19 @@ bool GlSceneTarget::Begin(glm::ivec2 size, int samples, bool colorTexture) {
             glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, kGlSceneColorFormat, size.x,
                                              size.y);
         }
-        glGenRenderbuffers(1, &depth_);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
-                                         size.y);
+        if (colorTexture) {
+            glGenTextures(1, &drawnDepth_);
+            glBindTexture(GL_TEXTURE_2D, drawnDepth_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0,
+                         GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        } else {
+            glGenRenderbuffers(1, &depth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x,
+                                             size.y);
+        }
         glGenFramebuffers(1, &framebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         if (colorTexture) {
@@ -101,7 +111,12 @@ bool GlSceneTarget::Begin(glm::ivec2 size, int samples, bool colorTexture) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                       color_);
         }
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        if (colorTexture) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, drawnDepth_,
+                                   0);
+        } else {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+        }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
         glGenTextures(1, &depthTexture_);

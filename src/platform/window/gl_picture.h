@@ -48,6 +48,9 @@ class GlSceneTarget {
     unsigned int DepthTexture() const { return depthTexture_; }
     /// The picture, when begun with colorTexture (0 otherwise).
     unsigned int ColorTexture() const { return colorTexture_; }
+    /// With colorTexture the depth is drawn straight into a texture: readable, once another
+    /// framebuffer is bound, without ResolveDepth's copy (0 otherwise).
+    unsigned int DrawnDepthTexture() const { return drawnDepth_; }
 
   private:
     void Release();
@@ -56,6 +59,7 @@ class GlSceneTarget {
     bool colorIsTexture_ = false;
     unsigned int framebuffer_ = 0;
     unsigned int colorTexture_ = 0;
+    unsigned int drawnDepth_ = 0;
     unsigned int color_ = 0;
     unsigned int depth_ = 0;
     unsigned int depthFramebuffer_ = 0;

@@ -211,12 +211,16 @@ float Luma(vec3 c) {
 }
 void main() {
     vec2 uv = gl_FragCoord.xy * uTexel;
-    vec4 centre = texture(uColor, uv);
+    // The pixel and its diagonal neighbours sit on whole texels: plain fetches, no filtering
+    // (far cheaper on software GL). Edges clamp.
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uColor, 0) - 1;
+    vec4 centre = texelFetch(uColor, p, 0);
     float lumaM = Luma(centre.rgb);
-    float lumaNW = Luma(texture(uColor, uv + vec2(-1.0, -1.0) * uTexel).rgb);
-    float lumaNE = Luma(texture(uColor, uv + vec2(1.0, -1.0) * uTexel).rgb);
-    float lumaSW = Luma(texture(uColor, uv + vec2(-1.0, 1.0) * uTexel).rgb);
-    float lumaSE = Luma(texture(uColor, uv + vec2(1.0, 1.0) * uTexel).rgb);
+    float lumaNW = Luma(texelFetch(uColor, clamp(p + ivec2(-1, -1), ivec2(0), last), 0).rgb);
+    float lumaNE = Luma(texelFetch(uColor, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    float lumaSW = Luma(texelFetch(uColor, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float lumaSE = Luma(texelFetch(uColor, clamp(p + ivec2(1, 1), ivec2(0), last), 0).rgb);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     if (lumaMax - lumaMin < max(0.0312, lumaMax * 0.125)) {
