@@ -373,6 +373,10 @@ TEST_F(OutputFiles, AReadOnlySaveFolderIsTriedOnceAndSaidOnce) {
         {"a damaged save", "{\"MoneyData_Value\": 12", "cannot be set aside", 3},
         {"a good save", "{\n  \"MoneyData_Value\": 12\n}\n", "preferences.json.part", 2},
     };
+    // As root the game runs as "nobody", who cannot reach a program built inside a private
+    // folder (a checkout in a 0700 temporary folder): nothing to check there.
+    if (RunGame({"--help"}, {.fileSizeLimit = std::nullopt, .unprivileged = true}).code == 127)
+        GTEST_SKIP() << "the unprivileged user cannot run " << kProgram;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(save);
