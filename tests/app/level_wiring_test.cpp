@@ -155,8 +155,9 @@ TEST(LevelWiring, TheWinPanelShowsExactlyWhatTheLevelStoresAfterAMiningStopAndPu
             EndingGainManager* gain = Only<EndingGainManager>(game);
             ASSERT_NE(gain, nullptr);
             const int shown = gain->GainAmount();
-            ASSERT_NE(gain->cashGainText.Get(), nullptr);
-            EXPECT_EQ(gain->cashGainText->text,
+            const GameObject* total = game.Find("/WinCanvas/Gain");
+            ASSERT_TRUE(total && total->GetComponent<Text>());
+            EXPECT_EQ(total->GetComponent<Text>()->text,
                       "+" + UnitConversion::ConvertNumber(static_cast<float>(shown)) + "$");
             ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
             const std::vector<std::string> trace = Trace::EndCapture();
