@@ -129,9 +129,7 @@ TEST(LevelWiring, TheWinPanelShowsExactlyWhatTheLevelStoresAfterAMiningStopAndPu
             EndingGainManager* gain = Only<EndingGainManager>(game);
             ASSERT_NE(gain, nullptr);
             const int shown = gain->GainAmount();
-            const GameObject* total = game.Find("/WinCanvas/Gain");
-            ASSERT_TRUE(total && total->GetComponent<Text>());
-            EXPECT_EQ(total->GetComponent<Text>()->text,
+            EXPECT_EQ(game.TextAt("/WinCanvas/Gain"),
                       "+" + UnitConversion::ConvertNumber(static_cast<float>(shown)) + "$");
             ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
             const std::vector<std::string> trace = Trace::EndCapture();
