@@ -1,6 +1,6 @@
 #include "platform/physics/bullet_storage.h"
 
-#include <bullet/LinearMath/btAlignedAllocator.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <array>
