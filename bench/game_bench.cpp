@@ -225,7 +225,15 @@ int main() {
         session.reset();
         std::filesystem::remove_all(save);
     }
+    if (recordSites) {
+        std::printf("game_bench: the scripted run's allocations after load (run 0):\n");
+        bench::PrintSites(2000, 12);
+        bench::ClearSites();
+    }
     const int result = BotLevels(5);
-    if (recordSites) bench::PrintSites(2000, 10);
+    if (recordSites) {
+        std::printf("game_bench: the autopilot's allocations while its levels are played:\n");
+        bench::PrintSites(2000, 12);
+    }
     return result;
 }
