@@ -153,6 +153,17 @@ void ParticleSystem::OnDisable() {
     }
 }
 
+uint32_t ParticleSystem::PeakChunks() const {
+    uint32_t peak = static_cast<uint32_t>(std::clamp(maxParticles, 0, 1 << 20));
+    if (!looping && emission.rateOverTime <= 0.0f) {
+        uint32_t bursts = 0;
+        for (const ParticleBurst& b : emission.bursts)
+            if (b.time < duration) bursts += static_cast<uint32_t>(std::clamp(b.count, 0, 1 << 20));
+        peak = std::min(peak, bursts);
+    }
+    return (peak + kParticleChunkSize - 1) / kParticleChunkSize;
+}
+
 void ParticleSystem::DetachFromWorld() {
     chunks_.clear();  // the world frees the chunks themselves
     count_ = 0;
