@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/content_watch.h"
 #include "app/game_session.h"
+#include "common/file_text.h"
 #include "common/shipped_run.h"
 #include "economy/money_manager.h"
 #include "flow/level_loader.h"
@@ -19,13 +19,6 @@ namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Rewrites a file with a later modification time (file systems with coarse clocks would
 // otherwise see no change when two writes fall in one tick).
@@ -78,7 +71,7 @@ TEST_F(ContentWatchTest, AChangedFileReloadsTheGameKeepingTheSaveAndTheLevel) {
     EXPECT_FALSE(Look()) << "nothing changed";
 
     const fs::path scene = content_ / "scenes" / "game.json";
-    std::string text = Slurp(scene);
+    std::string text = test::FileText(scene);
     const size_t objects = text.find("\"objects\": [");
     ASSERT_NE(objects, std::string::npos);
     text.insert(objects + 12, R"( { "name": "WatchProbe" },)");
@@ -113,7 +106,7 @@ TEST_F(ContentWatchTest, BrokenContentKeepsTheGameRunningAndShowsWhereUntilFixed
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const fs::path file = content_ / c.file;
-        const std::string good = Slurp(file);
+        const std::string good = test::FileText(file);
         GameObject* before = session_->GetEngine().ActiveScene().Find("Flow");
         ASSERT_TRUE(before);
 

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/end_screens.h"
 #include "app/upgrade_effect_text.h"
 #include "common/game_driver.h"
+#include "common/level_lines.h"
+#include "common/save_folder.h"
+#include "economy/item_data.h"
+#include "economy/unit_conversion.h"
 #include "foundations/typed_data.h"
 #include "platform/content/data_asset.h"
 #include "platform/core/game_object.h"
@@ -31,13 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = PointerEvent::Kind;
-using Script = std::vector<test::GameDriver::Step>;
-
-// Level 1's winning line: the big gate of each of the first three pairs.
-const Script kWinningLine = {
-    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
-    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
-};
+using test::kLosingLine;
+using test::kWinningLine;
+using test::Script;
+using test::StartAt;
 
 // Level 1 with only the small gates: 20 years at its mining gate, which wants 30 and takes
 // more than 20 when failed.
@@ -45,18 +45,6 @@ const Script kShortLine = {
     {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.61f}, {3.5, Kind::Move, 0.40f},
     {6.8, Kind::Move, 0.50f}, {10.0, Kind::Up, 0.50f},
 };
-// Level 2's losing line: both removing gates.
-const Script kLosingLine = {
-    {0.0, Kind::Down, 0.5f},
-    {0.2, Kind::Move, 0.60f},
-    {4.6, Kind::Move, 0.40f},
-    {9.0, Kind::Up, 0.40f},
-};
-
-void StartAt(const fs::path& save, int level) {
-    fs::create_directories(save);
-    std::ofstream(save / "preferences.json") << "{\"CurrentLevelID\": " << level << "}\n";
-}
 
 // The names of the sounds played, in order.
 std::vector<std::string> Sounds(const std::vector<std::string>& trace) {
@@ -66,12 +54,6 @@ std::vector<std::string> Sounds(const std::vector<std::string>& trace) {
         if (j.value("event", "") == "sound") names.push_back(j["name"].get<std::string>());
     }
     return names;
-}
-
-std::string TextOf(test::GameDriver& game, const std::string& path) {
-    GameObject* o = game.Find(path);
-    Text* t = o ? o->GetComponent<Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
 }
 
 float PaneAlpha(test::GameDriver& game, const std::string& gate) {
@@ -129,10 +111,10 @@ TEST(GameLooks, AMiningGateMetWithTooFewYearsWarnsExplodesAndNamesItselfOnTheFai
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "explosion"), sounds.end());
     EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "block_break"), sounds.end())
         << "the burst of a failed gate is not the mining break";
-    EXPECT_EQ(TextOf(game, "/FailCanvas/Title"), "Not enough to mine");
-    EXPECT_EQ(TextOf(game, "/FailCanvas/Reason"), std::to_string(MiningGate::LastFailure().units) +
-                                                      " of " + std::to_string(gate->TrueVal()) +
-                                                      " years");
+    EXPECT_EQ(game.TextAt("/FailCanvas/Title"), "Not enough to mine");
+    EXPECT_EQ(game.TextAt("/FailCanvas/Reason"), std::to_string(MiningGate::LastFailure().units) +
+                                                     " of " + std::to_string(gate->TrueVal()) +
+                                                     " years");
     EXPECT_TRUE(game.Visible("/FailCanvas/TryAgain"));
     fs::remove_all(save);
 }
@@ -146,8 +128,8 @@ TEST(GameLooks, YearsRunOutAtARemovingGateSayOutOfYearsNotAMiningGate) {
         ASSERT_TRUE(game.Ready());
         ASSERT_TRUE(game.Play(
             kLosingLine, [&] { return game.State() == "Fail"; }, 30.0));
-        EXPECT_EQ(TextOf(game, "/FailCanvas/Title"), "Out of years!");
-        EXPECT_NE(TextOf(game, "/FailCanvas/Reason"), "");
+        EXPECT_EQ(game.TextAt("/FailCanvas/Title"), "Out of years!");
+        EXPECT_NE(game.TextAt("/FailCanvas/Reason"), "");
     }
     fs::remove_all(save);
 }
@@ -166,12 +148,51 @@ TEST(GameLooks, TheWinScreenCountsGemsAndShaftUpToTheTotalTheLevelStores) {
     EXPECT_EQ(win->Gems() + win->Shaft(), win->Total());
     EXPECT_GT(win->Gems(), 0) << "the mining gate's gems";
     EXPECT_GT(win->Shaft(), 0) << "the shaft's steps";
-    EXPECT_NE(TextOf(game, "/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$")
+    EXPECT_NE(game.TextAt("/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$")
         << "the total starts low and counts up";
     ASSERT_TRUE(game.FramesUntil([&] { return win->Done(); }, 240));
-    EXPECT_EQ(TextOf(game, "/WinCanvas/Gems/Value"), "+" + std::to_string(win->Gems()) + "$");
-    EXPECT_EQ(TextOf(game, "/WinCanvas/Shaft/Value"), "+" + std::to_string(win->Shaft()) + "$");
-    EXPECT_EQ(TextOf(game, "/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$");
+    EXPECT_EQ(game.TextAt("/WinCanvas/Gems/Value"), "+" + std::to_string(win->Gems()) + "$");
+    EXPECT_EQ(game.TextAt("/WinCanvas/Shaft/Value"), "+" + std::to_string(win->Shaft()) + "$");
+    EXPECT_EQ(game.TextAt("/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$");
+    fs::remove_all(save);
+}
+
+// The counter shows the stored money as the game opens, then counts to each amount that lands
+// (gems, the shaft's steps) and stands on the exact figure once nothing more lands.
+TEST(GameLooks, TheMoneyCounterShowsTheStoredMoneyAtOnceAndCountsWhatLands) {
+    const fs::path save = test::SaveAt("em_game_looks_counter", 0, 1234);
+    {
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        std::vector<std::string> shown;  // the menu's counter after each frame from the first
+        bool framed = false;             // FramesUntil asks once before any frame has run
+        ASSERT_TRUE(game.FramesUntil(
+            [&] {
+                if (framed) shown.push_back(game.TextAt("/MenuCanvas/MoneyCounter/Value"));
+                framed = true;
+                return game.Find("/Flow") && !game.Visible("/Transition/Cover") &&
+                       game.State() != "none";
+            },
+            120));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "1.2K"), std::ssize(shown))
+            << "the stored money from the first frame, no count from 0: " << shown.front();
+        auto* money = AssetRegistry::Find<ItemData>("Money");
+        ASSERT_NE(money, nullptr);
+        const std::string hud = "/HudCanvas/MoneyCounter/Value";
+        bool counting = false;
+        ASSERT_TRUE(game.Play(
+            kWinningLine,
+            [&] {
+                const std::string landed = UnitConversion::ConvertNumber(money->VisualValue());
+                counting = counting || game.TextAt(hud) != landed;
+                return game.State() == "Win";
+            },
+            60.0));
+        EXPECT_TRUE(counting) << "the counter counted towards an amount at least once";
+        game.Frames(180);
+        EXPECT_EQ(game.TextAt(hud), UnitConversion::ConvertNumber(money->VisualValue()));
+    }
     fs::remove_all(save);
 }
 
@@ -196,9 +217,9 @@ TEST(GameLooks, UpgradeButtonsSayWhatOneMoreLevelDoesFromTheUpgradesOwnFigures) 
         test::GameDriver game(save);
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Upgrades/StartUnits/Effect"), "+5 starting years");
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Upgrades/GemValue/Effect"), "+25% gem pay");
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Upgrades/ShaftCost/Effect"), "+15% shaft pay");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Upgrades/StartUnits/Effect"), "+5 starting years");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Upgrades/GemValue/Effect"), "+25% gem pay");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Upgrades/ShaftCost/Effect"), "+15% shaft pay");
     }
     fs::remove_all(save);
     struct Case {

@@ -23,12 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string TextOf(test::GameDriver& game, const std::string& path) {
-    GameObject* o = game.Find(path);
-    Text* t = o ? o->GetComponent<Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
-}
-
 TEST(GameScene, IsTheFirstSceneOfTheBuildList) {
     const auto names = app::ListSceneNames(fs::path(EM_SOURCE_DIR) / "content");
     ASSERT_FALSE(names.empty());
@@ -60,7 +54,7 @@ TEST(GameScene, ATouchOnTheMenuStartsTheRunAndEachOutcomeShowsItsScreen) {
         ASSERT_EQ(game.State(), "Menu");
         EXPECT_TRUE(game.Visible("/MenuCanvas"));
         EXPECT_FALSE(game.Visible("/HudCanvas"));
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Title"), "Epoch Miner");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Title"), "Epoch Miner");
 
         ASSERT_TRUE(game.Tap("/MenuCanvas/StartArea"));
         EXPECT_EQ(game.State(), "InGame");
@@ -97,15 +91,15 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
         EXPECT_FALSE(game.Visible("/Settings/SettingsCanvas"));
         ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
         ASSERT_TRUE(game.Visible("/Settings/SettingsCanvas"));
-        EXPECT_EQ(TextOf(game, std::string(kHaptics) + "/Label"), "Haptics: On");
+        EXPECT_EQ(game.TextAt(std::string(kHaptics) + "/Label"), "Haptics: On");
 
         for (const char* button : {kSound, kHaptics, kFlashing})
             ASSERT_TRUE(game.Tap(button));
         EXPECT_FALSE(Haptics::Enabled());
         EXPECT_FALSE(GameSettings::SoundOn());
         EXPECT_FLOAT_EQ(GameSettings::FlashStrength(), 0.25f) << "a quarter of the strength";
-        EXPECT_EQ(TextOf(game, std::string(kSound) + "/Label"), "Sound: Off");
-        EXPECT_EQ(TextOf(game, std::string(kFlashing) + "/Label"), "Reduced flashing: On");
+        EXPECT_EQ(game.TextAt(std::string(kSound) + "/Label"), "Sound: Off");
+        EXPECT_EQ(game.TextAt(std::string(kFlashing) + "/Label"), "Reduced flashing: On");
         EXPECT_EQ(game.State(), "Menu") << "touches on the settings do not start a run";
 
         ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Close"));
@@ -117,7 +111,7 @@ TEST(GameScene, SettingsAreKeptAcrossLaunchesAndApplied) {
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
         EXPECT_FALSE(Haptics::Enabled()) << "the stored switch is applied at start";
-        EXPECT_EQ(TextOf(game, std::string(kHaptics) + "/Label"), "Haptics: Off");
+        EXPECT_EQ(game.TextAt(std::string(kHaptics) + "/Label"), "Haptics: Off");
         ASSERT_TRUE(game.Tap("/MenuCanvas/SettingsButton"));
         ASSERT_TRUE(game.Tap(kHaptics));
         EXPECT_TRUE(Haptics::Enabled());

@@ -7,12 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/game_driver.h"
+#include "common/level_lines.h"
+#include "common/save_folder.h"
+#include "common/trace_events.h"
 #include "economy/money_manager.h"
 #include "economy/upgrade_button.h"
 #include "economy/upgrade_data.h"
@@ -28,31 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = PointerEvent::Kind;
-using Script = std::vector<test::GameDriver::Step>;
+using test::Events;
+using test::kWinningLine;
+using test::SaveAt;
 using Json = nlohmann::json;
-
-// Level 1: through the three adding gates, past the mining gate, into the shaft.
-const Script kWinningLine = {
-    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
-    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
-};
-
-fs::path SaveAt(const std::string& name, int level, int money) {
-    const fs::path save = test::FreshFolder(name);
-    fs::create_directories(save);
-    std::ofstream(save / "preferences.json")
-        << "{\"CurrentLevelID\": " << level << ", \"MoneyData_Value\": " << money << "}\n";
-    return save;
-}
-
-std::vector<Json> Events(const std::vector<std::string>& trace, const std::string& event) {
-    std::vector<Json> out;
-    for (const std::string& line : trace) {
-        Json j = Json::parse(line);
-        if (j.value("event", "") == event) out.push_back(std::move(j));
-    }
-    return out;
-}
 
 std::vector<int> LevelsStarted(const std::vector<std::string>& trace) {
     std::vector<int> out;

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "common/file_text.h"
 #include "common/shipped_run.h"
 #include "common/stripped.h"
 
@@ -16,11 +16,6 @@ namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs a shell command, returning its exit code and standard output (standard error is kept
 // apart in `err`).
@@ -43,7 +38,7 @@ TEST(Install, PutsProgramContentMenuEntryAndIconUnderThePrefixAndRunsFromThere) 
                         prefix.string() + " --component game",
                     out, dir / "install.err"),
               0)
-        << out << Slurp(dir / "install.err");
+        << out << test::FileText(dir / "install.err");
 
     const fs::path program = prefix / "bin/epoch-miner";
     const fs::path content = prefix / "share/epoch-miner/content";
@@ -51,12 +46,12 @@ TEST(Install, PutsProgramContentMenuEntryAndIconUnderThePrefixAndRunsFromThere) 
     // Installed without its symbols and debug information, --strip or not.
     EXPECT_EQ(test::NotStripped(program), "");
     EXPECT_TRUE(fs::is_regular_file(content / "project.json"));
-    const std::string desktop = Slurp(prefix / "share/applications/epoch-miner.desktop");
+    const std::string desktop = test::FileText(prefix / "share/applications/epoch-miner.desktop");
     EXPECT_NE(desktop.find("Exec=epoch-miner"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("Icon=epoch-miner"), std::string::npos) << desktop;
     const fs::path icon = prefix / "share/icons/hicolor/128x128/apps/epoch-miner.png";
     ASSERT_TRUE(fs::is_regular_file(icon));
-    EXPECT_EQ(Slurp(icon).substr(1, 3), "PNG");
+    EXPECT_EQ(test::FileText(icon).substr(1, 3), "PNG");
 
     // Away from the source tree, with nothing pointing it at content: it finds its own.
     const std::string run = "cd " + dir.string() + " && env -u EM_CONTENT_DIR " + program.string();
@@ -65,7 +60,7 @@ TEST(Install, PutsProgramContentMenuEntryAndIconUnderThePrefixAndRunsFromThere) 
     EXPECT_NE(out.find("Scenes (in " + content.string() + ")"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(Shell(run + " --headless --frames 3", out, dir / "run.err"), 0)
-        << Slurp(dir / "run.err");
+        << test::FileText(dir / "run.err");
     EXPECT_NE(out.find("epoch-miner: scene="), std::string::npos) << out;
     fs::remove_all(dir);
 }

@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/game_driver.h"
+#include "common/level_lines.h"
+#include "common/save_folder.h"
+#include "common/trace_events.h"
 #include "economy/money_manager.h"
 #include "economy/money_particle_manager.h"
 #include "economy/unit_conversion.h"
@@ -35,40 +37,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using Kind = PointerEvent::Kind;
-using Script = std::vector<test::GameDriver::Step>;
+using test::Events;
+using test::kLosingLine;
+using test::kWinningLine;
+using test::SaveAt;
+using test::Script;
 using Json = nlohmann::json;
-
-// Level 1: three pairs of adding gates (the big one left, right, left), then a mining gate the
-// line passes, then the shaft.
-const Script kWinningLine = {
-    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
-    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
-};
-// Level 2: into both removing gates.
-const Script kLosingLine = {
-    {0.0, Kind::Down, 0.5f},
-    {0.2, Kind::Move, 0.60f},
-    {4.6, Kind::Move, 0.40f},
-    {9.0, Kind::Up, 0.40f},
-};
-
-/// A save folder as a player leaves it: at level number `level` with `money` stored.
-fs::path SaveAt(const std::string& name, int level, int money) {
-    const fs::path save = test::FreshFolder(name);
-    fs::create_directories(save);
-    std::ofstream(save / "preferences.json")
-        << "{\"CurrentLevelID\": " << level << ", \"MoneyData_Value\": " << money << "}\n";
-    return save;
-}
-
-std::vector<Json> Events(const std::vector<std::string>& trace, const std::string& event) {
-    std::vector<Json> out;
-    for (const std::string& line : trace) {
-        Json j = Json::parse(line);
-        if (j.value("event", "") == event) out.push_back(std::move(j));
-    }
-    return out;
-}
 
 /// Level loads, counted by the analytics' level_started that every load sends.
 int Loads(const std::vector<std::string>& trace) {
@@ -155,8 +129,7 @@ TEST(LevelWiring, TheWinPanelShowsExactlyWhatTheLevelStoresAfterAMiningStopAndPu
             EndingGainManager* gain = Only<EndingGainManager>(game);
             ASSERT_NE(gain, nullptr);
             const int shown = gain->GainAmount();
-            ASSERT_NE(gain->cashGainText.Get(), nullptr);
-            EXPECT_EQ(gain->cashGainText->text,
+            EXPECT_EQ(game.TextAt("/WinCanvas/Gain"),
                       "+" + UnitConversion::ConvertNumber(static_cast<float>(shown)) + "$");
             ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
             const std::vector<std::string> trace = Trace::EndCapture();

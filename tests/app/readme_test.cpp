@@ -12,18 +12,12 @@
 #include <string>
 
 #include "app/run_options.h"
+#include "common/file_text.h"
 
 namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string HelpText() {
     const std::string command = std::string(EM_BINARY_DIR) + "/epoch-miner --help 2>&1";
@@ -83,8 +77,9 @@ TEST(Readme, TheFlagTableHasARowForEveryOptionOfHelpAndNoOther) {
         if (std::smatch m; std::regex_search(line, m, optionLine)) options.insert(m[1]);
     ASSERT_GT(options.size(), 10u) << help;
 
-    const std::set<std::string> rows = FirstColumnNames(
-        Section(Slurp(kReadme), "## The command line"), std::regex(R"(`(--[a-z][a-z0-9-]*))"));
+    const std::set<std::string> rows =
+        FirstColumnNames(Section(test::FileText(kReadme), "## The command line"),
+                         std::regex(R"(`(--[a-z][a-z0-9-]*))"));
     EXPECT_EQ(Join(Minus(options, rows)), "") << "options of --help without a README row";
     EXPECT_EQ(Join(Minus(rows, options)), "") << "README rows of options the program lacks";
 }
@@ -93,8 +88,8 @@ TEST(Readme, TheSceneTableNamesEveryShippedSceneAndNoOther) {
     const auto names = app::ListSceneNames(fs::path(EM_SOURCE_DIR) / "content");
     const std::set<std::string> scenes(names.begin(), names.end());
     ASSERT_FALSE(scenes.empty());
-    const std::set<std::string> rows =
-        FirstColumnNames(Section(Slurp(kReadme), "## Scenes"), std::regex(R"(`([A-Za-z]\w*)`)"));
+    const std::set<std::string> rows = FirstColumnNames(
+        Section(test::FileText(kReadme), "## Scenes"), std::regex(R"(`([A-Za-z]\w*)`)"));
     EXPECT_EQ(Join(Minus(scenes, rows)), "") << "scenes without a README row";
     EXPECT_EQ(Join(Minus(rows, scenes)), "") << "README rows of scenes the content lacks";
 }

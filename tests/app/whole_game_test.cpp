@@ -10,13 +10,14 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/game_screens.h"
 #include "common/game_driver.h"
+#include "common/level_lines.h"
+#include "common/save_folder.h"
 #include "economy/money_manager.h"
 #include "foundations/typed_data.h"
 #include "platform/anim/animator.h"
@@ -35,36 +36,10 @@ namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = PointerEvent::Kind;
-using Script = std::vector<test::GameDriver::Step>;
-
-// Level 1 opens with three pairs of adding gates, a small and a big one; a tenth of the
-// screen's width steers from the middle of the track into one gate.
-// The winning line takes the big gate of each pair: left (+20), right (+30), left (+40).
-const Script kWinningLine = {
-    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
-    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
-};
-// Level 2 teaches removing gates; its losing line takes them: right (-5 of the starting 10),
-// then left (-15).
-const Script kLosingLine = {
-    {0.0, Kind::Down, 0.5f},
-    {0.2, Kind::Move, 0.60f},
-    {4.6, Kind::Move, 0.40f},
-    {9.0, Kind::Up, 0.40f},
-};
-
-// Starts a fresh save at level number `level`, as a player who has won the levels before it.
-void StartAt(const fs::path& save, int level) {
-    fs::create_directories(save);
-    std::ofstream(save / "preferences.json") << "{\"CurrentLevelID\": " << level << "}\n";
-}
-
-std::string TextOf(test::GameDriver& game, const std::string& path) {
-    GameObject* o = game.Find(path);
-    Text* t = o ? o->GetComponent<Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
-}
+using test::kLosingLine;
+using test::kWinningLine;
+using test::Script;
+using test::StartAt;
 
 // "Left ADD" for each gate the runner went through, in order.
 std::vector<std::string> GateHits(const std::vector<std::string>& trace) {
@@ -101,7 +76,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
         ASSERT_EQ(game.State(), "Menu");
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Level"), "Level 1");
 
         Trace::BeginCapture();
         const bool won = game.Play(
@@ -115,13 +90,13 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
             << "one gate of each of the first pairs, the big one";
         EXPECT_GT(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0)
             << "the mining gate's gems and the shaft paid";
-        EXPECT_EQ(TextOf(game, "/HudCanvas/Calendar/Value"), std::to_string(Units()))
+        EXPECT_EQ(game.TextAt("/HudCanvas/Calendar/Value"), std::to_string(Units()))
             << "the calendar shows the year reached";
         EXPECT_TRUE(game.Visible("/WinCanvas/Next"));
 
         ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
         EXPECT_TRUE(
-            game.FramesUntil([&] { return TextOf(game, "/MenuCanvas/Level") == "Level 2"; }, 120))
+            game.FramesUntil([&] { return game.TextAt("/MenuCanvas/Level") == "Level 2"; }, 120))
             << "the next level, behind the cover";
         ASSERT_TRUE(game.Ready());
         EXPECT_EQ(game.State(), "Menu");
@@ -134,7 +109,7 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         test::GameDriver game(save);  // a relaunch over the same save folder
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
-        EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2");
+        EXPECT_EQ(game.TextAt("/MenuCanvas/Level"), "Level 2");
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("LevelNumber")->Value(), 1);
         EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), moneyShown);
     }
@@ -189,7 +164,7 @@ TEST(WholeGame, SteeringIntoTheRemovingGatesLosesAndTryAgainReplaysTheLevel) {
     ASSERT_TRUE(game.Tap("/FailCanvas/TryAgain"));
     ASSERT_TRUE(game.Reloaded());
     EXPECT_EQ(game.State(), "Menu");
-    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 2") << "the same level again";
+    EXPECT_EQ(game.TextAt("/MenuCanvas/Level"), "Level 2") << "the same level again";
     EXPECT_EQ(Units(), 10) << "from its starting year";
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);
     fs::remove_all(save);
@@ -349,7 +324,7 @@ TEST(WholeGame, ResetProgressStartsAgainAtLevelOneWithNoMoneyAndKeepsTheSettings
     ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/ResetProgress"));
     ASSERT_TRUE(game.Tap("/Settings/SettingsCanvas/Confirm/Yes"));
     ASSERT_TRUE(game.Reloaded());
-    EXPECT_EQ(TextOf(game, "/MenuCanvas/Level"), "Level 1");
+    EXPECT_EQ(game.TextAt("/MenuCanvas/Level"), "Level 1");
     EXPECT_EQ(AssetRegistry::Find<IntScriptableData>("Money")->Value(), 0);
     EXPECT_EQ(Prefs::GetInt("CurrentLevelID", -1), 0) << "stored again by the first level's load";
     EXPECT_EQ(MoneyManager::StoredMoney(), 0);

@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 namespace em::test {
 
@@ -73,6 +74,12 @@ class GameDriver {
     /// The object at a scene path ("/MenuCanvas/Title" or "MenuCanvas/Title").
     GameObject* Find(const std::string& path) {
         return ActiveScene().Find(path[0] == '/' ? path.substr(1) : path);
+    }
+    /// The words of the Text at a scene path, or a note saying there is none there.
+    std::string TextAt(const std::string& path) {
+        GameObject* o = Find(path);
+        Text* t = o ? o->GetComponent<Text>() : nullptr;
+        return t ? t->text : "<no text at " + path + ">";
     }
     /// On screen: active, and every canvas from it up switched on (a screen panel keeps its
     /// objects active and switches its canvas; a closing panel counts until its fade ends).

@@ -159,27 +159,11 @@ LoadResult ContentLoader::Run() {
     for (const auto& [key, absolute] : ListFiles("templates"))
         if (Entry(key, absolute).state == TemplateEntry::State::Unloaded) LoadTemplate(key);
     LoadScenes(scenes);
-    // Loading a linked template may link more: go round until every one is loaded.
-    for (bool more = true; more;) {
-        more = false;
-        for (auto& [key, entry] : templates_) {
-            if (entry.state != TemplateEntry::State::Unloaded) continue;
-            LoadTemplate(key);
-            more = true;
-        }
-    }
+    LoadLinkedTemplates();
     for (const auto& [key, entry] : templates_)
         if (entry.cell->prototype) database_->templates_.emplace(key, entry.cell);
 
-    // Assets check their own limits once everything they link to is loaded.
-    if (errors.empty()) {
-        for (DataAsset* asset : database_->assetList_) {
-            std::vector<std::string> problems;
-            asset->Validate(problems);
-            for (std::string& p : problems)
-                errors.push_back({assetFiles_[asset], "", std::move(p)});
-        }
-    }
+    if (errors.empty()) ValidateAssets();
     if (!errors.empty()) return {nullptr, std::move(errors)};
     AssetRegistry::Install(database_->assetList_);
     database_->installed_ = true;
@@ -225,28 +209,37 @@ LoadResult ContentLoader::RunBeside(const ContentDatabase& base, std::string key
     } else if (LinkCell(key, absolute, at)) {
         LoadTemplate(key);
     }
-    for (bool more = true; more;) {
-        more = false;
-        for (auto& [path, entry] : templates_) {
-            if (entry.state != TemplateEntry::State::Unloaded) continue;
-            LoadTemplate(path);
-            more = true;
-        }
-    }
+    LoadLinkedTemplates();
     for (const auto& [path, entry] : templates_) {
         const bool own = !base.templates_.count(path) || path == key;
         if (own && entry.cell->prototype) database_->templates_.emplace(path, entry.cell);
     }
-    if (errors.empty()) {
-        for (DataAsset* asset : database_->assetList_) {
-            std::vector<std::string> problems;
-            asset->Validate(problems);
-            for (std::string& p : problems)
-                errors.push_back({assetFiles_[asset], "", std::move(p)});
-        }
-    }
+    if (errors.empty()) ValidateAssets();
     if (!errors.empty()) return {nullptr, std::move(errors)};
     return {std::move(database_), {}};
+}
+
+// Loading a linked template may link more: goes round until every one is loaded.
+void ContentLoader::LoadLinkedTemplates() {
+    for (bool more = true; more;) {
+        more = false;
+        for (auto& [key, entry] : templates_) {
+            if (entry.state != TemplateEntry::State::Unloaded) continue;
+            LoadTemplate(key);
+            more = true;
+        }
+    }
+}
+
+// Assets check their own limits once everything they link to is loaded; each problem is
+// reported against the asset's file.
+void ContentLoader::ValidateAssets() {
+    for (DataAsset* asset : database_->assetList_) {
+        std::vector<std::string> problems;
+        asset->Validate(problems);
+        for (std::string& p : problems)
+            errors.push_back({assetFiles_[asset], "", std::move(p)});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,10 @@ class ContentLoader {
     TemplateEntry& Entry(const std::string& key, const std::filesystem::path& absolute);
     void LoadTemplate(const std::string& key);
     void LoadScenes(const std::vector<SceneEntry>& scenes);
+    /// Loads the templates linked but not loaded yet, and those they link, until none is left.
+    void LoadLinkedTemplates();
+    /// Each asset's own check of its values, once all is loaded; problems go to `errors`.
+    void ValidateAssets();
     void LoadSceneFile(ContentScene& scene, const Json& json);
 
     void ApplyOverrides(const Json& overrides, GameObject& instance, FileReader& reader);
