@@ -2,22 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundations/typed_data.h"
 #include "platform/content/reflection.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/input/input.h"
+#include "ui/touch_visuals.h"
 #include "ui/ui_behaviour.h"
 
 namespace em {
 
 void DragTutorial::Reflect(TypeBuilder<DragTutorial>& t) {
     t.Field("hint", &DragTutorial::hint)
+        .Field("hand", &DragTutorial::hand)
         .Field("levelID", &DragTutorial::levelID)
         .Field("dragDistance", &DragTutorial::dragDistance, {0.001f, 1.0f})
+        .Field("showDelay", &DragTutorial::showDelay, {0.0f, 5.0f})
         .Operation("ShowIfDue", &DragTutorial::ShowIfDue)
         .Operation("HideForNow", &DragTutorial::HideForNow);
 }
@@ -47,7 +52,14 @@ void DragTutorial::ShowIfDue() {
     // The press that started the run may still be down: a drag is measured from where it is.
     held_ = Input::GetPointer();
     pressAt_ = Input::PointerPosition();
-    panel->Open();
+    openIn_ = std::max(showDelay, 0.0f);
+    if (openIn_ <= 0.0f) Open();
+}
+
+void DragTutorial::Open() {
+    openIn_ = 0.0f;
+    if (HandUI* h = hand.Get()) h->Restart();
+    if (UIBehaviourBase* panel = hint.Get()) panel->Open();
     if (Trace::Enabled()) Trace::Write("drag_tutorial", {{"what", "shown"}});
 }
 
@@ -57,12 +69,18 @@ void DragTutorial::HideForNow() {
 
 void DragTutorial::Hide(const char* why) {
     showing_ = false;
-    if (UIBehaviourBase* panel = hint.Get()) panel->Close();
+    const bool opened = openIn_ <= 0.0f;  // else it never showed
+    openIn_ = 0.0f;
+    if (UIBehaviourBase* panel = hint.Get(); panel && opened) panel->Close();
     if (Trace::Enabled()) Trace::Write("drag_tutorial", {{"what", why}});
 }
 
 void DragTutorial::OnFrame() {
     if (!showing_) return;
+    if (openIn_ > 0.0f) {
+        openIn_ -= Time::UnscaledDeltaTime();
+        if (openIn_ <= 0.0f) Open();
+    }
     const glm::vec2 at = Input::PointerPosition();
     if (!Input::GetPointer()) {
         held_ = false;

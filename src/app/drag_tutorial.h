@@ -6,7 +6,8 @@
 // levels never show it.
 //
 //   {"type": "DragTutorial", "hint": {"ref": "/TutorialCanvas/DragHint", "component":
-//    "UIBehaviourBase"}, "levelID": {"asset": "LevelNumber"}}
+//    "UIBehaviourBase"}, "hand": {"ref": "/TutorialCanvas/DragHint/Hand", "component":
+//    "HandUI"}, "levelID": {"asset": "LevelNumber"}}
 //   the run's state listener: {"target": ..., "call": "ShowIfDue"}; mining, the shaft and the
 //   end screens: {"call": "HideForNow"}
 
@@ -20,6 +21,7 @@ template <class T>
 class TypeBuilder;
 class IntScriptableData;
 class UIBehaviourBase;
+class HandUI;
 
 class DragTutorial : public Component {
   public:
@@ -31,10 +33,15 @@ class DragTutorial : public Component {
 
     /// The panel holding the hand and its caption, faded in and out.
     Ref<UIBehaviourBase> hint;
+    /// The scripted hand on it, restarted as the panel opens (optional).
+    Ref<HandUI> hand;
     /// The 0-based level number; the lesson is for level 0.
     IntScriptableData* levelID = nullptr;
     /// How far the finger moves sideways while down to count as a drag, in screen widths.
     float dragDistance = 0.03f;
+    /// Real seconds from the run's start to the lesson's fade-in: the menu fades out first.
+    /// A drag before then counts, and the lesson never shows.
+    float showDelay = 0.3f;
 
     /// Shows the lesson on the first level until the player has dragged once.
     void ShowIfDue();
@@ -48,9 +55,11 @@ class DragTutorial : public Component {
     static bool Taught();
 
   private:
+    void Open();
     void Hide(const char* why);
 
     bool showing_ = false;
+    float openIn_ = 0.0f;      // real seconds until the panel opens; 0 once open
     bool held_ = false;        // the finger is down, pressed at pressAt_
     glm::vec2 pressAt_{0.0f};  // pixels
 };

@@ -36,7 +36,8 @@ void HandUI::Reflect(TypeBuilder<HandUI>& t) {
         .Field("dragWidth", &HandUI::dragWidth, {0.0f, 4000.0f})
         .Field("dragSeconds", &HandUI::dragSeconds, {0.1f, 20.0f})
         .Field("restSeconds", &HandUI::restSeconds, {0.0f, 20.0f})
-        .Field("pressedScale", &HandUI::pressedScale, {0.1f, 2.0f});
+        .Field("pressedScale", &HandUI::pressedScale, {0.1f, 2.0f})
+        .Operation("Restart", &HandUI::Restart);
 }
 
 void HandUI::OnWake() {
@@ -54,7 +55,16 @@ void HandUI::OnWake() {
 }
 
 void HandUI::OnEnable() {
+    Restart();
+}
+
+void HandUI::Restart() {
     clock_ = 0.0;
+    if (!scripted) return;
+    if (RectTransform* rect = GetGameObject().GetComponent<RectTransform>())
+        rect->anchoredPosition = home_;
+    GetTransform().SetLocalScale(homeScale_);
+    Show(false);
 }
 
 void HandUI::Show(bool closed) {

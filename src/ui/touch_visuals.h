@@ -42,8 +42,8 @@ class HandUI : public Component {
     /// Plays a drag instead of following the finger: each round the open hand rests at its
     /// place for restSeconds, closes (scaled by pressedScale), drags dragWidth canvas units to
     /// the right, across to the left and back, eased from rest to rest over dragSeconds, and
-    /// opens again. The clock is real time, from when the hand is enabled: slow motion and a
-    /// pause do not stop the lesson.
+    /// opens again. The clock is real time, from when the hand is enabled or restarted: slow
+    /// motion and a pause do not stop the lesson.
     bool scripted = false;
     float dragWidth = 200.0f;
     float dragSeconds = 1.6f;
@@ -53,6 +53,8 @@ class HandUI : public Component {
     void OnWake() override;
     void OnEnable() override;
     void OnFrame() override;
+    /// Starts a scripted hand's lesson over, open at its place (as an enable does).
+    void Restart();
 
     /// Whether the hand shows its closed picture (a scripted one: while it drags).
     bool Closed() const { return closed_; }

@@ -69,8 +69,11 @@ TEST(DragTutorial, TheHandDragsUntilTheFirstDragThenGoesForGood) {
         EXPECT_FALSE(game.Visible(kHint)) << "the menu has its own prompt";
         TapToStart(game);
         ASSERT_EQ(game.State(), "InGame");
-        game.Frames(30);  // the fade in
-        ASSERT_TRUE(game.Visible(kHint));
+        game.Frames(12);
+        EXPECT_FALSE(game.Visible(kHint)) << "the menu fades out first";
+        ASSERT_TRUE(game.FramesUntil([&] { return game.Visible(kHint); }, 30));
+        EXPECT_NEAR(HandX(game), 0.0f, 1.0f) << "the lesson starts with the hand at rest";
+        game.Frames(25);  // the fade in
         EXPECT_GT(game.Find(kHint)->GetComponent<CanvasGroup>()->alpha, 0.95f);
         // Nobody touches the screen: the hand sweeps to both sides of its place and back.
         float lowest = 1e9f, highest = -1e9f;
@@ -109,6 +112,31 @@ TEST(DragTutorial, TheHandDragsUntilTheFirstDragThenGoesForGood) {
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored.value(DragTutorial::kDraggedKey, 0), 1) << stored.dump();
     EXPECT_EQ(stored.value("CurrentLevelID", -1), 0) << "the rest of the save is as it was";
+    fs::remove_all(save);
+}
+
+// A player who starts the run with a press and drags on at once has nothing to learn: the
+// lesson waits for the menu to fade and never shows.
+TEST(DragTutorial, ADragStraightFromTheMenuPressIsTheLessonLearnt) {
+    const fs::path save = test::SaveAt("em_drag_lesson_early", 0, 0);
+    std::vector<std::string> trace;
+    {
+        Trace::BeginCapture();
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        ASSERT_TRUE(game.Ready());
+        game.Press(0.5f, 0.6f);
+        game.Frames(3);
+        ASSERT_EQ(game.State(), "InGame");
+        game.MoveTo(0.6f, 0.6f);
+        for (int i = 0; i < 60; ++i) {
+            game.Frames(1);
+            ASSERT_FALSE(game.Visible(kHint)) << "frame " << i;
+        }
+        trace = Trace::EndCapture();
+    }
+    EXPECT_EQ(Whats(trace), (std::vector<std::string>{"taught"}));
+    EXPECT_EQ(StoredPreferences(save).value(DragTutorial::kDraggedKey, 0), 1);
     fs::remove_all(save);
 }
 
@@ -178,7 +206,7 @@ TEST(DragTutorial, ADamagedFlagTeachesAgain) {
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
         TapToStart(game);
-        game.Frames(30);
+        game.Frames(45);
         EXPECT_TRUE(game.Visible(kHint));
         game.Press(0.5f);
         game.Frames(2);
