@@ -9,9 +9,9 @@
 // particles finish; Clear removes them. Once a played system has stopped and its last particle
 // has died, the ParticleStopListener components on its object (and `onStopped`) are told, once.
 //
-// Randomness: each Play seeds the system's own stream from the shared Random, so a run started
-// from the same seed plays every effect the same way, and effects never disturb the numbers
-// game code draws.
+// Randomness: each Play seeds the system's own stream from Random::Cosmetic (restarted with the
+// run's seed), so a run started from the same seed plays every effect the same way, and effects
+// never disturb the numbers game code draws from the shared stream.
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>

@@ -126,17 +126,21 @@ TEST_F(ParticleTest, TheSameSeedPlaysTheSameParticlesAndAnotherSeedDoesNot) {
     EXPECT_TRUE(cDiffers);
 }
 
-TEST_F(ParticleTest, PlayingDrawsFromTheSharedStreamButEmittingDoesNot) {
-    // The seed comes from the shared stream at Play; the particles use the system's own.
+TEST_F(ParticleTest, PlayingSeedsFromTheCosmeticStreamAndLeavesTheSharedOneAlone) {
+    // How many effects a run plays depends on its frames and time scale: the numbers the game
+    // decides with (the shared stream) must come out the same however many play. The seed is
+    // two draws of the cosmetic stream at Play; the particles use the system's own stream.
     Random::InitState(3);
-    RandomStream expected = Random::Shared();
-    expected.NextUint();
-    expected.NextUint();
+    RandomStream shared = Random::Shared();
+    RandomStream looks = Random::Cosmetic();
+    looks.NextUint();
+    looks.NextUint();
     ParticleSystem* s = Make([](ParticleSystem& p) { p.emission.rateOverTime = 100.0f; });
     s->Play();
     Steps(30);
     EXPECT_GT(s->ParticleCount(), 0);
-    EXPECT_EQ(Random::Shared().NextUint(), expected.NextUint());
+    EXPECT_EQ(Random::Shared().NextUint(), shared.NextUint());
+    EXPECT_EQ(Random::Cosmetic().NextUint(), looks.NextUint());
 }
 
 // ---------------------------------------------------------------------------------------------
