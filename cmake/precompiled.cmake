@@ -34,6 +34,8 @@ endfunction()
 
 # Lets `target` (a program of one or two files) use the precompiled header of `from`, built
 # with the same flags, instead of making one of its own that would cost more than it saves.
+# `from` may define no macro of its own that `target` lacks (the compiler then ignores it, with
+# a warning): em_game, whose definitions are all public, serves every program.
 function(em_precompile_like target from)
   if(EM_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
