@@ -1,4 +1,6 @@
-# Precompiled headers for the desktop build: most of a file's compile time goes into the same
+# What a clean build costs (CI builds a clean clone, on as few as two cores).
+#
+# Precompiled headers for the desktop build: a file's parse time goes mostly into the same
 # standard and third-party headers (nlohmann/json above all, reached through the content codec),
 # so each target parses them once, into a precompiled header, instead of once per file.
 #
@@ -40,4 +42,13 @@ function(em_precompile_like target from)
   if(EM_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
   endif()
+endfunction()
+
+# The test program's own files in the optimised build: once the headers are precompiled, most of
+# a test file's time goes into optimising and describing (debug information) the code it
+# instantiates, which no one steps through in an optimised build. -O1 with line tables only
+# (backtraces and failure locations still name file and line) costs about a third less; the
+# game's libraries keep -O2 -g, and the debug and asan presets keep full debug information.
+function(em_light_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
 endfunction()
