@@ -61,6 +61,8 @@ inline thread_local bool inside = false;
         }
         std::memcpy(table[i].frames, frames, sizeof(frames));
         table[i].depth = depth;
+        table[i].count = table[i].pending = 0;
+        table[i].bytes = table[i].pendingBytes = 0;
         ++used;
     }
     ++table[i].pending;
@@ -74,6 +76,9 @@ inline thread_local bool inside = false;
 [[gnu::noinline]] inline void CountAllocation(size_t size = 0) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (sites::recording.load(std::memory_order_relaxed)) sites::Record(size);
+    // Keeps this frame on the stack (no tail call into Record), so the printed stacks can skip
+    // exactly Record, this function and operator new.
+    asm volatile("" ::: "memory");
 }
 
 inline void StartRecordingSites() {
@@ -83,6 +88,11 @@ inline void StartRecordingSites() {
 }
 inline void StopRecordingSites() {
     sites::recording = false;
+}
+/// Forgets every recorded stack (to print the sites of one part of a program on their own).
+inline void ClearSites() {
+    sites::used = 0;
+    sites::dropped = 0;
 }
 /// Keeps (or, `keep` false, forgets) what was recorded since the last call: a frame that turned
 /// out not to count is forgotten.

@@ -6,14 +6,14 @@
 // to its end screen, and the load: the costliest frame between the end screen of one level and
 // the run of the next (the scene reload and the level's template).
 //
-// Bullet's allocations (through its own hook) are counted with operator new's. With
+// Bullet's allocations are counted with operator new's: its storage (the engine's free lists,
+// installed as Bullet's allocator) takes its slabs and its large blocks from operator new. With
 // EM_ALLOC_SITES=1 it also records the call stack of every allocation in the counted frames and
 // prints the call sites, most frequent first, at the end.
 //
 //   build/release/bench/game_bench
 //   EM_ALLOC_SITES=1 build/release/bench/game_bench
 
-#include <bullet/LinearMath/btAlignedAllocator.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -32,11 +32,6 @@
 namespace {
 
 bool recordSites = false;
-
-void* CountedMalloc(size_t n) {
-    em::bench::CountAllocation(n);
-    return std::malloc(n ? n : 1);
-}
 
 // The autopilot as the engine's input source, with the time its looks take. Beside each look it
 // also times, not counted in the frame, the scene queries the autopilot made every frame before
@@ -176,7 +171,6 @@ int BotLevels(int levels) {
 int main() {
     using namespace em;
     using Clock = std::chrono::steady_clock;
-    btAlignedAllocSetCustom(CountedMalloc, std::free);
     const char* sitesEnv = std::getenv("EM_ALLOC_SITES");
     recordSites = sitesEnv && *sitesEnv && *sitesEnv != '0';
     for (int run = 0; run < 3; ++run) {
@@ -225,7 +219,15 @@ int main() {
         session.reset();
         std::filesystem::remove_all(save);
     }
+    if (recordSites) {
+        std::printf("game_bench: the scripted run's allocations after load (run 0):\n");
+        bench::PrintSites(2000, 12);
+        bench::ClearSites();
+    }
     const int result = BotLevels(5);
-    if (recordSites) bench::PrintSites(2000, 10);
+    if (recordSites) {
+        std::printf("game_bench: the autopilot's allocations while its levels are played:\n");
+        bench::PrintSites(2000, 12);
+    }
     return result;
 }

@@ -1,10 +1,8 @@
 #include "app/end_screens.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "economy/item_data.h"
-#include "economy/unit_conversion.h"
 #include "platform/content/reflection.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
@@ -54,7 +52,6 @@ void WinBreakdown::Reflect(TypeBuilder<WinBreakdown>& t) {
         .Field("shaftText", &WinBreakdown::shaftText)
         .Field("totalText", &WinBreakdown::totalText)
         .Field("burst", &WinBreakdown::burst)
-        .Field("countSeconds", &WinBreakdown::countSeconds)
         .Operation("TakeShaftStart", &WinBreakdown::TakeShaftStart)
         .Operation("Show", &WinBreakdown::Show);
 }
@@ -64,47 +61,63 @@ void WinBreakdown::TakeShaftStart() {
     shaftStarted_ = true;
 }
 
-void WinBreakdown::Show() {
-    const EndingGainManager* g = gain.Get();
-    total_ = g ? g->GainAmount() : 0;
-    const int now = money ? money->Value() : 0;
+void WinBreakdown::Split(int total) {
+    total_ = total;
     // The shaft's pay is what the money rose by in the shaft; the rest of the level's gain is
     // the gems'. Both stay within the total, so the three figures always add up.
-    shaft_ = shaftStarted_ ? std::clamp(now - shaftStart_, 0, std::max(total_, 0)) : 0;
+    shaft_ = std::clamp(shaft_, 0, std::max(total_, 0));
     gems_ = std::max(total_ - shaft_, 0);
+}
+
+float WinBreakdown::RowSeconds() const {
+    float seconds = 0.0f;
+    for (const Ref<IntDataText>& row : {gemsText, shaftText})
+        if (const IntDataText* l = row.Get(); l && l->animate)
+            seconds = std::max(seconds, l->animateDuration);
+    return seconds;
+}
+
+void WinBreakdown::Show() {
+    const EndingGainManager* g = gain.Get();
+    const int now = money ? money->Value() : 0;
+    shaft_ = shaftStarted_ ? now - shaftStart_ : 0;
+    Split(g ? g->GainAmount() : 0);
     shaftStarted_ = false;
-    counting_ = true;
+    showing_ = true;
     elapsed_ = 0.0f;
-    Write(0.0f);
+    // Each count starts from 0, whatever the label showed in an earlier level.
+    for (const auto& [label, figure] : {std::pair{gemsText, gems_}, std::pair{shaftText, shaft_}})
+        if (IntDataText* l = label.Get()) {
+            l->ShowNow(0);
+            l->CountTo(figure);
+        }
+    if (IntDataText* l = totalText.Get()) {
+        l->ShowNow(0);
+        l->CountToAfter(total_, RowSeconds());
+    }
     if (ParticleSystem* p = burst.Get()) p->Play();
     if (Trace::Enabled())
         Trace::Write("win_breakdown", {{"gems", gems_}, {"shaft", shaft_}, {"total", total_}});
 }
 
 void WinBreakdown::OnFrame() {
-    if (!counting_) return;
-    // Real time: the screen counts at the same pace under a slow-motion finish.
+    if (!showing_) return;
     elapsed_ += Time::UnscaledDeltaTime();
-    Write(elapsed_);
-    if (elapsed_ >= 2.0f * countSeconds) counting_ = false;
+    const EndingGainManager* g = gain.Get();
+    if (!g || g->GainAmount() == total_) return;
+    Split(g->GainAmount());
+    if (IntDataText* l = gemsText.Get()) l->CountTo(gems_);
+    if (IntDataText* l = totalText.Get()) {
+        // A total still waiting for the rows keeps waiting for them.
+        const float wait = std::max(RowSeconds() - elapsed_, 0.0f);
+        l->CountToAfter(total_, wait);
+    }
 }
 
-void WinBreakdown::Write(float elapsed) {
-    // Gems and shaft count together, then the total; each eases out onto its figure.
-    auto shown = [&](int figure, float start) {
-        const float k =
-            countSeconds > 0.0f ? std::clamp((elapsed - start) / countSeconds, 0.0f, 1.0f) : 1.0f;
-        const float eased = 1.0f - (1.0f - k) * (1.0f - k);
-        return k >= 1.0f ? figure
-                         : static_cast<int>(std::floor(eased * static_cast<float>(figure)));
-    };
-    auto put = [](const Ref<Text>& label, int value) {
-        if (Text* t = label.Get())
-            t->SetText("+" + UnitConversion::ConvertNumber(static_cast<float>(value)) + "$");
-    };
-    put(gemsText, shown(gems_, 0.0f));
-    put(shaftText, shown(shaft_, 0.0f));
-    put(totalText, shown(total_, countSeconds));
+bool WinBreakdown::Done() const {
+    for (const Ref<IntDataText>& label : {gemsText, shaftText, totalText})
+        if (const IntDataText* l = label.Get(); l && l->CountTween().IsActive()) return false;
+    return true;
 }
 
 void RegisterEndScreenTypes() {

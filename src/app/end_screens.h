@@ -2,12 +2,14 @@
 // The texts of the end screens. The fail screen says why the level was lost: a mining gate
 // met with too few years ("Not enough to mine", "20 of 30 years"), or the years running out.
 // The win screen breaks the level's earnings into the gems mined on the way and the shaft,
-// and counts each up to its figure, the total last, which is what the level stores.
+// and has its counting labels count each up to its figure, the total last, which is what the
+// level stores.
 //
 //   {"type": "FailReason", "title": {"ref": "Title"}, "reason": {"ref": "Reason"}}
 //   {"type": "WinBreakdown", "money": {"asset": "Money"}, "gain": {"ref": "/Ending"},
-//    "gemsText": {"ref": "Gems/Value"}, "shaftText": {"ref": "Shaft/Value"},
-//    "totalText": {"ref": "Total"}, "countSeconds": 1.2}
+//    "gemsText": {"ref": "Gems/Value", "component": "IntDataText"},
+//    "shaftText": {"ref": "Shaft/Value", "component": "IntDataText"},
+//    "totalText": {"ref": "Total", "component": "IntDataText"}}
 // FailReason.Show on entering the fail state; WinBreakdown.TakeShaftStart on entering the
 // end of the level, WinBreakdown.Show on entering the win state (after the gain is set).
 
@@ -15,6 +17,7 @@
 
 #include "platform/core/component.h"
 #include "platform/particles/particle_system.h"
+#include "ui/data_text.h"
 
 namespace em {
 
@@ -46,31 +49,35 @@ class WinBreakdown : public Component {
     ItemData* money = nullptr;
     /// Where the level's stored gain is measured.
     Ref<EndingGainManager> gain;
-    Ref<Text> gemsText, shaftText, totalText;
+    /// The counting labels of the two rows and the total; the total starts counting when the
+    /// rows' counts are done (its own duration, easing and clock are its own).
+    Ref<IntDataText> gemsText, shaftText, totalText;
     /// A burst played as the screen comes up (optional).
     Ref<ParticleSystem> burst;
-    /// Seconds each figure takes to count up; the total starts when the shaft's is done.
-    float countSeconds = 0.8f;
 
     /// The money so far came from gems; the shaft's starts now.
     void TakeShaftStart();
-    /// Splits the gain into gems and shaft and starts counting them up.
+    /// Splits the gain into gems and shaft, shows 0 in each label and starts counting them up.
     void Show();
+    /// Follows a gem that lands while the screen shows: the gems row and the total count on to
+    /// the new gain.
     void OnFrame() override;
 
     int Gems() const { return gems_; }
     int Shaft() const { return shaft_; }
     int Total() const { return total_; }
-    /// Whether the count has reached every figure.
-    bool Done() const { return !counting_; }
+    /// Whether every label has reached its figure.
+    bool Done() const;
 
   private:
-    void Write(float elapsed);
+    void Split(int total);
+    /// Seconds of real time the rows' counts take: when the total begins.
+    float RowSeconds() const;
     int shaftStart_ = 0;
     bool shaftStarted_ = false;
     int gems_ = 0, shaft_ = 0, total_ = 0;
-    bool counting_ = false;
-    float elapsed_ = 0.0f;
+    bool showing_ = false;
+    float elapsed_ = 0.0f;  // real seconds since Show
 };
 
 void RegisterEndScreenTypes();

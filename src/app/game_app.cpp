@@ -17,6 +17,7 @@
 #endif
 #include "app/audio_output.h"
 #include "app/content_watch.h"
+#include "app/drag_tutorial.h"
 #include "app/end_screens.h"
 #include "app/game_camera.h"
 #include "app/game_screens.h"
@@ -343,6 +344,7 @@ void RegisterGameTypes() {
     RegisterUpgradeEffectTypes();
     RegisterGameCameraTypes();
     RegisterTimeBeatsType();
+    RegisterDragTutorialType();
 }
 
 glm::ivec2 RunScreen(const RunOptions& options, const DisplaySettings& display,

@@ -2,6 +2,7 @@
 
 #include "app/game_screens.h"
 #include "feedback/time_manager.h"
+#include "flow/level.h"
 #include "platform/content/reflection.h"
 #include "track/ending_manager.h"
 #include "track/mining_gate.h"
@@ -17,7 +18,8 @@ void TimeBeats::Reflect(TypeBuilder<TimeBeats>& t) {
         .Field("freezeScale", &TimeBeats::freezeScale, {0.0f, 1.0f})
         .Field("freezeSeconds", &TimeBeats::freezeSeconds, {0.0f, 0.5f})
         .Operation("SlowBeat", &TimeBeats::SlowBeat)
-        .Operation("FreezeHit", &TimeBeats::FreezeHit);
+        .Operation("FreezeHit", &TimeBeats::FreezeHit)
+        .Operation("Settle", &TimeBeats::Settle);
 }
 
 void TimeBeats::OnWake() {
@@ -27,11 +29,16 @@ void TimeBeats::OnWake() {
     MiningGate::failedGate().Subscribe(*this, [this] {
         if (IsRunning()) FreezeHit();
     });
+    levelStarted_ = Level::levelStarted().Connect([this](Level*) {
+        StopAllSequences();
+        if (MyTimeManager* clock = timeManager.Get()) clock->StopEffects();
+    });
 }
 
 void TimeBeats::OnDestroy() {
     EndingManager::lastShatter().Unsubscribe(*this);
     MiningGate::failedGate().Unsubscribe(*this);
+    levelStarted_.Reset();
 }
 
 MyTimeManager* TimeBeats::FreeClock() const {
@@ -46,6 +53,18 @@ void TimeBeats::SlowBeat() {
 }
 
 void TimeBeats::FreezeHit() {
+    if (FreeClock()) StartSequence(FreezeAfterFrame());
+}
+
+void TimeBeats::Settle() {
+    MyTimeManager* clock = timeManager.Get();
+    if (clock && !clock->Freezing()) clock->StopEffects();
+}
+
+Sequence TimeBeats::FreezeAfterFrame() {
+    // The hit's own frame-later consequences (a failed gate's blast, the units it takes) run
+    // first, on the frame they would have run on without the freeze.
+    co_await NextFrame();
     if (MyTimeManager* clock = FreeClock()) clock->FreezeFrame(freezeScale, freezeSeconds);
 }
 

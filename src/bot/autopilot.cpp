@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/objects_made.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/collider.h"
@@ -407,7 +408,10 @@ void Autopilot::Poll(double now, std::vector<PointerEvent>& out) {
             if (shown >= kScreenDelay) Tap(scene, "FailCanvas/TryAgain", out);
             return;
         case Screen::Run:
-            Steer(scene, now, out);
+            // The run is steered on the game's clock, not the wall's: a slow motion or a
+            // freeze frame slows the finger with everything else, so the time effects change
+            // what is shown, never how the bot plays the level.
+            Steer(scene, Time::Now(), out);
             return;
     }
 }
@@ -500,6 +504,8 @@ void Autopilot::SteerRandomly(double now, std::vector<PointerEvent>& out) {
 }
 
 void Autopilot::Steer(const Scene& scene, double now, std::vector<PointerEvent>& out) {
+    // A frozen frame: nothing has moved since the last look, so the finger stays put.
+    if (haveLast_ && now <= lastNow_) return;
     const GameObject* runner = Find(scene, runner_);
     const GameObject* tag = Find(scene, tag_);
     if (!runner) return;

@@ -1,5 +1,9 @@
 #include "economy/item_ui_setter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/content/reflection.h"
 
 #include "economy/unit_conversion.h"
@@ -16,6 +20,14 @@ constexpr float kShrinkPunch = -0.25f;
 constexpr float kPunchSeconds = 0.2f;
 constexpr int kPunchVibrato = 1;
 constexpr float kPunchElasticity = 0.1f;
+
+// The displayed amount in whole units, within an int (it is a float that only money writes).
+int WholeUnits(float v) {
+    if (std::isnan(v)) return 0;
+    const double r = std::round(static_cast<double>(v));
+    return static_cast<int>(std::clamp(r, static_cast<double>(std::numeric_limits<int>::min()),
+                                       static_cast<double>(std::numeric_limits<int>::max())));
+}
 }  // namespace
 
 void ItemUISetter::OnWake() {
@@ -43,7 +55,11 @@ void ItemUISetter::OnDisable() {
 
 void ItemUISetter::UpdateUI(float visualValue) {
     Text* label = valueText.Get();
-    if (label) label->text = UnitConversion::ConvertNumber(visualValue);
+    if (onFigure.PersistentCalls().empty() && onFigure.ListenerCount() == 0) {
+        if (label) label->text = UnitConversion::ConvertNumber(visualValue);
+    } else {
+        onFigure.Invoke(WholeUnits(visualValue));
+    }
     if (visualValue != lastValue && label) {
         const float a = visualValue > lastValue ? kGrowPunch : kShrinkPunch;
         Transform& t = label->GetTransform();
@@ -60,6 +76,7 @@ void ItemUISetter::Reflect(TypeBuilder<ItemUISetter>& t) {
         .Field("itemData", &ItemUISetter::itemData)
         .Field("iconRect", &ItemUISetter::iconRect)
         .Field("valueText", &ItemUISetter::valueText)
+        .Field("onFigure", &ItemUISetter::onFigure)
         .Operation("UpdateUI", &ItemUISetter::UpdateUI);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The on-screen counter of an item's displayed amount (the money counter is one): shows the
-// compact figure and punches its scale when the figure moves.
+// compact figure and punches its scale when the figure moves. Wired to a counting label
+// (onFigure), it hands each figure to that label, which counts to it, instead of writing it.
 //
 //   {"type": "ItemUISetter", "itemData": {"asset": "Money"},
-//    "valueText": {"ref": "Counter/Value"}, "iconRect": {"ref": "Counter/Icon"}}
+//    "valueText": {"ref": "Counter/Value"}, "iconRect": {"ref": "Counter/Icon"},
+//    "onFigure": [{"target": {"ref": "Counter/Value", "component": "IntDataText"},
+//                  "call": "CountTo"}]}
 
 #include "economy/item_data.h"
 #include "platform/content/callback_list.h"
@@ -28,6 +31,9 @@ class ItemUISetter : public Component {
     Ref<RectTransform> iconRect;
     /// The text showing the amount; its object's local scale is what punches.
     Ref<Text> valueText;
+    /// Told each amount to show, in whole units. When it has calls (a counting label), the
+    /// text is theirs to write and valueText only punches.
+    CallbackList<int> onFigure;
 
     /// Claims the principal label when asked to, then shows the item's displayed amount.
     void OnWake() override;
@@ -35,8 +41,9 @@ class ItemUISetter : public Component {
     void OnEnable() override;
     void OnDisable() override;
 
-    /// Shows ConvertNumber(visualValue); punches by +0.4 when it grew, -0.25 when it shrank,
-    /// over 0.2 s with one vibration; an unchanged figure does not punch.
+    /// Shows ConvertNumber(visualValue) (or hands the figure to onFigure); punches by +0.4 when
+    /// it grew, -0.25 when it shrank, over 0.2 s with one vibration; an unchanged figure does
+    /// not punch.
     virtual void UpdateUI(float visualValue);
 
     /// The last punch, or none.

@@ -51,6 +51,7 @@ void MyTimeManager::ApplyScale(float scale) {
 }
 
 void MyTimeManager::Restore() {
+    freezing_ = false;
     Time::SetTimeScale(1.0f);
     Time::SetFixedDeltaTime(fixedTimestep);
     bent_ = false;
@@ -60,6 +61,7 @@ void MyTimeManager::SlowMotionInOut(float timeScaleTarget, float duration, float
                                     float easeOutDuration) {
     slowmo = true;
     StopAllSequences();
+    freezing_ = false;
     TraceEffect("slow_motion", timeScaleTarget, easeInDuration + duration + easeOutDuration);
     StartSequence(
         SlowMotionInOutUpdate(timeScaleTarget, duration, easeInDuration, easeOutDuration));
@@ -68,11 +70,13 @@ void MyTimeManager::SlowMotionInOut(float timeScaleTarget, float duration, float
 void MyTimeManager::SlowMotionIn(float timeScaleTarget, float easeInDuration) {
     slowmo = true;
     StopAllSequences();
+    freezing_ = false;
     StartSequence(SlowMotionInUpdate(timeScaleTarget, easeInDuration));
 }
 
 void MyTimeManager::SlowMotionOut(float easeOutDuration) {
     StopAllSequences();
+    freezing_ = false;
     StartSequence(SlowMotionOutUpdate(easeOutDuration));
 }
 
@@ -130,6 +134,7 @@ Sequence MyTimeManager::SlowMotionOutUpdate(float easeOutDuration) {
 Sequence MyTimeManager::FreezeFraming(float timeScaleTarget, float duration) {
     Time::SetTimeScale(timeScaleTarget);
     bent_ = true;
+    freezing_ = true;
     co_await WaitRealSeconds{duration};
     Restore();
 }

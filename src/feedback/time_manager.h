@@ -56,6 +56,8 @@ class MyTimeManager : public Singleton<MyTimeManager> {
     /// True from the start of SlowMotionInOut / SlowMotionIn until its ease-out begins (InOut)
     /// or SlowMotionOut finishes; freeze frames are ignored meanwhile.
     bool InSlowMotion() const { return slowmo; }
+    /// True while a freeze frame holds the clock.
+    bool Freezing() const { return freezing_; }
 
   private:
     Sequence SlowMotionInOutUpdate(float timeScaleTarget, float duration, float easeInDuration,
@@ -69,6 +71,7 @@ class MyTimeManager : public Singleton<MyTimeManager> {
 
     bool slowmo = false;
     bool bent_ = false;  // the time scale or step is not at rest because of this manager
+    bool freezing_ = false;
 };
 
 /// Plays a particle effect for a fifth of a second of game time on request.

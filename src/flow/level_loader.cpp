@@ -87,6 +87,9 @@ void LevelLoader::LoadLevel() {
     d->SetLevelInstance(level);
     levelsBank->UpdateSubLevelsState();
     level->Init(d, levelsBank->GetCurrentChapter());
+    // Every level plays on the same rhythm of frames and physics steps, whatever an earlier
+    // level's slow motion or a hitch left behind: its results depend on the level alone.
+    Time::RealignPhysicsSteps();
     EventHandler::Instance()->Event_LevelStarted(levelID->Value());
 }
 

@@ -49,6 +49,12 @@ StateMachineRunner::StateMachineRunner(IStateMachineDescription& description)
         initialize(t.endState);
         t.Initialize();
     }
+    // A state's transitions are a subset of all: room for them now, so changing state (a tap
+    // that starts a run, a win) allocates nothing.
+    const size_t transitions = description.StateTransitions().size();
+    _availableTransitions.reserve(transitions);
+    _availableAutomaticTransitions.reserve(transitions);
+    _availableManualTransitions.reserve(transitions);
     SetCurrentState(description.StartingState());
 }
 

@@ -66,6 +66,7 @@ void GateBounce::Reflect(TypeBuilder<GateBounce>& t) {
 }
 
 void GateBounce::OnWake() {
+    woke_ = Time::Now();
     offset = Random::Range(0.0f, 2.0f);
     UpdateVisual();
 }
@@ -83,7 +84,7 @@ float GateBounce::PingPong(float t, float length) {
 
 void GateBounce::OnFrame() {
     if (Gate* g = gate.Get()) {
-        const float t = static_cast<float>(Time::Now());
+        const float t = static_cast<float>(Time::Now() - woke_);
         g->GetTransform().SetLocalPosition(
             {PingPong(kSpeed * t + offset, kSpan) - kSpan / 2.0f, 0.0f, kDepth});
     }

@@ -43,7 +43,9 @@ class GateStatic : public Component {
 
 class GateBounce : public Component {
   public:
-    /// The slide: x = PingPong(2 t + offset, 4.5) − 2.25, at a fixed 0.98 in front.
+    /// The slide: x = PingPong(2 t + offset, 4.5) − 2.25, at a fixed 0.98 in front, t the game
+    /// time since the gate woke (its level loaded): where a gate stands when the runner comes
+    /// is the level's own, not how long earlier levels and screens took.
     static constexpr float kSpeed = 2.0f, kSpan = 4.5f, kDepth = 0.98f;
 
     static void Reflect(TypeBuilder<GateBounce>& t);
@@ -58,6 +60,9 @@ class GateBounce : public Component {
     void UpdateVisual();
     /// PingPong(t, length): 0 up to length and back, repeating.
     static float PingPong(float t, float length);
+
+  private:
+    double woke_ = 0.0;  // game time when the gate woke
 };
 
 }  // namespace em

@@ -1,9 +1,14 @@
 #include "track/tool_instance.h"
 
+#include <fmt/format.h>
+
+#include <optional>
+
 #include "feedback/vfx_controller.h"
 #include "platform/audio/sound.h"
 #include "platform/content/reflection.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/services/haptics.h"
@@ -23,6 +28,7 @@ const int ToolInstance::_getGit = Animator::StringToHash("GetHit");
 
 void ToolInstance::Reflect(TypeBuilder<ToolInstance>& t) {
     t.Field("_animator", &ToolInstance::_animator)
+        .Field("_events", &ToolInstance::_events)
         .Field("_tool", &ToolInstance::_tool)
         .Field("_holdHigh", &ToolInstance::_holdHigh)
         .Field("_holdMine", &ToolInstance::_holdMine)
@@ -86,43 +92,82 @@ void ToolInstance::StopMinig() {
 
 void ToolInstance::EolMine() {
     if (Animator* a = _animator.Get()) a->SetFloat(_speed, 0.0f);
-    StartSequence(EOlMine());
+    StartSequence(Swing(_eolMine, Sparks::Own, Time::Now() + kSwingSeconds));
 }
 
-void ToolInstance::Impact() {
+// What one swing's listener notes: the clip has shown the blow. A local of the swing's
+// sequence, so a stopped swing takes its listener along.
+struct ToolInstance::Strike {
+    bool landed = false;
+    void Land() { landed = true; }
+};
+
+AnimationEvents* ToolInstance::CarrierEvents() {
+    if (AnimationEvents* e = _events.Get()) return e;
+    if (Animator* a = _animator.Get()) _events = a->GetGameObject().GetComponent<AnimationEvents>();
+    return _events.Get();
+}
+
+void ToolInstance::Impact(Sparks sparks) {
     if (Trace::Enabled())
         Trace::Write("tool_impact", {{"tool", std::string(GetGameObject().Name())}});
+    const glm::vec3 tip = _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position();
     // The hit sounds before the group it breaks (the event) does.
-    Sound::PlayAt("mine_hit",
-                  _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position());
+    Sound::PlayAt("mine_hit", tip);
     if (_OnPlayerHit) _OnPlayerHit->Invoke();
     Haptics::Heavy();
-}
-
-Sequence ToolInstance::InputUpdate() {
-    const double start = Time::Now();
-    co_await WaitUntilTime(start + kLeadIn);
-    for (int i = 0; i < kSwings; ++i) {
-        const double swing = start + kLeadIn + i * (kToImpact + kAfterImpact);
-        if (Animator* a = _animator.Get()) a->SetTrigger(_mineHash);
-        co_await WaitUntilTime(swing + kToImpact);
-        Impact();
-        if (VFXController* vfx = VFXController::Instance()) {
-            const glm::vec3 at =
-                _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position();
-            vfx->SpawnFX(VFXController::FXs::PickHit, at, nullptr, 0.0f);
-        }
-        co_await WaitUntilTime(swing + kToImpact + kAfterImpact);
+    if (sparks == Sparks::Own) {
+        if (ParticleSystem* fx = _hitFx.Get()) fx->Play();
+    } else if (VFXController* vfx = VFXController::Instance()) {
+        vfx->SpawnFX(VFXController::FXs::PickHit, tip, nullptr, 0.0f);
     }
 }
 
-Sequence ToolInstance::EOlMine() {
+Sequence ToolInstance::Swing(int trigger, Sparks sparks, double end) {
+    Animator* animator = _animator.Get();
+    AnimationEvents* events = animator ? CarrierEvents() : nullptr;
+    if (animator && !events && !warnedNoEvents_) {
+        warnedNoEvents_ = true;
+        Log::Warning(fmt::format("ToolInstance on '{}': the carrier '{}' has no AnimationEvents "
+                                 "beside its animator, so no swing clip can say when the tool "
+                                 "strikes; each impact lands as its swing ends",
+                                 GetGameObject().Name(), animator->GetGameObject().Name()),
+                     this);
+    }
+    Strike strike;
+    std::optional<AnimationEventListener> blow;
+    if (events) blow.emplace(*events, kImpactEvent, VoidHandler::Method<&Strike::Land>(strike));
+    if (animator) animator->SetTrigger(trigger);
+    // The clip plays its events as the animator advances, before the frame's sequences: the
+    // tool strikes in the frame that shows the blow, once however far that frame jumped.
+    while (!strike.landed && Time::Now() < end)
+        co_await NextFrame();
+    const bool listened = blow.has_value();
+    blow.reset();
+    if (!strike.landed && listened && !warnedNoImpact_) {
+        warnedNoImpact_ = true;
+        // Looked up again: the carrier may have gone during the swing.
+        const Animator* carrier = _animator.Get();
+        Log::Warning(fmt::format("ToolInstance on '{}': the swing on '{}' played no '{}' event "
+                                 "within {} s (its clip needs an event calling PlayEvent(\"{}\") "
+                                 "at the impact frame); the impact lands as the swing ends",
+                                 GetGameObject().Name(),
+                                 carrier ? carrier->GetGameObject().Name() : "a carrier now gone",
+                                 kImpactEvent, kSwingSeconds, kImpactEvent),
+                     this);
+    }
+    Impact(sparks);
+    if (Time::Now() < end) co_await WaitUntilTime(end);
+}
+
+Sequence ToolInstance::InputUpdate() {
+    // Each swing is timed from the start, so a late frame never delays the ones after it.
     const double start = Time::Now();
-    if (Animator* a = _animator.Get()) a->SetTrigger(_eolMine);
-    co_await WaitUntilTime(start + kToImpact);
-    Impact();
-    if (ParticleSystem* fx = _hitFx.Get()) fx->Play();
-    co_await WaitUntilTime(start + kToImpact + kAfterImpact);
+    for (int i = 0; i < kSwings; ++i) {
+        const double swing = start + kLeadIn + i * kSwingSeconds;
+        if (Time::Now() < swing) co_await WaitUntilTime(swing);
+        co_await Swing(_mineHash, Sparks::Pooled, swing + kSwingSeconds);
+    }
 }
 
 void ToolInstance::UpdatedLvl() {

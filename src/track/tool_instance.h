@@ -5,6 +5,13 @@
 // raised pose after an evolution. Every impact fires the shared hit event that cracks the
 // block group and counts the gate down.
 //
+// The impact comes from the swing clip: an event at its impact frame calls the carrier's
+// AnimationEvents ("PlayEvent", "Impact"), and the tool whose swing is under way strikes then:
+// the hit sound, the hit event, the haptic pulse and the sparks at its tip, all in the frame
+// the clip shows the blow. A swing cut short before that frame (mining stopped, the tool
+// hidden or destroyed) strikes nothing; a swing whose clip plays no impact event lands its
+// impact as the swing ends, and the log says so once.
+//
 //   {"type": "ToolInstance", "_animator": {"ref": "/Player/Visual"}, "_tool": {"ref": "Pick"},
 //    "_holdHigh": {"ref": "HoldHigh"}, "_holdMine": {"ref": "HoldMine"},
 //    "_hitFx": {"ref": "Pick/Tip"}, "_OnPlayerHit": {"asset": "PlayerHit"}}
@@ -20,6 +27,7 @@
 #include "platform/particles/particle_system.h"
 #include "platform/tween/tween_engine.h"
 #include "player/carried_tool.h"
+#include "utils/animation_events.h"
 
 namespace em {
 
@@ -31,10 +39,13 @@ class ToolInstance : public Component, public CarriedTool {
     static void Reflect(TypeBuilder<ToolInstance>& t);
 
     // Swing timing, seconds of game time.
-    static constexpr float kLeadIn = 0.25f;    // before the first swing of a mining run
-    static constexpr float kToImpact = 0.35f;  // from the swing's start to its impact
-    static constexpr float kAfterImpact = 0.15f;
+    static constexpr float kLeadIn = 0.25f;  // before the first swing of a mining run
+    /// One swing: from one mining swing to the next, and an end-shaft swing's length. The
+    /// clip's impact event must come within it.
+    static constexpr float kSwingSeconds = 0.5f;
     static constexpr int kSwings = 4;
+    /// The swing clip's event at its impact frame, played on the carrier's AnimationEvents.
+    static constexpr const char* kImpactEvent = "Impact";
     // The raised pose after an evolution: up over kPoseSeconds, held kRaisedSeconds, then back
     // to the held pose over kPoseSeconds.
     static constexpr float kPoseSeconds = 0.25f;
@@ -42,6 +53,8 @@ class ToolInstance : public Component, public CarriedTool {
 
     /// The carrier's animator; editor-set.
     Ref<Animator> _animator;
+    /// The carrier's clip events; when unset, the AnimationEvents beside `_animator`.
+    Ref<AnimationEvents> _events;
     /// The tool itself: scaled as it grows and re-posed.
     Ref<GameObject> _tool;
     /// Raised pose (after an evolution) and the held pose (the tool as it is carried, run or
@@ -71,11 +84,11 @@ class ToolInstance : public Component, public CarriedTool {
     void FailedGate();
     /// The race began: run.
     void GameStarted();
-    /// Stop running and swing four times (2.25 s in all).
+    /// Stop running and swing four times, 0.5 s apart after 0.25 s (2.25 s in all).
     void StartMining();
-    /// Ends any swing sequence at once.
+    /// Ends any swing at once: one whose impact has not come strikes nothing.
     void StopMinig();
-    /// One end-shaft swing (0.5 s; the impact after 0.35 s).
+    /// One end-shaft swing (0.5 s).
     void EolMine();
     /// Grows with the player's progress toward the next object (evolving when full).
     void UpdatedLvl();
@@ -86,9 +99,16 @@ class ToolInstance : public Component, public CarriedTool {
     void Hold() override;
 
   private:
+    /// What sparks at the tip: the pooled PickHit effect (mining) or `_hitFx` itself (shaft).
+    enum class Sparks { Pooled, Own };
+    struct Strike;
+
     Sequence InputUpdate();
-    Sequence EOlMine();
-    void Impact();
+    /// One swing until `end` (game time): fires `trigger` and strikes at the clip's impact
+    /// event, or at `end` when none came.
+    Sequence Swing(int trigger, Sparks sparks, double end);
+    void Impact(Sparks sparks);
+    AnimationEvents* CarrierEvents();
     /// Tweens the tool's local pose to `pose`'s after `delay` seconds, into pose_[slot] and the
     /// one after it.
     void PoseTo(const Transform& pose, float delay, size_t slot);
@@ -97,6 +117,7 @@ class ToolInstance : public Component, public CarriedTool {
     // The pose change under way: the raise (turn, move) and the fall back to the held pose.
     std::array<TweenHandle, 4> pose_;
     bool listening_ = false;
+    bool warnedNoEvents_ = false, warnedNoImpact_ = false;
 };
 
 }  // namespace em

@@ -30,11 +30,18 @@ void AnimationEvents::PlayEvent(const std::string& eventName) {
     onEventPlayed.Invoke(eventName);
     const auto it = _actions.find(eventName);
     if (it == _actions.end()) return;
-    // A callback may add or remove callbacks of this name (a wait unregistering itself): call
-    // the list as it was when the event came.
-    const std::vector<VoidHandler> callbacks = it->second;
-    for (const VoidHandler& action : callbacks)
-        action();
+    // A callback may add callbacks of this name (they wait for the next event) or remove some
+    // (a wait that ends, a swing cut short by what the call did): a removed one is blanked, not
+    // erased, so the walk by index stays on the list as it was and skips it. Map entries stay
+    // put as others are added, so the list itself cannot move away.
+    std::vector<VoidHandler>& list = it->second;
+    const size_t count = list.size();
+    ++playing_;
+    for (size_t i = 0; i < count; ++i) {
+        const VoidHandler action = list[i];
+        if (action) action();
+    }
+    if (--playing_ == 0 && blanked_) Compact();
 }
 
 void AnimationEvents::AddListener(const std::string& eventName, const VoidHandler& action) {
@@ -46,30 +53,47 @@ void AnimationEvents::RemoveListener(const std::string& eventName, const VoidHan
     const auto it = _actions.find(eventName);
     if (it == _actions.end()) return;
     const auto found = std::find(it->second.begin(), it->second.end(), action);
-    if (found != it->second.end()) it->second.erase(found);
+    if (found == it->second.end()) return;
+    if (playing_ > 0) {
+        *found = VoidHandler();
+        blanked_ = true;
+    } else {
+        it->second.erase(found);
+    }
+}
+
+void AnimationEvents::Compact() {
+    for (auto& [name, list] : _actions)
+        std::erase(list, VoidHandler());
+    blanked_ = false;
+}
+
+AnimationEventListener::AnimationEventListener(AnimationEvents& events, std::string eventName,
+                                               VoidHandler action)
+    : events_(&events), name_(std::move(eventName)), action_(action) {
+    events.AddListener(name_, action_);
+}
+
+AnimationEventListener::~AnimationEventListener() {
+    if (AnimationEvents* events = events_.Get()) events->RemoveListener(name_, action_);
 }
 
 namespace {
 
 /// The flag of one wait, registered while it lives: a wait whose sequence is stopped takes its
 /// callback along instead of leaving a dangling one behind. The wait may run on another
-/// component's sequence and outlive the events component, so it holds a checked reference.
+/// component's sequence and outlive the events component; its listener holds a checked
+/// reference.
 struct EventArrival {
-    Ref<AnimationEvents> owner;
-    std::string name;
     bool arrived = false;
+    AnimationEventListener listener;
 
     void Arrive() { arrived = true; }
-    VoidHandler Handler() { return VoidHandler::Method<&EventArrival::Arrive>(*this); }
     /// The event has come, or it no longer can: the component that plays it is gone.
-    bool Over() const { return arrived || !owner; }
+    bool Over() const { return arrived || !listener.Live(); }
     EventArrival(AnimationEvents& events, std::string eventName)
-        : owner(&events), name(std::move(eventName)) {
-        events.AddListener(name, Handler());
-    }
-    ~EventArrival() {
-        if (AnimationEvents* events = owner.Get()) events->RemoveListener(name, Handler());
-    }
+        : listener(events, std::move(eventName),
+                   VoidHandler::Method<&EventArrival::Arrive>(*this)) {}
     EventArrival(const EventArrival&) = delete;
     EventArrival& operator=(const EventArrival&) = delete;
 };

@@ -8,6 +8,9 @@
 //   clip: "events": [{"time": 0.4, "function": "PlayEvent", "arg": "Hit"}]
 //
 //   co_await events->SetTriggerAndWaitEvent("Swing", "Hit", 1.0f);
+//
+//   AnimationEventListener hit(*events, "Hit", VoidHandler::Method<&Tool::OnHit>(*this));
+//   ...  // registered while `hit` lives (a local of a sequence: until the sequence ends)
 
 #include <string>
 #include <string_view>
@@ -35,7 +38,8 @@ class AnimationEvents : public Component {
     bool debug = false;
 
     /// Called by clips: logs (when debug), tells onEventPlayed, then calls the name's
-    /// callbacks in the order they were added.
+    /// callbacks in the order they were added: those it had when the event came, less any that
+    /// an earlier one removed (a callback that ends another's owner never reaches it).
     void PlayEvent(const std::string& eventName);
     /// Adds `action` for `eventName` unless an equal one (same object and method) is there.
     void AddListener(const std::string& eventName, const VoidHandler& action);
@@ -55,8 +59,33 @@ class AnimationEvents : public Component {
     }
 
   private:
+    void Compact();
+
     Ref<Animator> _animator;  // the animator on this object, found when it wakes
     std::unordered_map<std::string, std::vector<VoidHandler>> _actions;
+    // While events are being played, a removed callback is blanked in its list rather than
+    // erased (the lists are walked by index); the blanks go when the outermost play ends.
+    int playing_ = 0;
+    bool blanked_ = false;
+};
+
+/// One callback registered for one event name for as long as this object lives: it goes away
+/// with it however that comes (a local of a sequence that is stopped), and an events
+/// component destroyed first leaves nothing to remove. `action`'s object must outlive it.
+class AnimationEventListener {
+  public:
+    AnimationEventListener(AnimationEvents& events, std::string eventName, VoidHandler action);
+    ~AnimationEventListener();
+    AnimationEventListener(const AnimationEventListener&) = delete;
+    AnimationEventListener& operator=(const AnimationEventListener&) = delete;
+
+    /// The events component still lives: the event can still come.
+    bool Live() const { return static_cast<bool>(events_); }
+
+  private:
+    Ref<AnimationEvents> events_;
+    std::string name_;
+    VoidHandler action_;
 };
 
 /// Receives sound cues from clips; this game plays none.

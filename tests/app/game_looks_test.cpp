@@ -16,6 +16,8 @@
 #include "common/game_driver.h"
 #include "common/level_lines.h"
 #include "common/save_folder.h"
+#include "economy/item_data.h"
+#include "economy/unit_conversion.h"
 #include "foundations/typed_data.h"
 #include "platform/content/data_asset.h"
 #include "platform/core/game_object.h"
@@ -152,6 +154,45 @@ TEST(GameLooks, TheWinScreenCountsGemsAndShaftUpToTheTotalTheLevelStores) {
     EXPECT_EQ(game.TextAt("/WinCanvas/Gems/Value"), "+" + std::to_string(win->Gems()) + "$");
     EXPECT_EQ(game.TextAt("/WinCanvas/Shaft/Value"), "+" + std::to_string(win->Shaft()) + "$");
     EXPECT_EQ(game.TextAt("/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$");
+    fs::remove_all(save);
+}
+
+// The counter shows the stored money as the game opens, then counts to each amount that lands
+// (gems, the shaft's steps) and stands on the exact figure once nothing more lands.
+TEST(GameLooks, TheMoneyCounterShowsTheStoredMoneyAtOnceAndCountsWhatLands) {
+    const fs::path save = test::SaveAt("em_game_looks_counter", 0, 1234);
+    {
+        test::GameDriver game(save);
+        ASSERT_TRUE(game.Ok());
+        std::vector<std::string> shown;  // the menu's counter after each frame from the first
+        bool framed = false;             // FramesUntil asks once before any frame has run
+        ASSERT_TRUE(game.FramesUntil(
+            [&] {
+                if (framed) shown.push_back(game.TextAt("/MenuCanvas/MoneyCounter/Value"));
+                framed = true;
+                return game.Find("/Flow") && !game.Visible("/Transition/Cover") &&
+                       game.State() != "none";
+            },
+            120));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "1.2K"), std::ssize(shown))
+            << "the stored money from the first frame, no count from 0: " << shown.front();
+        auto* money = AssetRegistry::Find<ItemData>("Money");
+        ASSERT_NE(money, nullptr);
+        const std::string hud = "/HudCanvas/MoneyCounter/Value";
+        bool counting = false;
+        ASSERT_TRUE(game.Play(
+            kWinningLine,
+            [&] {
+                const std::string landed = UnitConversion::ConvertNumber(money->VisualValue());
+                counting = counting || game.TextAt(hud) != landed;
+                return game.State() == "Win";
+            },
+            60.0));
+        EXPECT_TRUE(counting) << "the counter counted towards an amount at least once";
+        game.Frames(180);
+        EXPECT_EQ(game.TextAt(hud), UnitConversion::ConvertNumber(money->VisualValue()));
+    }
     fs::remove_all(save);
 }
 

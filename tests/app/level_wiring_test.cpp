@@ -129,8 +129,7 @@ TEST(LevelWiring, TheWinPanelShowsExactlyWhatTheLevelStoresAfterAMiningStopAndPu
             EndingGainManager* gain = Only<EndingGainManager>(game);
             ASSERT_NE(gain, nullptr);
             const int shown = gain->GainAmount();
-            ASSERT_NE(gain->cashGainText.Get(), nullptr);
-            EXPECT_EQ(gain->cashGainText->text,
+            EXPECT_EQ(game.TextAt("/WinCanvas/Gain"),
                       "+" + UnitConversion::ConvertNumber(static_cast<float>(shown)) + "$");
             ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
             const std::vector<std::string> trace = Trace::EndCapture();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundations/bank_test_util.h"
 #include "platform/core/game_object.h"
@@ -99,6 +100,25 @@ TEST_F(ItemUISetterTest, AQuickSecondChangeRestartsThePunchFromRest) {
     item->SetVisualValue(50.0f);
     EXPECT_FLOAT_EQ(label->GetTransform().LocalScale().x, 1.0f);
     EXPECT_LT(Punch(), 0.0f);
+}
+
+// Wired to a counting label, the setter hands over whole figures and leaves the text to it.
+TEST_F(ItemUISetterTest, AWiredCounterIsHandedEachFigureAndTheTextIsLeftToIt) {
+    std::vector<int> handed;
+    GameObject* o = GameObject::Create("Setter");
+    o->SetActive(false);
+    auto* s = o->AddComponent<ItemUISetter>();
+    s->itemData = item.get();
+    s->valueText = label;
+    s->onFigure.AddListener([&](int v) { handed.push_back(v); });
+    label->text = "counted elsewhere";
+    item->SetVisualValue(1250.0f);
+    o->SetActive(true);
+    item->SetVisualValue(1299.6f);
+    item->SetVisualValue(3.0e10f);  // beyond an int: the largest figure, not a wrapped one
+    EXPECT_EQ(handed, (std::vector<int>{1250, 1300, 2147483647}));
+    EXPECT_EQ(label->text, "counted elsewhere");
+    EXPECT_GT(Punch(), 0.0f) << "the label still punches";
 }
 
 TEST_F(ItemUISetterTest, ADisabledLabelIgnoresChangesUntilTheNextOne) {

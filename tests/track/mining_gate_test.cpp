@@ -231,7 +231,8 @@ TEST(StaticEventTest, ChangesMadeDuringARaiseTakeEffectFromTheNextRaise) {
 
 // The tool ---------------------------------------------------------------------------------------
 
-TEST_F(MiningTest, AToolSwingsFourTimesWithImpactsAt06_11_16_21Seconds) {
+// With no carrier to animate (no clip to show the blow) each swing strikes as it ends.
+TEST_F(MiningTest, AToolWithoutACarrierSwingsFourTimesWithImpactsAt075_125_175_225Seconds) {
     GameObject* o = GameObject::Create("Pick");
     o->SetActive(false);
     auto* tool = o->AddComponent<ToolInstance>();
@@ -246,24 +247,24 @@ TEST_F(MiningTest, AToolSwingsFourTimesWithImpactsAt06_11_16_21Seconds) {
     for (double t : Times("tool_impact"))
         at.push_back(t - start);
     ASSERT_EQ(at.size(), 4u);
-    const double expected[] = {0.6, 1.1, 1.6, 2.1};
+    const double expected[] = {0.75, 1.25, 1.75, 2.25};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(at[i], expected[i], test::kStep + 1e-6);
 
-    // Stopped in the middle, no further impact comes.
+    // Stopped in the middle of the second swing, no further impact comes.
     tool->StartMining();
-    Seconds(0.7);
+    Seconds(1.0);
     tool->StopMinig();
     Seconds(2.0);
     EXPECT_EQ(Times("tool_impact").size(), 1u);
 
-    // One end-shaft swing lands after 0.35 s.
+    // One end-shaft swing lands as it ends, after 0.5 s.
     const double eol = Time::Now();
     tool->EolMine();
     Seconds(1.0);
     const auto one = Times("tool_impact");
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_NEAR(one[0] - eol, 0.35, test::kStep + 1e-6);
+    EXPECT_NEAR(one[0] - eol, 0.5, test::kStep + 1e-6);
 }
 
 TEST_F(MiningTest, AToolGrowsWithTheFillAndIgnoresGrowthWhileHidden) {

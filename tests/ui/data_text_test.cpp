@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "foundations/bank_test_util.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs.h"
+#include "platform/core/time.h"
 #include "platform/engine/engine.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/text.h"
@@ -103,6 +107,134 @@ TEST(IntDataText, ANewValueDuringACountCountsOnFromTheNumberShown) {
     EXPECT_GE(l.label->GetCurrentValue(), shown - 20);
     l.Frames(40);
     EXPECT_EQ(l.text->text, "LV 1");
+}
+
+// A counting label bound to nothing, as the win screen and the money counter use them: code
+// hands it each figure. Started (its first frame has run) unless told otherwise.
+struct Counter {
+    Engine engine;
+    Text* text = nullptr;
+    IntDataText* label = nullptr;
+
+    explicit Counter(const char* format = "{0}", void (*setup)(IntDataText&) = nullptr) {
+        GameObject* o = GameObject::Create("Counter");
+        o->SetActive(false);
+        text = o->AddComponent<Text>();
+        label = o->AddComponent<IntDataText>();
+        label->Format = format;
+        label->animate = true;
+        label->animateDuration = 0.5f;
+        if (setup) setup(*label);
+        o->SetActive(true);
+        engine.RunFrame(kFrame);
+    }
+    void Seconds(double s) {
+        for (double t = 0.0; t < s - 1e-9; t += kFrame)
+            engine.RunFrame(kFrame);
+    }
+};
+
+TEST(IntDataText, ACountEndsExactlyOnItsFigureUpDownOrNowhere) {
+    struct Case {
+        const char* what;
+        int from, to;
+        bool compact;
+        const char* format;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"up", 0, 450, false, "+{0}$", "+450$"},
+        {"down (money spent)", 5000, 1200, false, "{0}", "1200"},
+        // A float count from 0 lands on 123456792: money this large must still end exact.
+        {"beyond a float's whole numbers", 0, 123456789, false, "{0}", "123456789"},
+        {"across the whole int range", -2147483647 - 1, 2147483647, false, "{0}", "2147483647"},
+        {"nothing to count", 0, 0, true, "+{0}$", "+0$"},
+        {"to where it stands", 77, 77, false, "{0}", "77"},
+        {"compact money", 0, 1250, true, "+{0}$", "+1.2K$"},
+        {"compact, a loss", 0, -5, true, "+{0}$", "+-5$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Counter k(c.format);
+        k.label->compact = c.compact;
+        k.label->ShowNow(c.from);
+        k.label->CountTo(c.to);
+        const bool counts = c.from != c.to;
+        EXPECT_EQ(k.label->CountTween().IsActive(), counts) << "no count to the figure shown";
+        const int64_t lo = std::min(c.from, c.to), hi = std::max(c.from, c.to);
+        int previous = c.from;
+        for (int i = 0; i < 40; ++i) {
+            k.engine.RunFrame(kFrame);
+            const int now = k.label->GetCurrentValue();
+            EXPECT_GE(now, lo);
+            EXPECT_LE(now, hi);
+            EXPECT_TRUE(c.to >= c.from ? now >= previous : now <= previous) << "one way only";
+            previous = now;
+        }
+        EXPECT_EQ(k.text->text, c.last);
+        EXPECT_EQ(k.label->GetCurrentValue(), c.to);
+        EXPECT_FALSE(k.label->CountTween().IsActive());
+    }
+}
+
+TEST(IntDataText, TheEaseShapesTheCountAndADelayHoldsTheNumberShown) {
+    struct Case {
+        Ease ease;
+        float delay;
+        double at;  // seconds after CountTo
+        int shown;  // of a count 0 -> 100 over 0.5 s
+    };
+    const Case cases[] = {
+        {Ease::Linear, 0.0f, 0.25, 50}, {Ease::OutQuad, 0.0f, 0.25, 75},
+        {Ease::Linear, 0.4f, 0.35, 0},  {Ease::Linear, 0.4f, 0.65, 50},
+        {Ease::Linear, 0.4f, 1.0, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(EaseName(c.ease)) + " after " + std::to_string(c.at));
+        Counter k;
+        k.label->easeType = c.ease;
+        k.label->ShowNow(0);
+        k.label->CountToAfter(100, c.delay);
+        k.Seconds(c.at);
+        EXPECT_NEAR(k.label->GetCurrentValue(), c.shown, 2);
+    }
+}
+
+// Slow-motion beats and the pause scale game time; a screen counting on real time must still
+// arrive, and one on game time waits with the game.
+TEST(IntDataText, ARealTimeCountArrivesUnderSlowMotionAndPause) {
+    struct Case {
+        bool realTime;
+        float timeScale;
+        bool arrives;
+    };
+    for (const Case& c : {Case{true, 0.0f, true}, Case{true, 0.1f, true}, Case{false, 0.0f, false},
+                          Case{false, 1.0f, true}}) {
+        SCOPED_TRACE(std::to_string(c.realTime) + " at scale " + std::to_string(c.timeScale));
+        Counter k;
+        k.label->realTime = c.realTime;
+        Time::SetTimeScale(c.timeScale);
+        k.label->CountTo(900);
+        k.Seconds(0.6);
+        EXPECT_EQ(k.label->GetCurrentValue() == 900, c.arrives) << k.label->GetCurrentValue();
+        Time::SetTimeScale(1.0f);
+    }
+}
+
+TEST(IntDataText, ACountStartedBeforeTheFirstFrameOrWithoutADurationIsWrittenAtOnce) {
+    for (bool started : {false, true}) {
+        Engine engine;
+        GameObject* o = GameObject::Create("Counter");
+        auto* text = o->AddComponent<Text>();
+        text->text = "{0}";
+        auto* label = o->AddComponent<IntDataText>();
+        label->animate = true;
+        label->animateDuration = started ? 0.0f : 0.5f;
+        if (started) engine.RunFrame(kFrame);
+        label->CountTo(640);  // the money loaded as the scene starts: no count from 0
+        EXPECT_EQ(text->text, "640") << started;
+        EXPECT_FALSE(label->CountTween().IsActive());
+    }
 }
 
 TEST(IntDataText, WithoutAnimationEveryChangeIsWrittenAtOnce) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
@@ -225,6 +228,91 @@ TEST_F(Cursor, ATapShowsTheClosedHandFromThePressFrameToTheReleaseFrame) {
     finger.Up({300, 200});
     Frames(1);
     EXPECT_EQ(Sprite(), "open");
+}
+
+// ---------------------------------------------------------------------------------------------
+// HandUI scripted: the drag it plays by itself
+// ---------------------------------------------------------------------------------------------
+
+TEST(ScriptedHand, RestsThenDragsRightLeftAndBackEasedFromRestToRest) {
+    Engine engine;
+    HandUI& hand = *GameObject::Create("Hand")->AddComponent<HandUI>();
+    hand.dragWidth = 100.0f;
+    hand.restSeconds = 0.5f;
+    hand.dragSeconds = 1.5f;
+    struct Point {
+        double seconds;
+        float offset;
+        bool pressed;
+        const char* where;
+    };
+    // Through the drag at phase v the hand is at width * sin(2 pi (1 - cos(pi v)) / 2): at the
+    // right end at v = 1/3, back in the middle at 1/2, at the left end at 2/3.
+    const Point points[] = {
+        {0.0, 0.0f, false, "at rest, open"},
+        {0.49, 0.0f, false, "still at rest"},
+        {0.5, 0.0f, true, "pressed: the drag starts from the middle"},
+        {0.5 + 0.5, 100.0f, true, "a third through: the right end"},
+        {0.5 + 0.75, 0.0f, true, "half way: back over the middle"},
+        {0.5 + 1.0, -100.0f, true, "two thirds through: the left end"},
+        {2.0 + 0.5 + 0.5, 100.0f, true, "the next round plays the same"},
+        {-1.0, 0.0f, false, "before the clock starts: at rest"},
+    };
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.where);
+        EXPECT_NEAR(hand.ScriptedOffset(p.seconds), p.offset, 0.01f);
+        EXPECT_EQ(hand.ScriptedPressed(p.seconds), p.pressed);
+    }
+    // Eased: a twentieth of the drag in, the hand has barely left the middle.
+    EXPECT_LT(hand.ScriptedOffset(0.5 + 0.075), 0.1f * hand.dragWidth);
+}
+
+TEST(ScriptedHand, MovesOnRealTimeFromItsPlaceAndShowsItsPicturesOnAText) {
+    FingerInput finger;
+    Engine engine;
+    engine.SetInputSource(&finger);
+    engine.GetInput().screenSize = {1000, 500};
+    GameObject* c = GameObject::Create("Canvas");
+    c->AddComponent<Canvas>();
+    GameObject* o = GameObject::Create("Hand", &c->GetTransform());
+    o->SetActive(false);
+    RectTransform* rect = o->AddComponent<RectTransform>();
+    rect->anchoredPosition = {40.0f, 300.0f};
+    Text* text = o->AddComponent<Text>();
+    HandUI* hand = o->AddComponent<HandUI>();
+    hand->scripted = true;
+    hand->openedHand = "open";
+    hand->closedHand = "closed";
+    hand->dragWidth = 100.0f;
+    hand->restSeconds = 0.25f;
+    hand->dragSeconds = 1.5f;
+    o->SetActive(true);
+    Time::SetTimeScale(0.0f);  // a pause or a freeze frame: the lesson goes on
+    float lowest = 1e9f, highest = -1e9f;
+    bool closedSeen = false;
+    for (int i = 0; i < 105; ++i) {        // 1.75 s: one whole round
+        finger.Move({100.0f + i, 50.0f});  // a finger moving about is not followed
+        engine.RunFrame(kFrame);
+        lowest = std::min(lowest, rect->anchoredPosition.x);
+        highest = std::max(highest, rect->anchoredPosition.x);
+        EXPECT_EQ(rect->anchoredPosition.y, 300.0f);
+        EXPECT_EQ(text->text, hand->Closed() ? "closed" : "open");
+        if (hand->Closed()) {
+            closedSeen = true;
+            EXPECT_NEAR(o->GetTransform().LocalScale().x, hand->pressedScale, 1e-5f);
+        }
+    }
+    Time::SetTimeScale(1.0f);
+    EXPECT_TRUE(closedSeen);
+    EXPECT_NEAR(highest, 40.0f + 100.0f, 1.0f) << "its place plus the drag's width";
+    EXPECT_NEAR(lowest, 40.0f - 100.0f, 1.0f);
+    // Switched off and on again, it starts its lesson over: open, at its place.
+    o->SetActive(false);
+    o->SetActive(true);
+    engine.RunFrame(kFrame);
+    EXPECT_NEAR(rect->anchoredPosition.x, 40.0f, 0.01f);
+    EXPECT_EQ(text->text, "open");
+    EXPECT_NEAR(o->GetTransform().LocalScale().x, 1.0f, 1e-5f);
 }
 
 }  // namespace

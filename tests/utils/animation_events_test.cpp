@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
@@ -49,6 +51,42 @@ TEST_F(AnimationEventsTest, PlayEventLogsTellsTheListThenTheNamesCallbacksOnce) 
     events->PlayEvent("Hit");
     EXPECT_EQ(a.calls, 1);
     EXPECT_EQ(b.calls, 2);
+}
+
+// A callback may end other listeners of its own event (a blow that ends the swing of another
+// tool) or add new ones. An ended listener is not called after its end: with a call of the list
+// as copied when the event came, the second one below ran on freed memory (the address
+// sanitizer's catch). One added during the event waits for the next.
+TEST_F(AnimationEventsTest, ListenersEndedOrAddedByACallbackAreLeftOutOfThatEvent) {
+    struct Held {
+        Counter counter;
+        AnimationEventListener listener;
+        explicit Held(AnimationEvents& e) : listener(e, "Hit", counter.Handler()) {}
+    };
+    struct Ender {
+        AnimationEvents* events;
+        std::unique_ptr<Held>* victim;
+        Counter* late;
+        int calls = 0;
+        void End() {
+            ++calls;
+            victim->reset();
+            events->AddListener("Hit", late->Handler());
+        }
+    };
+    std::unique_ptr<Held> held;
+    Counter late;
+    Ender ender{events, &held, &late};
+    events->AddListener("Hit", VoidHandler::Method<&Ender::End>(ender));
+    held = std::make_unique<Held>(*events);
+    events->PlayEvent("Hit");
+    EXPECT_EQ(ender.calls, 1);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(late.calls, 0) << "added during the event: called from the next one";
+    EXPECT_EQ(events->Actions().at("Hit").size(), 2u) << "the ended one's place is gone";
+    events->PlayEvent("Hit");
+    EXPECT_EQ(late.calls, 1);
+    EXPECT_EQ(events->Actions().at("Hit").size(), 2u) << "added once";
 }
 
 TEST_F(AnimationEventsTest, WaitingEndsOnTheEventOrARealTimeTimeoutAndUnregisters) {

@@ -30,6 +30,9 @@ uint64_t SplitMix64(uint64_t& x) {
 // gives exactly 1, so both ends of [0, 1] are reachable.
 constexpr float kValueSteps = 16777215.0f;
 
+// Sets the cosmetic stream's seed apart from the shared one's ("looks").
+constexpr uint64_t kCosmeticMix = 0x6c6f6f6b73ull;
+
 float SumOfSquares(float a, float b) {
     const float aa = a * a;
     const float bb = b * b;
@@ -152,8 +155,14 @@ RandomStream& Random::Shared() {
     return shared;
 }
 
+RandomStream& Random::Cosmetic() {
+    static RandomStream cosmetic(RandomStream::kDefaultSeed ^ kCosmeticMix);
+    return cosmetic;
+}
+
 void Random::InitState(uint64_t seed) {
     Shared().InitState(seed);
+    Cosmetic().InitState(seed ^ kCosmeticMix);
 }
 float Random::Value() {
     return Shared().Value();

@@ -55,7 +55,7 @@ class RandomStream {
 /// The shared sequence for game code: one per process, seeded by the run (command line seed
 /// for headless runs). Main thread only.
 namespace Random {
-/// Restarts the shared sequence at `seed`.
+/// Restarts the shared sequence and the cosmetic one at `seed`.
 void InitState(uint64_t seed);
 /// See RandomStream::Value.
 float Value();
@@ -73,6 +73,10 @@ glm::vec3 OnUnitSphere();
 glm::quat Rotation();
 /// The shared stream itself, for saving or copying its position.
 RandomStream& Shared();
+/// The stream of things drawn only for the eye (particle effects): restarted with the shared
+/// one, but never drawn from by anything that decides the game. How many effects a run plays
+/// depends on its frames and time scale; numbers the game decides with must not.
+RandomStream& Cosmetic();
 }  // namespace Random
 
 }  // namespace em

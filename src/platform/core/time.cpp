@@ -19,6 +19,10 @@ int FrameClock::BeginFrame(TimeState& s, double realSeconds) {
     s.unscaledTime += real;
     s.time += s.deltaTime;
     ++s.frameCount;
+    if (s.realignSteps) {
+        s.realignSteps = false;
+        accumulator_ = 0.0;
+    }
     if (s.timeScale <= 0.0f || s.fixedDeltaTime <= 0.0f) return 0;
     accumulator_ += s.deltaTime;
     // A small tolerance keeps 50 steps in 50 × 0.02 s even when the sum rounds just below.
@@ -92,6 +96,9 @@ void Time::SetTargetFrameRate(int fps) {
 }
 bool Time::InPhysicsStep() {
     return State().inPhysicsStep;
+}
+void Time::RealignPhysicsSteps() {
+    State().realignSteps = true;
 }
 
 }  // namespace em

@@ -28,6 +28,8 @@ struct TimeState {
     // step length or a large time scale.
     int maximumStepsPerFrame = 20;
     bool inPhysicsStep = false;
+    // Set by Time::RealignPhysicsSteps: the next frame starts the step accumulator afresh.
+    bool realignSteps = false;
 };
 
 /// Decides how many physics steps a frame runs. Keeps its remainder between frames.
@@ -64,6 +66,11 @@ class Time {
     static int TargetFrameRate();
     static void SetTargetFrameRate(int fps);
     static bool InPhysicsStep();
+    /// From the next frame on, physics steps fall as they would from a fresh start: the time
+    /// left over towards the next step is dropped. What happens in a stretch of play that
+    /// starts here (a level) then no longer depends on how earlier frames, hitches or time
+    /// effects left the step accumulator.
+    static void RealignPhysicsSteps();
     static TimeState& State();
 };
 

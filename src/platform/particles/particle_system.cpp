@@ -118,9 +118,11 @@ void ParticleSystem::PlaySelf() {
 void ParticleSystem::SeedIfNeeded() {
     if (seeded_) return;
     // Two draws make a 64-bit seed: systems played in the same frame get unrelated streams.
-    RandomStream& shared = Random::Shared();
-    const uint64_t high = shared.NextUint();
-    const uint64_t low = shared.NextUint();
+    // They come from the cosmetic stream: how many effects play depends on frames and time
+    // scale, and must not move the numbers the game decides with.
+    RandomStream& looks = Random::Cosmetic();
+    const uint64_t high = looks.NextUint();
+    const uint64_t low = looks.NextUint();
     random_.InitState(high << 32 | low);
     seeded_ = true;
 }
@@ -149,6 +151,17 @@ void ParticleSystem::OnDisable() {
         world_->Unregister(*this);
         world_ = nullptr;
     }
+}
+
+uint32_t ParticleSystem::PeakChunks() const {
+    uint32_t peak = static_cast<uint32_t>(std::clamp(maxParticles, 0, 1 << 20));
+    if (!looping && emission.rateOverTime <= 0.0f) {
+        uint32_t bursts = 0;
+        for (const ParticleBurst& b : emission.bursts)
+            if (b.time < duration) bursts += static_cast<uint32_t>(std::clamp(b.count, 0, 1 << 20));
+        peak = std::min(peak, bursts);
+    }
+    return (peak + kParticleChunkSize - 1) / kParticleChunkSize;
 }
 
 void ParticleSystem::DetachFromWorld() {

@@ -9,9 +9,9 @@
 // particles finish; Clear removes them. Once a played system has stopped and its last particle
 // has died, the ParticleStopListener components on its object (and `onStopped`) are told, once.
 //
-// Randomness: each Play seeds the system's own stream from the shared Random, so a run started
-// from the same seed plays every effect the same way, and effects never disturb the numbers
-// game code draws.
+// Randomness: each Play seeds the system's own stream from Random::Cosmetic (restarted with the
+// run's seed), so a run started from the same seed plays every effect the same way, and effects
+// never disturb the numbers game code draws from the shared stream.
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
@@ -148,6 +148,9 @@ class ParticleSystem : public Component {
     void RunEmission(float dt, const Frame& frame);
     void EmitParticles(int count, const Frame& frame);
     Frame CurrentFrame() const;
+    /// Chunks this system can hold at once: its bursts' particles when it neither loops nor
+    /// emits at a rate, else its maxParticles.
+    uint32_t PeakChunks() const;
     void ReleaseAll();
     void NotifyStopped();
     /// The world has gone: particles are gone with it.
@@ -155,6 +158,7 @@ class ParticleSystem : public Component {
 
     ParticleWorld* world_ = nullptr;
     uint32_t worldIndex_ = 0;             // slot in world_->systems_
+    uint32_t promisedChunks_ = 0;         // kept ready by the world while registered
     std::vector<ParticleChunk*> chunks_;  // ceil(count_ / kParticleChunkSize) borrowed chunks
     uint32_t count_ = 0;
     RandomStream random_;

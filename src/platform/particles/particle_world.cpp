@@ -41,9 +41,15 @@ void ParticleWorld::AppendDraws(std::vector<ParticleDraw>& out) const {
 void ParticleWorld::Reserve(int particles) {
     const size_t wanted =
         (static_cast<size_t>(std::max(particles, 0)) + kParticleChunkSize - 1) / kParticleChunkSize;
-    while (free_.size() < wanted) {
+    GrowTo(chunks_.size() - free_.size() + wanted);
+}
+
+void ParticleWorld::GrowTo(size_t count) {
+    if (chunks_.size() >= count) return;
+    chunks_.reserve(count);
+    free_.reserve(count);
+    while (chunks_.size() < count) {
         chunks_.push_back(std::make_unique<ParticleChunk>());
-        free_.reserve(chunks_.size());
         free_.push_back(chunks_.back().get());
     }
 }
@@ -71,10 +77,15 @@ size_t ParticleWorld::LiveParticleCount() const {
 void ParticleWorld::Register(ParticleSystem& system) {
     system.worldIndex_ = static_cast<uint32_t>(systems_.size());
     systems_.push_back(&system);
+    system.promisedChunks_ = system.PeakChunks();
+    promisedChunks_ += system.promisedChunks_;
+    GrowTo(promisedChunks_);
 }
 
 void ParticleWorld::Unregister(ParticleSystem& system) {
     if (system.worldIndex_ >= systems_.size() || systems_[system.worldIndex_] != &system) return;
+    promisedChunks_ -= std::min<size_t>(promisedChunks_, system.promisedChunks_);
+    system.promisedChunks_ = 0;
     // A hole keeps the indices of the systems still to be stepped; filled after the walk.
     systems_[system.worldIndex_] = nullptr;
     holes_ = true;

@@ -85,7 +85,10 @@ class ParticleWorld : public ParticleDrawSource {
     void SetGravity(const glm::vec3& gravity) { gravity_ = gravity; }
     const glm::vec3& Gravity() const { return gravity_; }
     /// Makes sure storage for at least `particles` live particles exists, so a level start
-    /// does not allocate during its first bursts.
+    /// does not allocate during its first bursts. Besides, every running system has the chunks
+    /// it can hold at once kept ready from the moment it joins (its bursts' particles when it
+    /// neither loops nor emits at a rate, else its maxParticles): as a level loads, its effects
+    /// join and the storage their bursts need is made then, not at the first burst.
     void Reserve(int particles);
 
     // Counts ------------------------------------------------------------------------------
@@ -107,10 +110,13 @@ class ParticleWorld : public ParticleDrawSource {
     /// Back to the free list; never allocates.
     void ReleaseChunk(ParticleChunk* chunk);
     void Compact();
+    /// At least `count` chunks exist, lent or free.
+    void GrowTo(size_t count);
 
     std::vector<ParticleSystem*> systems_;  // nullptr holes while an Update walks the list
     std::vector<std::unique_ptr<ParticleChunk>> chunks_;
     std::vector<ParticleChunk*> free_;  // capacity kept >= chunks_.size()
+    size_t promisedChunks_ = 0;         // the running systems' PeakChunks, all together
     glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool updating_ = false;
     bool holes_ = false;

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/physics/body_shapes.h"
+#include "platform/physics/bullet_storage.h"
 
 namespace em {
 
@@ -168,6 +169,8 @@ void PhysicsWorld::Impl::QueueAdd(BodySlot& slot) {
 // rebalances on insertion: gates created one after another along the track would grow it
 // into a chain as deep as the track is long, making both loading and every query that walks
 // it cost in proportion to the number of gates. Midpoints first keeps it about log2(n) deep.
+constexpr size_t kLoadBatch = 16;
+
 void PhysicsWorld::Impl::FlushAdds() {
     const size_t count = queuedAdds.size();
     if (count == 0) return;
@@ -186,6 +189,8 @@ void PhysicsWorld::Impl::FlushAdds() {
     }
     queuedAdds.clear();
     if (!joints.empty()) AddReadyJoints();
+    // A level's bodies have joined: keep spare storage for those that join or meet in play.
+    if (count >= kLoadBatch) bullet_storage::TopUp();
 }
 
 void PhysicsWorld::Impl::Reinsert(BodySlot& slot) {

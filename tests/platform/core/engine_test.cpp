@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "common/temp_folder.h"
 #include "platform/core/log.h"
@@ -104,6 +105,33 @@ INSTANTIATE_TEST_SUITE_P(
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// A realigned clock steps as a fresh one would: the leftover towards the next step, which
+// earlier frames and time scales leave behind, is dropped.
+TEST(FrameClockRealign, StepsFallAsFromAFreshStartWhateverWasLeftOver) {
+    const auto stepsOfFrames = [](TimeState& state, FrameClock& clock, int frames) {
+        std::vector<int> steps;
+        for (int i = 0; i < frames; ++i)
+            steps.push_back(clock.BeginFrame(state, 1.0 / 60.0));
+        return steps;
+    };
+    TimeState freshState;
+    FrameClock fresh;
+    const std::vector<int> expected = stepsOfFrames(freshState, fresh, 12);
+
+    TimeState state;
+    FrameClock clock;
+    state.timeScale = 0.5f;  // a slowed frame leaves half a frame towards the next step
+    stepsOfFrames(state, clock, 1);
+    state.timeScale = 1.0f;
+    EXPECT_NE(stepsOfFrames(state, clock, 12), expected) << "the remainder shows without it";
+    state.timeScale = 0.5f;
+    stepsOfFrames(state, clock, 1);
+    state.timeScale = 1.0f;
+    state.realignSteps = true;
+    EXPECT_EQ(stepsOfFrames(state, clock, 12), expected);
+    EXPECT_FALSE(state.realignSteps) << "taken once";
+}
 
 // The facilities' facades reach the engine's parts without naming the engine: what the engine
 // installs must be exactly its own, and must be handed back when an engine made inside another

@@ -126,17 +126,21 @@ TEST_F(ParticleTest, TheSameSeedPlaysTheSameParticlesAndAnotherSeedDoesNot) {
     EXPECT_TRUE(cDiffers);
 }
 
-TEST_F(ParticleTest, PlayingDrawsFromTheSharedStreamButEmittingDoesNot) {
-    // The seed comes from the shared stream at Play; the particles use the system's own.
+TEST_F(ParticleTest, PlayingSeedsFromTheCosmeticStreamAndLeavesTheSharedOneAlone) {
+    // How many effects a run plays depends on its frames and time scale: the numbers the game
+    // decides with (the shared stream) must come out the same however many play. The seed is
+    // two draws of the cosmetic stream at Play; the particles use the system's own stream.
     Random::InitState(3);
-    RandomStream expected = Random::Shared();
-    expected.NextUint();
-    expected.NextUint();
+    RandomStream shared = Random::Shared();
+    RandomStream looks = Random::Cosmetic();
+    looks.NextUint();
+    looks.NextUint();
     ParticleSystem* s = Make([](ParticleSystem& p) { p.emission.rateOverTime = 100.0f; });
     s->Play();
     Steps(30);
     EXPECT_GT(s->ParticleCount(), 0);
-    EXPECT_EQ(Random::Shared().NextUint(), expected.NextUint());
+    EXPECT_EQ(Random::Shared().NextUint(), shared.NextUint());
+    EXPECT_EQ(Random::Cosmetic().NextUint(), looks.NextUint());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -670,13 +674,56 @@ TEST_F(ParticleTest, StorageIsLentAndReturnedSoRepeatedEffectsReuseIt) {
         oneEffect();
     EXPECT_EQ(world.AllocatedChunkCount(), chunks);
 
-    ParticleSystem* s = Make([](ParticleSystem& p) { p.emission.bursts = {{0.0f, 100}}; });
+    ParticleSystem* s = Make([](ParticleSystem& p) {
+        p.maxParticles = 100;  // two chunks kept ready while it runs: within the three made
+        p.emission.bursts = {{0.0f, 100}};
+    });
     s->Play();
     Steps(1);
     EXPECT_EQ(world.FreeChunkCount(), 1u);
     s->Clear();
     EXPECT_EQ(world.FreeChunkCount(), chunks);
     EXPECT_EQ(world.SystemCount(), 1u);
+}
+
+struct ReadyCase {
+    const char* name;
+    bool looping;
+    float rate;
+    std::vector<ParticleBurst> bursts;
+    int maxParticles;
+    size_t chunks;  // made when the system joins the world
+};
+
+TEST_F(ParticleTest, ASystemJoiningTheWorldHasTheStorageItsBurstsNeedMadeThen) {
+    // The storage is made as a level loads (its effects join then), so the first bursts of
+    // play allocate nothing; a system that loops or emits at a rate is sized by maxParticles.
+    const ReadyCase cases[] = {
+        {"one-shot bursts", false, 0.0f, {{0.0f, 40}, {0.1f, 40}}, 200, 2},
+        {"bursts past the duration never fire", false, 0.0f, {{0.0f, 10}, {5.0f, 500}}, 900, 1},
+        {"bursts beyond maxParticles", false, 0.0f, {{0.0f, 300}}, 70, 2},
+        {"looping", true, 0.0f, {{0.0f, 10}}, 130, 3},
+        {"at a rate", false, 5.0f, {}, 64, 1},
+    };
+    for (const ReadyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleWorld fresh;  // the newest world: the one the system joins
+        ParticleSystem* s = Make([&](ParticleSystem& p) {
+            p.looping = c.looping;
+            p.duration = 1.0f;
+            p.emission.rateOverTime = c.rate;
+            p.emission.bursts = c.bursts;
+            p.maxParticles = c.maxParticles;
+            p.startLifetime = FloatRange::Constant(3.0f);
+        });
+        EXPECT_EQ(fresh.AllocatedChunkCount(), c.chunks);
+        s->Play();
+        for (int i = 0; i < 90; ++i)
+            fresh.Update(kFrame);
+        EXPECT_EQ(fresh.AllocatedChunkCount(), c.chunks) << "playing made no storage";
+        EXPECT_GT(s->ParticleCount(), 0);
+        engine.ActiveScene().DestroyImmediate(s->GetGameObject());
+    }
 }
 
 TEST_F(ParticleTest, AppendDrawsGivesEveryLiveParticleOfEverySystem) {

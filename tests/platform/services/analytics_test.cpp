@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/trace.h"
 #include "platform/engine/engine.h"
 
@@ -82,6 +83,30 @@ TEST_F(AnalyticsTest, EachCallAppendsOneParsableLineWithFrameAndTime) {
     EXPECT_EQ(Json::parse(lines[2])["levelId"], 7);
     EXPECT_EQ(lines[2].rfind(R"({"event":"level_started","levelId":7,"frame":3,)", 0), 0u)
         << "keys in a fixed order: event, levelId, frame, time";
+}
+
+TEST_F(AnalyticsTest, LinesAreWhatTheJsonWriterMakesOfTheirFieldsAtAnyTime) {
+    // The line is put together in fixed storage; its text must stay what the JSON writer makes
+    // of the same fields: whole seconds keep their ".0", long fractions all their digits.
+    Engine engine;
+    DefaultAnalytics::SetOutputFolder(Folder());
+    const double steps[] = {0.25, 0.25, 0.5, 0.1, 0.2, 1.0 / 60.0, 1e-7};
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        engine.RunFrame(steps[i]);
+        nlohmann::ordered_json line = {{"event", "level_started"}};
+        line["levelId"] = static_cast<int>(i) - 3;
+        line["frame"] = Time::FrameCount();
+        line["time"] = Time::Now();
+        expected.push_back(line.dump());
+        DefaultAnalytics::LevelStarted(static_cast<int>(i) - 3);
+        line = {{"event", "gameplay_started"}};
+        line["frame"] = Time::FrameCount();
+        line["time"] = Time::Now();
+        expected.push_back(line.dump());
+        DefaultAnalytics::GameplayStarted();
+    }
+    EXPECT_EQ(ReadLines(Folder() / "analytics.jsonl"), expected);
 }
 
 TEST_F(AnalyticsTest, EventsReachTheTraceWithOrWithoutAFolder) {
