@@ -47,8 +47,8 @@ endfunction()
 # The test program's own files in the optimised build: once the headers are precompiled, most of
 # a test file's time goes into optimising and describing (debug information) the code it
 # instantiates, which no one steps through in an optimised build. -O1 with line tables only
-# (backtraces and failure locations still name file and line) costs about a third less; the
+# (backtraces and failure locations still name file and line) costs about 40% less; the
 # game's libraries keep -O2 -g, and the debug and asan presets keep full debug information.
 function(em_light_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
 endfunction()
