@@ -99,8 +99,17 @@ Sequence EndingManager::EOlLoop() {
             co_await Finish(!tool ? "no tool" : "no block group");
             co_return;
         }
+        // The step lands with the tool's blow (its swing clip's event): the group breaks as the
+        // blow sounds, and the units it costs change the tool only after the blow. A swing that
+        // never strikes leaves the step to the end of its 0.6 s.
+        const Ref<ToolInstance> swinging(tool);
+        const int strikes = tool->Strikes();
         tool->EolMine();
-        co_await WaitUntilTime(begin + kSwingToImpact);
+        while (Time::Now() < begin + kSwingToImpact + kAfterDrop) {
+            const ToolInstance* t = swinging.Get();
+            if (!t || t->Strikes() != strikes) break;
+            co_await NextFrame();
+        }
         const int amount = StepCost(CurI, losePerMine);
         const int money = SaturatingMultiply(amount, -5);
         if (Trace::Enabled())

@@ -28,6 +28,7 @@ class EndingManager : public Singleton<EndingManager> {
     // Timing of a step, seconds of game time.
     static constexpr float kToPivot = 0.35f;  // the pull onto the shaft
     static constexpr float kBeforeStep = 0.35f;
+    // The swing's blow as the shipped swing clip has it; a step lands with the tool's own blow.
     static constexpr float kSwingToImpact = 0.35f;
     static constexpr float kDrop = 1.5f, kDropTime = 0.15f;  // the fall into the next group
     static constexpr float kAfterDrop = 0.25f;  // from the impact to the next step: 0.6 s a step

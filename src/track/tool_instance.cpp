@@ -109,6 +109,7 @@ AnimationEvents* ToolInstance::CarrierEvents() {
 }
 
 void ToolInstance::Impact(Sparks sparks) {
+    ++strikes_;
     if (Trace::Enabled())
         Trace::Write("tool_impact", {{"tool", std::string(GetGameObject().Name())}});
     const glm::vec3 tip = _hitFx ? _hitFx->GetTransform().Position() : GetTransform().Position();

@@ -90,6 +90,8 @@ class ToolInstance : public Component, public CarriedTool {
     void StopMinig();
     /// One end-shaft swing (0.5 s).
     void EolMine();
+    /// Impacts so far: the end shaft's step waits for the next one.
+    int Strikes() const { return strikes_; }
     /// Grows with the player's progress toward the next object (evolving when full).
     void UpdatedLvl();
     /// The raised pose after an evolution (true: up over 0.25 s, back to the held pose after
@@ -117,6 +119,7 @@ class ToolInstance : public Component, public CarriedTool {
     // The pose change under way: the raise (turn, move) and the fall back to the held pose.
     std::array<TweenHandle, 4> pose_;
     bool listening_ = false;
+    int strikes_ = 0;
     bool warnedNoEvents_ = false, warnedNoImpact_ = false;
 };
 

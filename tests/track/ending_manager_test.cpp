@@ -102,9 +102,12 @@ TEST_F(ShaftTest, StepsComeEvery06SecondsAfterTheArrival) {
     Seconds(3.0);
     const auto at = Times("shaft_step");
     ASSERT_EQ(at.size(), 3u);
-    // Pull 0.35, wait 0.35, swing 0.35: the first step lands 1.05 s after the trigger.
+    // Pull 0.35, wait 0.35, then the step lands with the tool's blow: with no carrier to
+    // animate it, the blow comes as the 0.5 s swing ends, 1.2 s after the trigger (a few
+    // frames more: the pull, the swing and the step each resume in a frame at or after their
+    // moment).
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_NEAR(at[i] - start, 1.05 + 0.6 * static_cast<double>(i), 3 * test::kStep);
+        EXPECT_NEAR(at[i] - start, 1.2 + 0.6 * static_cast<double>(i), 5 * test::kStep);
 }
 
 TEST_F(ShaftTest, NoUnitsAnEmptyShaftNoToolOrAMissingGroupWinAtOnce) {

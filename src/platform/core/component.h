@@ -18,12 +18,18 @@ class Collider;
 struct Collision;
 struct TypeInfo;
 
-/// Which every-frame hooks a component class overrides; the scene walks each phase's list only.
+/// Which hooks a component class overrides: the scene walks each phase's list only, and
+/// physics calls a contact hook only on the components that have it.
 enum HookBits : uint8_t {
     kHookFrame = 1,
     kHookLateFrame = 2,
     kHookPhysicsStep = 4,
-    kHookAll = kHookFrame | kHookLateFrame | kHookPhysicsStep,
+    kHookTriggerEnter = 8,
+    kHookTriggerStay = 16,
+    kHookTriggerExit = 32,
+    kHookCollisionEnter = 64,
+    kHookAll = kHookFrame | kHookLateFrame | kHookPhysicsStep | kHookTriggerEnter |
+               kHookTriggerStay | kHookTriggerExit | kHookCollisionEnter,
 };
 
 class Component : public Object {
@@ -116,6 +122,14 @@ constexpr uint8_t HookMaskOf() {
         m |= kHookLateFrame;
     if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>)
         m |= kHookPhysicsStep;
+    using TriggerHook = void (Component::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook>)
+        m |= kHookTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook>) m |= kHookTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>) m |= kHookTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter),
+                                  void (Component::*)(const Collision&)>)
+        m |= kHookCollisionEnter;
     return m;
 }
 

@@ -109,4 +109,11 @@ void LeanDynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
     }
 }
 
+void LeanDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    bool anyDynamic = m_constraints.size() > 0;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !anyDynamic; ++i)
+        anyDynamic = !m_nonStaticRigidBodies[i]->isStaticOrKinematicObject();
+    if (anyDynamic) btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+}
+
 }  // namespace em

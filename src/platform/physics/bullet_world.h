@@ -86,6 +86,9 @@ ATTRIBUTE_ALIGNED16(class) LeanDynamicsWorld final : public btDiscreteDynamicsWo
     /// Damping and predicted motion for awake dynamic bodies only; a sleeping body has no
     /// velocity to integrate, yet stock Bullet pays for it every step.
     void predictUnconstraintMotion(btScalar timeStep) override;
+    /// Nothing at all while the world holds no dynamic body and no joint: only a dynamic body
+    /// can be pushed, yet stock Bullet sets up and tears down an empty solve every step.
+    void solveConstraints(btContactSolverInfo & solverInfo) override;
 };
 
 }  // namespace em

@@ -20,6 +20,18 @@ void PhysicsSystem::RemoveDynamic(Collider& c) {
     std::erase(dynamic_, &c);
 }
 
+// A moved object's other components (its path follower, its scripts) are not colliders, and
+// dynamic_cast walks the class tree to say so each time; the answer per class never changes.
+Collider* PhysicsSystem::AsCollider(Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [seen, isCollider] : colliderTypes_) {
+        if (seen == type) return isCollider ? static_cast<Collider*>(&component) : nullptr;
+    }
+    auto* collider = dynamic_cast<Collider*>(&component);
+    colliderTypes_.emplace_back(type, collider != nullptr);
+    return collider;
+}
+
 void PhysicsSystem::SyncMoved() {
     // Only transforms that moved since the last step are visited: the cost follows what moves,
     // not how many colliders the level holds.
@@ -28,7 +40,7 @@ void PhysicsSystem::SyncMoved() {
         Transform* t = ref.Get();
         if (!t) continue;
         for (const auto& comp : t->GetGameObject().Components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
+            Collider* c = AsCollider(*comp);
             if (!c || !c->IsRunning()) continue;
             world_.SetPose(c->body_, t->Position(), t->Rotation());
             const glm::vec3 scale = t->LossyScale();
@@ -64,14 +76,14 @@ void PhysicsSystem::Step(float dt) {
 
 namespace {
 
-// Calls `hook` on every started, running component of the object; hooks may add or remove
-// components, so the list is walked by index and re-checked.
+// Calls `hook` on every started, running component of the object whose class has it (`bit`);
+// hooks may add or remove components, so the list is walked by index and re-checked.
 template <class Hook>
-void ForEachRunning(GameObject& o, Hook hook) {
+void ForEachRunning(GameObject& o, uint8_t bit, Hook hook) {
     const auto& list = o.Components();
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
-        if (c->IsRunning() && c->HasStarted()) hook(*c);
+        if ((c->HookMask() & bit) && c->IsRunning() && c->HasStarted()) hook(*c);
     }
 }
 
@@ -85,38 +97,39 @@ void PhysicsSystem::DeliverEvents() {
         Ref<Collider> ra = a, rb = b;
         switch (e.kind) {
             case ContactKind::TriggerEnter:
-                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                ForEachRunning(a->GetGameObject(), kHookTriggerEnter, [&](Component& c) {
                     if (rb) c.OnTriggerEnter(*rb);
                 });
                 if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                    ForEachRunning(b->GetGameObject(), kHookTriggerEnter, [&](Component& c) {
                         if (ra) c.OnTriggerEnter(*ra);
                     });
                 break;
             case ContactKind::TriggerStay:
-                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                ForEachRunning(a->GetGameObject(), kHookTriggerStay, [&](Component& c) {
                     if (rb) c.OnTriggerStay(*rb);
                 });
                 if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                    ForEachRunning(b->GetGameObject(), kHookTriggerStay, [&](Component& c) {
                         if (ra) c.OnTriggerStay(*ra);
                     });
                 break;
             case ContactKind::TriggerExit:
-                ForEachRunning(a->GetGameObject(), [&](Component& c) {
+                ForEachRunning(a->GetGameObject(), kHookTriggerExit, [&](Component& c) {
                     if (rb) c.OnTriggerExit(*rb);
                 });
                 if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), [&](Component& c) {
+                    ForEachRunning(b->GetGameObject(), kHookTriggerExit, [&](Component& c) {
                         if (ra) c.OnTriggerExit(*ra);
                     });
                 break;
             case ContactKind::CollisionEnter: {
                 const Collision toA{b, &b->GetGameObject()};
-                ForEachRunning(a->GetGameObject(), [&](Component& c) { c.OnCollisionEnter(toA); });
+                ForEachRunning(a->GetGameObject(), kHookCollisionEnter,
+                               [&](Component& c) { c.OnCollisionEnter(toA); });
                 if (ra && rb) {
                     const Collision toB{a, &a->GetGameObject()};
-                    ForEachRunning(b->GetGameObject(),
+                    ForEachRunning(b->GetGameObject(), kHookCollisionEnter,
                                    [&](Component& c) { c.OnCollisionEnter(toB); });
                 }
                 break;

@@ -3,6 +3,8 @@
 // in, simulate, write dynamic bodies back) and the delivery of trigger and collision events to
 // the components of both objects, in the world's stable order.
 
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -11,6 +13,7 @@
 namespace em {
 
 class Collider;
+class Component;
 class Transform;
 
 class PhysicsSystem {
@@ -27,10 +30,14 @@ class PhysicsSystem {
   private:
     void SyncMoved();
     void WriteBackDynamic();
+    /// The component as a collider, or nullptr: dynamic_cast's answer, kept per concrete class.
+    Collider* AsCollider(Component& component);
 
     PhysicsWorld world_;
     std::vector<Ref<Transform>> moved_;
     std::vector<Collider*> dynamic_;  // colliders whose bodies physics moves
+    // Concrete component classes seen on moved objects, and whether each is a collider.
+    std::vector<std::pair<const std::type_info*, bool>> colliderTypes_;
 };
 
 /// Ray casts and layer settings of the current engine's world.

@@ -367,6 +367,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 void PhysicsWorld::FlushPendingBodies() {
     impl_->FlushAdds();
+    impl_->SettleBroadphase();
 }
 
 void PhysicsWorld::Step(float dt) {

@@ -193,6 +193,19 @@ void PhysicsWorld::Impl::FlushAdds() {
     if (count >= kLoadBatch) bullet_storage::TopUp();
 }
 
+// Bullet's broadphase keeps a new body in its tree of moving bodies until two of its passes
+// have seen it still; only then does it move it to the tree of resting ones, which it then
+// rebalances a few percent per pass for about a hundred passes. For a level that loads
+// thousands of gates, all of that would land in its first timed steps. Two passes now file
+// every body that has not moved (a moving one returns to the moving tree at its first move,
+// as it would at any stop), and one full rebuild balances both trees.
+void PhysicsWorld::Impl::SettleBroadphase() {
+    for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i)
+        broadphase.calculateOverlappingPairs(&dispatcher);
+    broadphase.optimize();
+    broadphase.m_fixedleft = 0;  // the rebuilt tree needs no gradual rebalancing
+}
+
 void PhysicsWorld::Impl::Reinsert(BodySlot& slot) {
     // Bullet caches pairs and their algorithms per shape and filter: removing and adding the
     // body is the one way to have all of them found again.

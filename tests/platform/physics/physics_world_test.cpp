@@ -289,6 +289,52 @@ TEST(PhysicsEvents, ResizedTriggerReachesABody) {
     EXPECT_THAT(world.Events(), ElementsAre(Enter(1, 2)));
 }
 
+// A level load files its resting bodies in the broadphase at once (FlushPendingBodies): a
+// resting gate that moves later, and a body that rested and then moves, must pair as before.
+struct AfterLoadCase {
+    const char* name;
+    bool moveGate;  // false: the runner moves onto the gate
+    int restSteps;  // steps with nothing moving before the move
+};
+
+class AfterLoad : public ::testing::TestWithParam<AfterLoadCase> {};
+
+TEST_P(AfterLoad, AMoveOntoARestingGateEnters) {
+    const AfterLoadCase& c = GetParam();
+    PhysicsWorld world;
+    std::vector<BodyId> gates;
+    for (int i = 0; i < 64; ++i) {  // enough gates for the broadphase trees to have depth
+        gates.push_back(world.CreateBody(BoxDesc(glm::vec3(0.5f), S, true, 100 + i),
+                                         glm::vec3(3.0f * static_cast<float>(i), 0, 0), kIdentity));
+    }
+    // Created inside gate 0: the first step reports it.
+    const BodyId runner = world.CreateBody(SphereDesc(0.4f, K, false, 2), {}, kIdentity);
+    world.FlushPendingBodies();
+    world.Step(kDt);
+    ASSERT_THAT(world.Events(), ElementsAre(Enter(100, 2)));
+    for (int i = 0; i < c.restSteps; ++i) {
+        world.Step(kDt);
+        ASSERT_THAT(world.Events(), ElementsAre(Stay(100, 2))) << "rest step " << i;
+    }
+
+    if (c.moveGate) {
+        world.SetPose(gates[40], glm::vec3(0.3f, 0, 0), kIdentity);
+        world.Step(kDt);
+        EXPECT_THAT(world.Events(), ElementsAre(Enter(140, 2), Stay(100, 2)));
+    } else {
+        world.SetPose(runner, glm::vec3(120.0f, 0, 0), kIdentity);
+        world.Step(kDt);
+        EXPECT_THAT(world.Events(), ElementsAre(Enter(140, 2), Exit(100, 2)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterLoad,
+                         ::testing::Values(AfterLoadCase{"RunnerMovesAtOnce", false, 0},
+                                           AfterLoadCase{"RunnerMovesAfterResting", false, 3},
+                                           AfterLoadCase{"GateMovesAtOnce", true, 0},
+                                           AfterLoadCase{"GateMovesAfterResting", true, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // -----------------------------------------------------------------------------------------
 // Dynamic bodies
 // -----------------------------------------------------------------------------------------
