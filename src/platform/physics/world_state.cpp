@@ -195,15 +195,21 @@ void PhysicsWorld::Impl::FlushAdds() {
 
 // Bullet's broadphase keeps a new body in its tree of moving bodies until two of its passes
 // have seen it still; only then does it move it to the tree of resting ones, which it then
-// rebalances a few percent per pass for about a hundred passes. For a level that loads
-// thousands of gates, all of that would land in its first timed steps. Two passes now file
-// every body that has not moved (a moving one returns to the moving tree at its first move,
-// as it would at any stop), and one full rebuild balances both trees.
+// rebalances a few leaves per pass (one percent of them, plus one) until it has done as many
+// as the tree holds. For a level that loads thousands of gates, all of that would land in its
+// first timed steps. Two passes now file every body that has not moved (a moving one returns
+// to the moving tree at its first move, as it would at any stop), and the same rebalancing
+// runs to its end here, in the same order, so the tree is the one the steps would have made.
+// (Bullet's one-call rebuild is far slower: cubic in leaves for small subtrees.)
 void PhysicsWorld::Impl::SettleBroadphase() {
     for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i)
         broadphase.calculateOverlappingPairs(&dispatcher);
-    broadphase.optimize();
-    broadphase.m_fixedleft = 0;  // the rebuilt tree needs no gradual rebalancing
+    btDbvt& resting = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
+    while (broadphase.m_fixedleft > 0) {
+        const int passes = 1 + (resting.m_leaves * broadphase.m_fupdates) / 100;
+        resting.optimizeIncremental(passes);
+        broadphase.m_fixedleft = std::max(0, broadphase.m_fixedleft - passes);
+    }
 }
 
 void PhysicsWorld::Impl::Reinsert(BodySlot& slot) {

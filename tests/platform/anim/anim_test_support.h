@@ -57,7 +57,7 @@ inline ClipRef ClipFromJson(std::string_view text) {
 
 /// tests/data/anim/<name>
 inline std::string AnimFixture(std::string_view name) {
-    return std::string(EM_SOURCE_DIR) + "/tests/data/anim/" + std::string(name);
+    return EM_SOURCE_DIR "/tests/data/anim/" + std::string(name);
 }
 
 }  // namespace em::test
