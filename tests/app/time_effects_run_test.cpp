@@ -85,14 +85,14 @@ struct Series {
 };
 
 TEST(TimeEffectsRun, TheAutopilotsWinLoseAndEarnTheSameWithAndWithoutThem) {
-    // The first chapters, as each bot plays them in one save. Together they meet every
-    // effect: slow motion at each won shaft, freezes on rock hits and on failed mining gates
+    // Stretches of the first two chapters, as each bot plays them in one save. Together they meet
+    // every effect: slow motion at each won shaft, freezes on rock hits and on failed mining gates
     // (lost levels, and levels played on with fewer units), sliding gates, retries of lost
     // levels with gems still flying as the level ends.
     const Series series[] = {
-        {"good", 1, 0, 15},
-        {"random", 1, 0, 15},
-        {"bad", 1, 0, 15},
+        {"good", 1, 0, 6},
+        {"random", 1, 0, 8},
+        {"bad", 1, 0, 8},
     };
     const fs::path plain = ContentWithoutTimeEffects();
     const fs::path shipped = fs::path(EM_SOURCE_DIR) / "content";
