@@ -195,21 +195,21 @@ void PhysicsWorld::Impl::FlushAdds() {
 
 // Bullet's broadphase keeps a new body in its tree of moving bodies until two of its passes
 // have seen it still; only then does it move it to the tree of resting ones, which it then
-// rebalances a few leaves per pass (one percent of them, plus one) until it has done as many
-// as the tree holds. For a level that loads thousands of gates, all of that would land in its
-// first timed steps. Two passes now file every body that has not moved (a moving one returns
-// to the moving tree at its first move, as it would at any stop), and the same rebalancing
-// runs to its end here, in the same order, so the tree is the one the steps would have made.
-// (Bullet's one-call rebuild is far slower: cubic in leaves for small subtrees.)
+// rebalances a few leaves per pass for about a hundred passes. For a level that loads
+// thousands of gates, all of that would land in its first timed steps. Two passes now file
+// every body that has not moved (a moving one returns to the moving tree at its first move, as
+// it would at any stop), and the resting tree is rebuilt top down, which also makes a tree
+// that the runner's queries walk faster than the gradual rebalancing does. Bullet's default
+// threshold (subtrees up to 128 leaves built bottom up, cubic in their leaves) cost 13 ms at
+// 2,000 gates; at 8 the rebuild takes well under a millisecond.
+constexpr int kBottomUpLeaves = 8;
+
 void PhysicsWorld::Impl::SettleBroadphase() {
     for (int i = 0; i < btDbvtBroadphase::STAGECOUNT; ++i)
         broadphase.calculateOverlappingPairs(&dispatcher);
     btDbvt& resting = broadphase.m_sets[btDbvtBroadphase::FIXED_SET];
-    while (broadphase.m_fixedleft > 0) {
-        const int passes = 1 + (resting.m_leaves * broadphase.m_fupdates) / 100;
-        resting.optimizeIncremental(passes);
-        broadphase.m_fixedleft = std::max(0, broadphase.m_fixedleft - passes);
-    }
+    resting.optimizeTopDown(kBottomUpLeaves);
+    broadphase.m_fixedleft = 0;
 }
 
 void PhysicsWorld::Impl::Reinsert(BodySlot& slot) {

@@ -100,7 +100,7 @@ struct PhysicsWorld::Impl {
     void QueueAdd(BodySlot& slot);
     /// Adds every queued body, in an order that keeps the broadphase tree shallow.
     void FlushAdds();
-    /// Files the bodies just added among the broadphase's resting ones and rebalances that
+    /// Files the bodies just added among the broadphase's resting ones and rebuilds that
     /// tree now, at a load, instead of over the first steps (see the .cpp).
     void SettleBroadphase();
     /// Out and back in (queued), so every pair of the body is found again under new settings.
