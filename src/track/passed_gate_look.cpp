@@ -27,6 +27,10 @@ void PassedGateLook::Passed() {
     elapsed_ = -1.0f;
 }
 
+void PassedGateLook::OnWake() {
+    startAlpha_.reserve(panes.size());  // as the level loads, not at the first gate passed
+}
+
 void PassedGateLook::OnFrame() {
     if (!fading_) return;
     if (elapsed_ < 0.0f) {

@@ -34,6 +34,7 @@ class PassedGateLook : public Component {
     void Passed();
     bool IsPassed() const { return passed_; }
 
+    void OnWake() override;
     void OnFrame() override;
 
   private:

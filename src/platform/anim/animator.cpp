@@ -149,6 +149,12 @@ void Animator::Rebind() {
         v.f = p.defaultFloat;
         values_.push_back(v);
     }
+    // Every state's clip binds into the same lists: room for the largest now.
+    size_t curves = 0;
+    for (const AnimatorState& s : bound_->states)
+        if (const AnimationClip* clip = s.clip.Get())
+            curves = std::max(curves, clip->curves.size());
+    sampler_.Reserve(curves);
     const int first = bound_->DefaultStateIndex();
     if (first < 0) {
         sampler_.Unbind();

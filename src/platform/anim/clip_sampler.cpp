@@ -191,6 +191,11 @@ void ClipSampler::Bind(const AnimationClip* clip, GameObject& root, bool loop, b
     }
 }
 
+void ClipSampler::Reserve(size_t curves) {
+    targets_.reserve(curves);
+    bound_.reserve(curves);
+}
+
 void ClipSampler::Unbind() {
     ++serial_;
     clip_ = nullptr;

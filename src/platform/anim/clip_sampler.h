@@ -37,6 +37,8 @@ class ClipSampler {
     void Bind(const AnimationClip* clip, GameObject& root, bool loop, bool rootMotion);
     /// Forgets the clip and the tree; Apply does nothing until the next Bind.
     void Unbind();
+    /// Room for clips of up to `curves` curves, so binding them later allocates nothing.
+    void Reserve(size_t curves);
 
     const AnimationClip* Clip() const { return clip_; }
     bool Loop() const { return loop_; }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -19,25 +21,94 @@ using Json = nlohmann::json;
 // Text helpers
 // -------------------------------------------------------------------------------------------
 
+// Well-formed UTF-8 as the JSON writer accepts it: no overlong forms, no surrogates, nothing
+// past U+10FFFF. Checked byte by byte, without a copy.
 bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)Json(std::string(text)).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p++;
+        if (c < 0x80) continue;
+        int more = 0;
+        unsigned char low = 0x80, high = 0xBF;  // range of the byte after the lead
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        for (int i = 0; i < more; ++i, ++p) {
+            if (p == end || *p < low || *p > high) return false;
+            low = 0x80;
+            high = 0xBF;
+        }
     }
+    return true;
+}
+
+// Appends `text` as a JSON string, as the JSON writer spells it (UTF-8 kept as it is; quote,
+// backslash and control characters escaped). Text that is not UTF-8 goes through the writer,
+// which replaces what it cannot hold.
+void AppendQuoted(std::string& out, std::string_view text) {
+    if (!IsValidUtf8(text)) {
+        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    out += '"';
 }
 
 std::string QuoteJson(std::string_view text) {
-    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    AppendQuoted(out, text);
+    return out;
 }
 
 // Shortest spelling that reads back as the same float, always with a fraction part or an
 // exponent so a reader sees a float and not an int.
-std::string FormatFloat(float value) {
-    std::string text = fmt::format("{}", value);
-    if (text.find_first_of(".e") == std::string::npos) text += ".0";
-    return text;
+void AppendFloat(std::string& out, float value) {
+    const size_t from = out.size();
+    fmt::format_to(std::back_inserter(out), "{}", value);
+    if (out.find_first_of(".e", from) == std::string::npos) out += ".0";
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest names the place.
@@ -436,22 +507,28 @@ void PreferenceStore::DeleteAll() {
 
 std::string PreferenceStore::Serialise() const {
     if (entries_.empty()) return "{}\n";
-    std::string text = "{\n";
+    // One allocation for the whole text, whatever the number of entries.
+    size_t size = 8;
+    for (const auto& [key, entry] : entries_)
+        size += key.size() + std::max(entry.verbatim.size(), entry.stringValue.size()) + 32;
+    std::string text;
+    text.reserve(size + size / 4);
+    text += "{\n";
     bool first = true;
     for (const auto& [key, entry] : entries_) {
         if (!first) text += ",\n";
         first = false;
         text += "  ";
-        text += QuoteJson(key);
+        AppendQuoted(text, key);
         text += ": ";
         if (!entry.verbatim.empty()) {
             text += entry.verbatim;
         } else if (entry.kind == PreferenceKind::Int) {
-            text += fmt::format("{}", entry.intValue);
+            fmt::format_to(std::back_inserter(text), "{}", entry.intValue);
         } else if (entry.kind == PreferenceKind::Float) {
-            text += FormatFloat(entry.floatValue);
+            AppendFloat(text, entry.floatValue);
         } else {
-            text += QuoteJson(entry.stringValue);
+            AppendQuoted(text, entry.stringValue);
         }
     }
     text += "\n}\n";

@@ -7,6 +7,17 @@ namespace em {
 Scene::Scene(std::string name, bool storage) : name_(std::move(name)), storage_(storage) {
     for (auto& l : lists_)
         l.reserve(256);
+    // The destroy queues and the lists a flush works in, with room for a frame's usual
+    // destroys (gems landing, a group shattering), so the first ones of a level allocate
+    // nothing.
+    constexpr size_t kDestroys = 64;
+    destroyObjects_.reserve(kDestroys);
+    destroyComponents_.reserve(kDestroys);
+    flushObjects_.reserve(kDestroys);
+    flushComponents_.reserve(kDestroys);
+    scratch_.reserve(kDestroys);
+    flushTops_.reserve(kDestroys);
+    treeScratch_.reserve(4 * kDestroys);
 }
 
 Scene::~Scene() {

@@ -31,6 +31,7 @@ constexpr size_t kFrameStep = 64;
 constexpr size_t kFrameClasses = 32;
 
 thread_local void* t_freeFrames[kFrameClasses] = {};
+thread_local size_t t_freeCount[kFrameClasses] = {};
 thread_local bool t_framesClosed = false;  // the thread is ending: frames go straight back
 
 struct FramePoolCloser {
@@ -60,9 +61,23 @@ void* Sequence::promise_type::operator new(std::size_t size) {
     (void)&t_framePoolCloser;  // made on a thread's first frame; frees the lists at its end
     if (void* frame = t_freeFrames[c - 1]) {
         t_freeFrames[c - 1] = *static_cast<void**>(frame);
+        --t_freeCount[c - 1];
         return frame;
     }
     return ::operator new(c* kFrameStep);
+}
+
+void Sequence::WarmFramePool(size_t count, size_t bytes) {
+    if (!kPoolFrames || t_framesClosed) return;
+    (void)&t_framePoolCloser;
+    for (size_t c = 1; c <= kFrameClasses && c * kFrameStep <= bytes; ++c) {
+        while (t_freeCount[c - 1] < count) {
+            void* frame = ::operator new(c* kFrameStep);
+            *static_cast<void**>(frame) = t_freeFrames[c - 1];
+            t_freeFrames[c - 1] = frame;
+            ++t_freeCount[c - 1];
+        }
+    }
 }
 
 void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -73,6 +88,7 @@ void Sequence::promise_type::operator delete(void* frame, std::size_t size) noex
     }
     *static_cast<void**>(frame) = t_freeFrames[c - 1];
     t_freeFrames[c - 1] = frame;
+    ++t_freeCount[c - 1];
 }
 
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -135,7 +151,17 @@ void WaitUntil::await_suspend(std::coroutine_handle<> h) noexcept {
 SequenceScheduler* SequenceScheduler::running_ = nullptr;
 uint32_t SequenceScheduler::runningIndex_ = 0;
 
-SequenceScheduler::SequenceScheduler() = default;
+SequenceScheduler::SequenceScheduler() {
+    // Room for the sequences a level runs at once (tool swings, coin flights, the shaft's
+    // loop), made up front: the first ones of a level allocate nothing. Free slots are handed
+    // out lowest first, as fresh ones would be.
+    constexpr uint32_t kTasks = 64;
+    tasks_.resize(kTasks);
+    free_.reserve(4 * kTasks);
+    for (uint32_t i = kTasks; i > 0; --i)
+        free_.push_back(i - 1);
+    Sequence::WarmFramePool(16, 512);
+}
 
 SequenceScheduler::~SequenceScheduler() {
     StopEverything();

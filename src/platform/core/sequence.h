@@ -15,11 +15,11 @@
 // running or is destroyed. A sequence can await another sequence; the outer one goes on when
 // the inner one has finished.
 
-#include "platform/core/coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
+#include "platform/core/coroutine.h"
 
 namespace em {
 
@@ -54,6 +54,10 @@ class Sequence {
         static void* operator new(std::size_t size);
         static void operator delete(void* frame, std::size_t size) noexcept;
     };
+
+    /// Fills this thread's pool with `count` frames of each size up to `bytes` (those it lacks),
+    /// so the first routines of a level (a burst of coin flights) take frames made up front.
+    static void WarmFramePool(size_t count, size_t bytes);
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

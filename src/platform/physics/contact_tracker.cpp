@@ -17,6 +17,14 @@ bool Before(const ContactPair& a, const ContactPair& b) {
 
 }  // namespace
 
+ContactTracker::ContactTracker() {
+    constexpr size_t kPairs = 64;
+    for (auto* list : {&triggers_, &lastTriggers_, &solids_, &lastSolids_})
+        list->reserve(kPairs);
+    for (auto* list : {&stays_, &exits_, &collisions_})
+        list->reserve(kPairs);
+}
+
 void ContactTracker::BeginStep() {
     triggers_.clear();
     solids_.clear();

@@ -18,9 +18,11 @@ struct ContactPair {
     uint64_t otherUser = 0;
 };
 
-/// Remembers which pairs touched in the previous step. Allocates only while its lists grow.
+/// Remembers which pairs touched in the previous step. Allocates only while its lists grow
+/// (they start with room for a level's usual touches).
 class ContactTracker {
   public:
+    ContactTracker();
     /// Forgets the pairs reported for the step before; call once at the start of a report.
     void BeginStep();
     /// A trigger pair whose shapes overlap this step, the trigger first.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
 #include <vector>
@@ -145,6 +146,52 @@ TEST_F(PreferenceStoreTest, FileIsTheNaturalJsonAPersonWouldWrite) {
     EXPECT_EQ(handWritten.GetString("Name"), "Bo");
     EXPECT_EQ(handWritten.KindOf("Exp"), PreferenceKind::Float);  // an exponent makes a float
     EXPECT_FALSE(handWritten.IsDirty());
+}
+
+TEST_F(PreferenceStoreTest, TextIsWrittenAsTheJsonWriterSpellsItAndOnlyUtf8IsTaken) {
+    // The file's strings are spelled by hand (no copy per key); they must stay what the JSON
+    // writer makes of them, and the hand-made UTF-8 check must take and refuse what it does.
+    struct Case {
+        const char* name;
+        std::string text;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"plain", "Ann", true},
+        {"quote and backslash", "q\"\\x", true},
+        {"named controls", "\b\f\n\r\t", true},
+        {"other controls", std::string("\x01\x1f\x7f", 3), true},
+        {"a nul", std::string("a\0b", 3), true},
+        {"two, three and four bytes", "\xc3\xb1 \xe2\x9b\x8f \xf0\x9f\x92\x8e", true},
+        {"the last code point", "\xf4\x8f\xbf\xbf", true},
+        {"a lone continuation", "a\x80", false},
+        {"an overlong slash", "\xc0\xaf", false},
+        {"an overlong three bytes", "\xe0\x80\xaf", false},
+        {"a surrogate", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"cut short", "\xe2\x9b", false},
+        {"a byte never used", "\xff", false},
+    };
+    LogCapture log;
+    {
+        PreferenceStore store(file_);
+        for (const Case& c : cases)
+            store.SetString(c.name, c.text);
+    }
+    const std::string text = ReadText(file_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = "  " + nlohmann::json(c.name).dump() + ": " +
+                                 (c.taken ? nlohmann::json(c.text).dump() : std::string());
+        if (c.taken) {
+            const bool found = text.find(line + ",\n") != std::string::npos ||
+                               text.find(line + "\n}") != std::string::npos;
+            EXPECT_TRUE(found) << text;
+        } else {
+            EXPECT_EQ(text.find(line), std::string::npos) << "not valid UTF-8, yet kept";
+        }
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 7u);
 }
 
 TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
