@@ -19,6 +19,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     previous_ = g_current;
     g_current = this;
     Random::InitState(options_.seed);
+    // Room for a frame's pointer events and the fingers down, so the first touch of a level
+    // allocates nothing.
+    pointerEvents_.reserve(16);
+    input_.touches.reserve(10);
     Trace::SetClock(0, 0.0);  // what happens before the first frame is stamped frame 0
     prefs_ = std::make_unique<PreferenceStore>(options_.saveDir.empty()
                                                    ? std::filesystem::path{}

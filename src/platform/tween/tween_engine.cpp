@@ -144,8 +144,14 @@ void TweenEngine::Grow() {
     const auto first = static_cast<uint32_t>(Capacity());
     chunks_.push_back(std::make_unique<Tween[]>(kChunkSize));
     Tween* chunk = chunks_.back().get();
-    for (uint32_t i = 0; i < kChunkSize; ++i)
+    // Every slot has room for a custom ease of up to 8 keys (a hit flash's curve) from the
+    // start: the first such tween in a slot copies its keys without allocating.
+    static const Keyframe room[8] = {};
+    for (uint32_t i = 0; i < kChunkSize; ++i) {
         chunk[i].index = first + i;
+        chunk[i].curve.SetKeys(room);
+        chunk[i].curve.SetKeys({});
+    }
 }
 
 void TweenEngine::Reserve(size_t count) {
