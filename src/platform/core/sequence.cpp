@@ -286,9 +286,12 @@ bool SequenceScheduler::IsRunning(SequenceHandle h) const {
 
 void SequenceScheduler::RunFrameWaits() {
     // Sequences started during this pass wait for a later frame, so a bound taken now is enough.
+    // Walked with an iterator (indexing a deque costs a division per task, and most slots are
+    // idle); a resume may grow the deque, which moves no task but invalidates the iterator.
     const size_t count = tasks_.size();
-    for (uint32_t i = 0; i < count; ++i) {
-        Task& t = tasks_[i];
+    auto it = tasks_.begin();
+    for (uint32_t i = 0; i < count; ++i, ++it) {
+        Task& t = *it;
         if (!t.active || t.resuming || t.waitFrame >= frame_) continue;
         bool due = false;
         switch (t.wait) {
@@ -307,17 +310,23 @@ void SequenceScheduler::RunFrameWaits() {
             default:
                 break;
         }
-        if (due && tasks_[i].active) Resume(i);
+        if (due && t.active) {
+            Resume(i);
+            it = tasks_.begin() + i;
+        }
     }
 }
 
 void SequenceScheduler::RunPhysicsStepWaits(uint64_t stepCount) {
     steps_ = stepCount;
     const size_t count = tasks_.size();
-    for (uint32_t i = 0; i < count; ++i) {
-        Task& t = tasks_[i];
-        if (t.active && !t.resuming && t.wait == WaitKind::PhysicsStep && t.waitStep < stepCount)
+    auto it = tasks_.begin();
+    for (uint32_t i = 0; i < count; ++i, ++it) {
+        const Task& t = *it;
+        if (t.active && !t.resuming && t.wait == WaitKind::PhysicsStep && t.waitStep < stepCount) {
             Resume(i);
+            it = tasks_.begin() + i;
+        }
     }
 }
 
