@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "flow/game_controller.h"
+#include "flow/level.h"
 #include "foundations/value_traits.h"
 #include "platform/content/instantiate.h"
 #include "platform/content/reflection.h"
@@ -142,9 +143,62 @@ void EndingObjectVisualizer::Reflect(TypeBuilder<EndingObjectVisualizer>& t) {
         .Operation("Toggle", &EndingObjectVisualizer::Toggle);
 }
 
+void EndingObjectVisualizer::OnEnable() {
+    levelStarted_ = Level::levelStarted().Connect([this](Level*) { Prepare(); });
+}
+
+void EndingObjectVisualizer::OnDisable() {
+    levelStarted_.Reset();
+}
+
 void EndingObjectVisualizer::OnFrame() {
     if (GameObject* shown = shown_.Get())
         shown->GetTransform().Rotate({0.0f, spinSpeed * Time::DeltaTime(), 0.0f});
+}
+
+void EndingObjectVisualizer::Prepare() {
+    const Player* player = Player::Instance();
+    const ObjectDataBank* bank = player ? player->objectDataBankRef : nullptr;
+    if (!bank) return;
+    const std::vector<ObjectData*>& list = bank->objectDatasList;
+    // A later level of the same timeline keeps the copies made for the first.
+    bool same = copies_.size() == list.size();
+    for (size_t i = 0; same && i < list.size(); ++i)
+        same = copies_[i].data == list[i] && copies_[i].object;
+    if (same) return;
+    Hide();
+    for (Copy& c : copies_)
+        if (GameObject* g = c.object.Get()) Destroy(g);
+    copies_.clear();
+    for (const ObjectData* d : list) {
+        Copy copy;
+        copy.data = d;
+        if (GameObject* clone =
+                d && d->prefab ? Instantiate(d->prefab, &GetTransform()) : nullptr) {
+            Transform& t = clone->GetTransform();
+            copy.position = t.LocalPosition();
+            copy.rotation = t.LocalRotation();
+            copy.scale = t.LocalScale();
+            copy.object = clone;
+        }
+        copies_.push_back(std::move(copy));
+    }
+    // All awake at once and only then hidden: the event lists they joined and the particle
+    // storage their effects took keep room for them, so showing one at the win takes nothing.
+    for (const Copy& c : copies_)
+        if (GameObject* g = c.object.Get()) g->SetActive(false);
+}
+
+void EndingObjectVisualizer::Hide() {
+    GameObject* earlier = shown_.Get();
+    shown_ = nullptr;
+    if (!earlier) return;
+    for (const Copy& c : copies_)
+        if (c.object.Get() == earlier) {
+            earlier->SetActive(false);
+            return;
+        }
+    Destroy(earlier);
 }
 
 void EndingObjectVisualizer::Toggle() {
@@ -154,7 +208,18 @@ void EndingObjectVisualizer::Toggle() {
         Log::Warning("EndingObjectVisualizer: the player carries no object to show", this);
         return;
     }
-    if (GameObject* earlier = shown_.Get()) Destroy(earlier);
+    Hide();
+    for (const Copy& c : copies_) {
+        GameObject* copy = c.data == data ? c.object.Get() : nullptr;
+        if (!copy) continue;
+        Transform& t = copy->GetTransform();
+        t.SetLocalPosition(c.position);
+        t.SetLocalRotation(c.rotation);
+        t.SetLocalScale(c.scale);
+        copy->SetActive(true);
+        shown_ = copy;
+        return;
+    }
     shown_ = Instantiate(data->prefab, &GetTransform());
 }
 

@@ -20,6 +20,7 @@ namespace em {
 
 template <class T>
 class TypeBuilder;
+class ObjectData;
 
 class EndingManager : public Singleton<EndingManager> {
   public:
@@ -64,7 +65,9 @@ class EndingManager : public Singleton<EndingManager> {
     bool started_ = false;
 };
 
-/// Shows the player's final evolution object on the end screen, turning slowly.
+/// Shows the player's final evolution object on the end screen, turning slowly. As a level
+/// starts it makes a hidden copy of each object of the player's timeline (once per timeline),
+/// so the win shows one without cloning anything.
 ///
 ///   {"type": "EndingObjectVisualizer", "spinSpeed": 60}
 class EndingObjectVisualizer : public Singleton<EndingObjectVisualizer> {
@@ -74,13 +77,26 @@ class EndingObjectVisualizer : public Singleton<EndingObjectVisualizer> {
     /// Degrees per second of game time the shown object turns about its up axis.
     float spinSpeed = 60.0f;
 
-    /// Clones the current object's template under this object, in place of the one an earlier
-    /// call showed.
+    /// Shows the current object under this object as its template places it, in place of the
+    /// one an earlier call showed: its hidden copy, or a fresh clone when it has none.
     void Toggle();
+    /// Makes the hidden copies of the player's timeline now (a level's start does it too).
+    void Prepare();
+    void OnEnable() override;
+    void OnDisable() override;
     void OnFrame() override;
 
   private:
+    struct Copy {
+        const ObjectData* data = nullptr;
+        Ref<GameObject> object;
+        glm::vec3 position{0.0f}, scale{1.0f};  // its template's placement, restored on show
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    void Hide();
+    std::vector<Copy> copies_;
     Ref<GameObject> shown_;
+    ScopedConnection levelStarted_;  // to Level::levelStarted while enabled
 };
 
 }  // namespace em

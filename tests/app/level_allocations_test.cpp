@@ -80,11 +80,11 @@ TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesOnlyAtItsKnownOneOffMoment
         won = Won(session->GetEngine());
     }
     ASSERT_TRUE(won) << "the scripted run did not reach the win in " << frames << " frames";
-    // What is left (run alone, 133 in 2,352 frames): the tool cloned onto the win screen (about
-    // 70), the preferences file written when the first drag hides the tutorial hand (about 25),
-    // a few first-time subscriptions and list growths. Lower the figure as they go; never
-    // raise it.
-    constexpr long long kCeiling = 133;
+    // What is left (run alone, 53 in 2,352 frames, the same every run): the preferences file
+    // written when the first drag hides the tutorial hand (about 30), the sequences' first
+    // frames and a few first-time subscriptions and list growths. Lower the figure as they go;
+    // never raise it.
+    constexpr long long kCeiling = 53;
     EXPECT_LE(total, kCeiling) << "in " << frames << " frames, the worst frame " << worst;
     std::printf("level 1 after load: %lld allocations in %d frames, the worst frame %lld\n", total,
                 frames, worst);

@@ -160,5 +160,49 @@ TEST_F(ShaftTest, TheEndScreenShowsACloneOfTheCarriedObject) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "no object"));
 }
 
+// The copies made as a level starts are what the end screen shows: no clone at the win, each
+// shown as its template places it (not as an earlier win left it turned), one at a time.
+TEST_F(ShaftTest, TheEndScreenShowsTheTimelineCopiesMadeBeforehand) {
+    GameObject* storage = GameObject::Create("Storage");
+    storage->SetActive(false);
+    const char* names[] = {"Stick", "Axe", "Club"};
+    for (size_t i = 0; i < objects.size(); ++i) {
+        GameObject* t = GameObject::Create(names[i], &storage->GetTransform());
+        t->GetTransform().SetLocalPosition({0.0f, 1.0f + static_cast<float>(i), 0.0f});
+        objects[i]->prefab = TemplateRef(t, names[i]);
+    }
+    GameObject* shelf = GameObject::Create("Shelf");
+    auto* v = shelf->AddComponent<EndingObjectVisualizer>();
+    v->spinSpeed = 90.0f;
+    v->Prepare();
+    v->Prepare();  // a second level of the same timeline keeps the copies
+    Transform& st = shelf->GetTransform();
+    ASSERT_EQ(st.ChildCount(), objects.size());
+    auto shown = [&] {
+        std::string out;
+        for (size_t i = 0; i < st.ChildCount(); ++i)
+            if (st.Child(i)->GetGameObject().ActiveSelf())
+                out += st.Child(i)->GetGameObject().Name();
+        return out;
+    };
+    EXPECT_EQ(shown(), "");
+    player->currentObjectData = objects[1].get();
+    v->Toggle();
+    EXPECT_EQ(shown(), "Axe");
+    Transform& axe = *st.Child(1);
+    const glm::quat placed = axe.LocalRotation();
+    Seconds(0.5);
+    EXPECT_LT(std::abs(glm::dot(axe.LocalRotation(), placed)), 0.99f);  // it turned
+    player->currentObjectData = objects[2].get();
+    v->Toggle();
+    EXPECT_EQ(shown(), "Club");
+    player->currentObjectData = objects[1].get();
+    v->Toggle();
+    EXPECT_EQ(shown(), "Axe");
+    EXPECT_GT(std::abs(glm::dot(axe.LocalRotation(), placed)), 0.9999f);
+    EXPECT_FLOAT_EQ(axe.LocalPosition().y, 2.0f);
+    EXPECT_EQ(st.ChildCount(), objects.size());  // nothing was cloned at the win
+}
+
 }  // namespace
 }  // namespace em
