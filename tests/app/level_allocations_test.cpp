@@ -81,9 +81,9 @@ TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesOnlyAtItsKnownOneOffMoment
     }
     ASSERT_TRUE(won) << "the scripted run did not reach the win in " << frames << " frames";
     // What is left (run alone, 53 in 2,352 frames, the same every run): the preferences file
-    // written when the first drag hides the tutorial hand (about 30), the sequences' first
-    // frames and a few first-time subscriptions and list growths. Lower the figure as they go;
-    // never raise it.
+    // written when the first drag hides the tutorial hand (about 30), the tool swing's first
+    // animation-event listeners and a few first-time subscriptions and list growths. Lower the
+    // figure as they go; never raise it.
     constexpr long long kCeiling = 53;
     EXPECT_LE(total, kCeiling) << "in " << frames << " frames, the worst frame " << worst;
     std::printf("level 1 after load: %lld allocations in %d frames, the worst frame %lld\n", total,
