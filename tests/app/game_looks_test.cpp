@@ -139,8 +139,7 @@ TEST(GameLooks, TheWinScreenCountsGemsAndShaftUpToTheTotalTheLevelStores) {
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
     ASSERT_TRUE(game.Ready());
-    ASSERT_TRUE(game.Play(
-        kWinningLine, [&] { return game.State() == "Win"; }, 60.0));
+    ASSERT_TRUE(test::WinLevelOne(game));
     const WinBreakdown* win = game.Find("/Ending")->GetComponent<WinBreakdown>();
     const EndingGainManager* gain = game.Find("/Ending")->GetComponent<EndingGainManager>();
     ASSERT_TRUE(win && gain);
