@@ -13,6 +13,24 @@
 
 namespace em::sandbox {
 
+namespace {
+
+// Trace records with fields are built outside the sequences that write them: the web build's
+// compiler mishandles the temporaries of an initializer list built inside a coroutine frame.
+[[gnu::noinline]] void TraceTick(int second) {
+    Trace::Write("tick", {{"second", second}});
+}
+
+[[gnu::noinline]] void TraceDestroy(std::string_view name) {
+    Trace::Write("destroy", {{"name", name}});
+}
+
+[[gnu::noinline]] void TraceDestroyed(bool gone) {
+    Trace::Write("destroyed", {{"gone", gone}});
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Clock
 // ---------------------------------------------------------------------------------------------
@@ -26,7 +44,7 @@ Sequence SandboxClock::Tick() {
         co_await WaitSeconds(interval);
         ++ticks_;
         Log::Info(fmt::format("sandbox: {} s of game time", ticks_));
-        Trace::Write("tick", {{"second", ticks_}});
+        TraceTick(ticks_);
     }
 }
 
@@ -53,11 +71,11 @@ void SandboxSpawner::OnFirstFrame() {
 Sequence SandboxSpawner::DestroyFirst() {
     co_await WaitSeconds(destroyAfter);
     if (GameObject* f = first_.Get()) {
-        Trace::Write("destroy", {{"name", f->Name()}});
+        TraceDestroy(f->Name());
         Destroy(f);
     }
     co_await NextFrame();
-    Trace::Write("destroyed", {{"gone", !first_}});
+    TraceDestroyed(!first_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,6 +23,25 @@
 
 namespace em {
 
+namespace {
+
+// The shaft's trace records are built here, not in the sequences that write them: the web
+// build's compiler mishandles the temporaries of an initializer list built inside a coroutine
+// frame (the end shaft wrote out of bounds), so a sequence only calls these. Not inlined, so
+// that the list stays out of the coroutine after optimisation too.
+[[gnu::noinline]] void TraceWin(int steps, const char* why) {
+    if (Trace::Enabled()) Trace::Write("ending_win", {{"steps", steps}, {"why", why}});
+}
+
+[[gnu::noinline]] void TraceStep(int step, int units, int amount, int money) {
+    if (Trace::Enabled())
+        Trace::Write(
+            "shaft_step",
+            {{"step", step}, {"units", units}, {"cost", -int64_t{amount}}, {"money", money}});
+}
+
+}  // namespace
+
 void EndingManager::Reflect(TypeBuilder<EndingManager>& t) {
     t.Field("_minePivot", &EndingManager::_minePivot)
         .Field("_blocks", &EndingManager::_blocks)
@@ -69,7 +88,7 @@ StaticEvent& EndingManager::lastShatter() {
 }
 
 Sequence EndingManager::Finish(const char* why) {
-    if (Trace::Enabled()) Trace::Write("ending_win", {{"steps", CurI}, {"why", why}});
+    TraceWin(CurI, why);
     if (GameController* gc = GameController::Instance()) gc->Win();
     co_return;
 }
@@ -113,10 +132,7 @@ Sequence EndingManager::EOlLoop() {
         }
         const int amount = StepCost(CurI, losePerMine);
         const int money = SaturatingMultiply(amount, -5);
-        if (Trace::Enabled())
-            Trace::Write(
-                "shaft_step",
-                {{"step", CurI}, {"units", units}, {"cost", -int64_t{amount}}, {"money", money}});
+        TraceStep(CurI, units, amount, money);
         EvolutionUnitManager::Instance()->UpdateEvolutionUnit(amount);
         if (Player* player = Player::Instance()) player->SetObject(true);
         if (Blocks* g = _blocks[static_cast<size_t>(CurI)].Get()) {

@@ -14,6 +14,10 @@
 // A sequence is owned by the component that started it and ends when that component stops
 // running or is destroyed. A sequence can await another sequence; the outer one goes on when
 // the inner one has finished.
+//
+// A sequence body builds no initializer list itself (a trace record's fields, a json literal):
+// the web build's compiler mishandles such temporaries in a coroutine frame and the page writes
+// out of bounds. Build them in a plain [[gnu::noinline]] function that the body calls.
 
 #include <cstddef>
 #include <cstdint>
