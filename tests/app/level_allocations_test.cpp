@@ -15,12 +15,12 @@
 namespace em {
 namespace {
 
-// What it guards: once a level has loaded, a frame of play allocates nothing but at the moments
-// still left (the preferences written when the first drag hides the tutorial hand): whatever
-// play needs (effects, tweens, sequences, event lists, physics storage, the win screen) has its
-// room made as the level loads or as its object is made. A change that allocates in a frame of
-// play fails it, and the test prints where each allocation came from.
-TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesOnlyAtItsKnownOneOffMoments) {
+// What it guards: once a level has loaded, no frame of play allocates. Whatever play needs
+// (effects, tweens, sequences, event and handler lists, the physics queues and Bullet's storage,
+// the win screen, the preferences saved at the first drag) has its room made as the level loads
+// or as its object is made. A change that allocates in a frame of play fails it, and the test
+// prints the call stack of each allocation.
+TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesNothingAfterItHasLoaded) {
     if (!measure::PooledBuild()) GTEST_SKIP() << "the storage pools are off in sanitizer builds";
 #ifndef NDEBUG
     GTEST_SKIP() << "held in optimised builds: a debug build's routine frames outgrow the pool";
@@ -47,12 +47,10 @@ TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesOnlyAtItsKnownOneOffMoment
     }
     measure::StopRecordingSites();
     ASSERT_TRUE(won) << "the scripted run did not reach the win in " << frames << " frames";
-    // Run alone, 32 in 2,352 frames (the same every run), all but a few from the preferences
-    // save. Lower the figure as they go; never raise it.
-    constexpr long long kCeiling = 32;
-    if (total > kCeiling) measure::PrintSites(50, 14);
-    EXPECT_LE(total, kCeiling) << "in " << frames << " frames, the worst frame " << worst
-                               << "; the call stacks of the allocations are printed above";
+    if (total != 0) measure::PrintSites(50, 14);
+    EXPECT_EQ(total, 0) << "in " << frames << " frames, the worst frame " << worst
+                        << "; the call stacks of the allocations are printed above (also: "
+                           "EM_ALLOC_SITES=1 build/release/bench/game_bench)";
     std::printf("level 1 after load: %lld allocations in %d frames, the worst frame %lld\n", total,
                 frames, worst);
 }
