@@ -69,12 +69,9 @@ void WinBreakdown::Split(int total) {
     gems_ = std::max(total_ - shaft_, 0);
 }
 
-float WinBreakdown::RowSeconds() const {
-    float seconds = 0.0f;
-    for (const Ref<IntDataText>& row : {gemsText, shaftText})
-        if (const IntDataText* l = row.Get(); l && l->animate)
-            seconds = std::max(seconds, l->animateDuration);
-    return seconds;
+int WinBreakdown::Shown(const Ref<IntDataText>& row, int figure) {
+    const IntDataText* l = row.Get();
+    return l ? l->GetCurrentValue() : figure;
 }
 
 void WinBreakdown::Show() {
@@ -84,17 +81,14 @@ void WinBreakdown::Show() {
     Split(g ? g->GainAmount() : 0);
     shaftStarted_ = false;
     showing_ = true;
-    elapsed_ = 0.0f;
     // Each count starts from 0, whatever the label showed in an earlier level.
     for (const auto& [label, figure] : {std::pair{gemsText, gems_}, std::pair{shaftText, shaft_}})
         if (IntDataText* l = label.Get()) {
             l->ShowNow(0);
             l->CountTo(figure);
         }
-    if (IntDataText* l = totalText.Get()) {
-        l->ShowNow(0);
-        l->CountToAfter(total_, RowSeconds());
-    }
+    if (IntDataText* l = totalText.Get())
+        l->ShowNow(Shown(gemsText, gems_) + Shown(shaftText, shaft_));
     if (ParticleSystem* p = burst.Get()) p->Play();
     if (Trace::Enabled())
         Trace::Write("win_breakdown", {{"gems", gems_}, {"shaft", shaft_}, {"total", total_}});
@@ -102,22 +96,24 @@ void WinBreakdown::Show() {
 
 void WinBreakdown::OnFrame() {
     if (!showing_) return;
-    elapsed_ += Time::UnscaledDeltaTime();
     const EndingGainManager* g = gain.Get();
     if (!g || g->GainAmount() == total_) return;
     Split(g->GainAmount());
     if (IntDataText* l = gemsText.Get()) l->CountTo(gems_);
-    if (IntDataText* l = totalText.Get()) {
-        // A total still waiting for the rows keeps waiting for them.
-        const float wait = std::max(RowSeconds() - elapsed_, 0.0f);
-        l->CountToAfter(total_, wait);
-    }
+}
+
+void WinBreakdown::OnLateFrame() {
+    if (!showing_) return;
+    IntDataText* l = totalText.Get();
+    if (!l) return;
+    const int sum = Shown(gemsText, gems_) + Shown(shaftText, shaft_);
+    if (l->GetCurrentValue() != sum) l->ShowNow(sum);
 }
 
 bool WinBreakdown::Done() const {
-    for (const Ref<IntDataText>& label : {gemsText, shaftText, totalText})
-        if (const IntDataText* l = label.Get(); l && l->CountTween().IsActive()) return false;
-    return true;
+    for (const Ref<IntDataText>& row : {gemsText, shaftText})
+        if (const IntDataText* l = row.Get(); l && l->CountTween().IsActive()) return false;
+    return Shown(totalText, total_) == total_;
 }
 
 void RegisterEndScreenTypes() {

@@ -2,8 +2,9 @@
 // The texts of the end screens. The fail screen says why the level was lost: a mining gate
 // met with too few years ("Not enough to mine", "20 of 30 years"), or the years running out.
 // The win screen breaks the level's earnings into the gems mined on the way and the shaft,
-// and has its counting labels count each up to its figure, the total last, which is what the
-// level stores.
+// and has its counting labels count each row up to its figure; the total under them, which is
+// what the level stores, reads the sum of the rows as they count, so it never shows a figure
+// the card has not counted (a "+0$" under rows counting up reads as nothing earned).
 //
 //   {"type": "FailReason", "title": {"ref": "Title"}, "reason": {"ref": "Reason"}}
 //   {"type": "WinBreakdown", "money": {"asset": "Money"}, "gain": {"ref": "/Ending"},
@@ -49,35 +50,36 @@ class WinBreakdown : public Component {
     ItemData* money = nullptr;
     /// Where the level's stored gain is measured.
     Ref<EndingGainManager> gain;
-    /// The counting labels of the two rows and the total; the total starts counting when the
-    /// rows' counts are done (its own duration, easing and clock are its own).
+    /// The counting labels of the two rows, and the total's label, which shows the sum of the
+    /// rows' numbers each frame (its own counting settings are not used).
     Ref<IntDataText> gemsText, shaftText, totalText;
     /// A burst played as the screen comes up (optional).
     Ref<ParticleSystem> burst;
 
     /// The money so far came from gems; the shaft's starts now.
     void TakeShaftStart();
-    /// Splits the gain into gems and shaft, shows 0 in each label and starts counting them up.
+    /// Splits the gain into gems and shaft, shows 0 in each label and starts counting the rows
+    /// up.
     void Show();
-    /// Follows a gem that lands while the screen shows: the gems row and the total count on to
-    /// the new gain.
+    /// Follows a gem that lands while the screen shows: the gems row counts on to the new gain.
     void OnFrame() override;
+    /// After the counts have moved: the total shows the rows' sum.
+    void OnLateFrame() override;
 
     int Gems() const { return gems_; }
     int Shaft() const { return shaft_; }
     int Total() const { return total_; }
-    /// Whether every label has reached its figure.
+    /// Whether every label shows its figure.
     bool Done() const;
 
   private:
     void Split(int total);
-    /// Seconds of real time the rows' counts take: when the total begins.
-    float RowSeconds() const;
+    /// The number a row's label shows (its figure when there is no label).
+    static int Shown(const Ref<IntDataText>& row, int figure);
     int shaftStart_ = 0;
     bool shaftStarted_ = false;
     int gems_ = 0, shaft_ = 0, total_ = 0;
     bool showing_ = false;
-    float elapsed_ = 0.0f;  // real seconds since Show
 };
 
 void RegisterEndScreenTypes();

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,14 +60,36 @@ std::vector<std::string> Whats(const std::vector<std::string>& trace) {
     return out;
 }
 
+// The lesson's trace of a run of the shipped game over `save` that `play` plays from the menu.
+std::vector<std::string> LessonOf(const fs::path& save,
+                                  const std::function<void(test::GameDriver&)>& play) {
+    Trace::BeginCapture();
+    test::GameDriver game(save);
+    if (game.Ok() && game.Ready())
+        play(game);
+    else
+        ADD_FAILURE() << "the game did not start";
+    return Whats(Trace::EndCapture());
+}
+
+// Runs `frames` frames, the lesson never showing.
+void NeverShown(test::GameDriver& game, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        game.Frames(1);
+        ASSERT_FALSE(game.Visible(kHint)) << "frame " << i;
+    }
+}
+
+// Starts the run with a tap and plays on for a second and a half without the lesson showing.
+void StartWithoutALesson(test::GameDriver& game) {
+    TapToStart(game);
+    ASSERT_EQ(game.State(), "InGame");
+    NeverShown(game, 90);
+}
+
 TEST(DragTutorial, TheHandDragsUntilTheFirstDragThenGoesForGood) {
     const fs::path save = test::SaveAt("em_drag_lesson", 0, 0);
-    std::vector<std::string> trace;
-    {
-        Trace::BeginCapture();
-        test::GameDriver game(save);
-        ASSERT_TRUE(game.Ok());
-        ASSERT_TRUE(game.Ready());
+    const std::vector<std::string> lesson = LessonOf(save, [](test::GameDriver& game) {
         EXPECT_FALSE(game.Visible(kHint)) << "the menu has its own prompt";
         TapToStart(game);
         ASSERT_EQ(game.State(), "InGame");
@@ -105,9 +129,8 @@ TEST(DragTutorial, TheHandDragsUntilTheFirstDragThenGoesForGood) {
             game.Frames(20);
             EXPECT_FALSE(game.Visible(kHint));
         }
-        trace = Trace::EndCapture();
-    }
-    EXPECT_EQ(Whats(trace), (std::vector<std::string>{"shown", "taught"}));
+    });
+    EXPECT_EQ(lesson, (std::vector<std::string>{"shown", "taught"}));
     const nlohmann::json stored = StoredPreferences(save);
     ASSERT_TRUE(stored.is_object());
     EXPECT_EQ(stored.value(DragTutorial::kDraggedKey, 0), 1) << stored.dump();
@@ -115,83 +138,62 @@ TEST(DragTutorial, TheHandDragsUntilTheFirstDragThenGoesForGood) {
     fs::remove_all(save);
 }
 
-// A player who starts the run with a press and drags on at once has nothing to learn: the
-// lesson waits for the menu to fade and never shows.
-TEST(DragTutorial, ADragStraightFromTheMenuPressIsTheLessonLearnt) {
-    const fs::path save = test::SaveAt("em_drag_lesson_early", 0, 0);
-    std::vector<std::string> trace;
-    {
-        Trace::BeginCapture();
-        test::GameDriver game(save);
-        ASSERT_TRUE(game.Ok());
-        ASSERT_TRUE(game.Ready());
-        game.Press(0.5f, 0.6f);
-        game.Frames(3);
-        ASSERT_EQ(game.State(), "InGame");
-        game.MoveTo(0.6f, 0.6f);
-        for (int i = 0; i < 60; ++i) {
-            game.Frames(1);
-            ASSERT_FALSE(game.Visible(kHint)) << "frame " << i;
-        }
-        trace = Trace::EndCapture();
-    }
-    EXPECT_EQ(Whats(trace), (std::vector<std::string>{"taught"}));
-    EXPECT_EQ(StoredPreferences(save).value(DragTutorial::kDraggedKey, 0), 1);
-    fs::remove_all(save);
-}
-
-// The lesson steps aside while steering means nothing (here a loss, as no one steers) and
-// does not stay over the end screen.
-TEST(DragTutorial, StepsAsideWhenTheRunStopsWithoutADrag) {
-    const fs::path save = test::SaveAt("em_drag_lesson_stop", 0, 0);
-    std::vector<std::string> trace;
-    {
-        Trace::BeginCapture();
-        test::GameDriver game(save);
-        ASSERT_TRUE(game.Ok());
-        ASSERT_TRUE(game.Ready());
-        TapToStart(game);
-        ASSERT_TRUE(game.FramesUntil([&] { return game.State() != "InGame"; }, 60 * 60))
-            << "a run with no drag reaches a mining gate or the end";
-        EXPECT_TRUE(game.Gone(kHint));
-        trace = Trace::EndCapture();
-    }
-    const std::vector<std::string> whats = Whats(trace);
-    ASSERT_GE(whats.size(), 2u);
-    EXPECT_EQ(whats[0], "shown");
-    EXPECT_EQ(whats[1], "paused");
-    EXPECT_FALSE(StoredPreferences(save).contains(DragTutorial::kDraggedKey))
-        << "no drag, nothing learnt";
-    fs::remove_all(save);
-}
-
-TEST(DragTutorial, NotShownOnLaterLevelsNorToAPlayerWhoHasDragged) {
+// Runs in which the hand has nothing to teach, or stops teaching: what the lesson did and the
+// flag it left (none: nothing learnt).
+TEST(DragTutorial, RunsThatTeachNothingOrStopTeaching) {
+    const std::string levelOne = "{\"CurrentLevelID\": 0, \"MoneyData_Value\": 0}\n";
     struct Case {
         const char* what;
         std::string preferences;
+        std::function<void(test::GameDriver&)> play;
+        std::vector<std::string> lesson;
+        std::optional<int> flag;
     };
     const Case cases[] = {
-        {"level 2", "{\"CurrentLevelID\": 1}\n"},
-        {"level 1 again, after a drag", "{\"CurrentLevelID\": 0, \"Tutorial_Dragged\": 1}\n"},
+        // A player who starts the run with a press and drags on at once has nothing to learn:
+        // the lesson waits for the menu to fade and never shows.
+        {"a drag straight from the menu's press",
+         levelOne,
+         [](test::GameDriver& game) {
+             game.Press(0.5f, 0.6f);
+             game.Frames(3);
+             ASSERT_EQ(game.State(), "InGame");
+             game.MoveTo(0.6f, 0.6f);
+             NeverShown(game, 60);
+         },
+         {"taught"},
+         1},
+        // The lesson steps aside while steering means nothing (here a loss, as no one steers)
+        // and does not stay over the end screen.
+        {"a run that stops without a drag",
+         levelOne,
+         [](test::GameDriver& game) {
+             TapToStart(game);
+             ASSERT_TRUE(game.FramesUntil([&] { return game.State() != "InGame"; }, 60 * 60))
+                 << "a run with no drag reaches a mining gate or the end";
+             EXPECT_TRUE(game.Gone(kHint));
+         },
+         {"shown", "paused"},
+         std::nullopt},
+        // Later levels never show it, nor does level 1 to a player who has dragged.
+        {"level 2", "{\"CurrentLevelID\": 1}\n", StartWithoutALesson, {}, std::nullopt},
+        {"level 1 again, after a drag",
+         "{\"CurrentLevelID\": 0, \"Tutorial_Dragged\": 1}\n",
+         StartWithoutALesson,
+         {},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const fs::path save = SaveWith("em_drag_lesson_none", c.preferences);
-        std::vector<std::string> trace;
-        {
-            Trace::BeginCapture();
-            test::GameDriver game(save);
-            ASSERT_TRUE(game.Ok());
-            ASSERT_TRUE(game.Ready());
-            TapToStart(game);
-            ASSERT_EQ(game.State(), "InGame");
-            for (int i = 0; i < 90; ++i) {
-                game.Frames(1);
-                ASSERT_FALSE(game.Visible(kHint)) << "frame " << i;
-            }
-            trace = Trace::EndCapture();
+        const fs::path save = SaveWith("em_drag_lesson_runs", c.preferences);
+        EXPECT_EQ(LessonOf(save, c.play), c.lesson);
+        const nlohmann::json stored = StoredPreferences(save);
+        ASSERT_TRUE(stored.is_object());
+        if (c.flag) {
+            EXPECT_EQ(stored.value(DragTutorial::kDraggedKey, 0), *c.flag) << stored.dump();
+        } else {
+            EXPECT_FALSE(stored.contains(DragTutorial::kDraggedKey)) << stored.dump();
         }
-        EXPECT_TRUE(Whats(trace).empty());
         fs::remove_all(save);
     }
 }

@@ -1,5 +1,6 @@
 // The win screen's breakdown on a small scene of its own: the level's gain measured by the
-// gain manager, split into gems and shaft, counted up by three counting labels.
+// gain manager, split into gems and shaft, counted up by two counting labels, and the total
+// under them reading their sum.
 
 #include "app/end_screens.h"
 
@@ -73,13 +74,17 @@ struct WinScreen {
     static std::string TextOf(const IntDataText* l) {
         return l->GetGameObject().GetComponent<Text>()->text;
     }
+    /// Runs frames for `s` seconds; after each, the total reads the sum of the rows shown.
     void Seconds(double s) {
-        for (double t = 0.0; t < s - 1e-9; t += kFrame)
+        for (double t = 0.0; t < s - 1e-9; t += kFrame) {
             engine.RunFrame(kFrame);
+            ASSERT_EQ(total->GetCurrentValue(), gems->GetCurrentValue() + shaft->GetCurrentValue())
+                << TextOf(gems) << " + " << TextOf(shaft) << " read as " << TextOf(total);
+        }
     }
 };
 
-TEST(WinBreakdown, TheRowsCountTogetherThenTheTotalEvenWithGameTimeStopped) {
+TEST(WinBreakdown, TheRowsCountTogetherAndTheTotalWithThemEvenWithGameTimeStopped) {
     WinScreen w;
     Time::SetTimeScale(0.0f);  // a slow-motion beat or a pause must not hold the screen
     w.Win(300, 150);
@@ -89,42 +94,34 @@ TEST(WinBreakdown, TheRowsCountTogetherThenTheTotalEvenWithGameTimeStopped) {
     for (const IntDataText* l : {w.gems, w.shaft, w.total})
         EXPECT_EQ(WinScreen::TextOf(l), "+0$") << "every figure starts from 0";
 
+    // A "+0$" total under rows counting up would read as nothing earned.
     w.Seconds(kCount * 0.5);
     EXPECT_GT(w.gems->GetCurrentValue(), 0);
     EXPECT_GT(w.shaft->GetCurrentValue(), 0);
-    EXPECT_EQ(WinScreen::TextOf(w.total), "+0$") << "the total waits for the rows";
-    EXPECT_FALSE(w.win->Done());
-
-    w.Seconds(kCount * 0.75);
-    EXPECT_EQ(WinScreen::TextOf(w.gems), "+300$");
-    EXPECT_EQ(WinScreen::TextOf(w.shaft), "+150$");
     EXPECT_GT(w.total->GetCurrentValue(), 0);
     EXPECT_LT(w.total->GetCurrentValue(), 450);
+    EXPECT_FALSE(w.win->Done());
 
-    w.Seconds(kCount);
-    EXPECT_TRUE(w.win->Done());
+    w.Seconds(kCount * 0.5 + kFrame);
+    EXPECT_TRUE(w.win->Done()) << "the total ends with the rows";
+    EXPECT_EQ(WinScreen::TextOf(w.gems), "+300$");
+    EXPECT_EQ(WinScreen::TextOf(w.shaft), "+150$");
     EXPECT_EQ(WinScreen::TextOf(w.total), "+450$");
     EXPECT_EQ(w.total->GetCurrentValue(), w.gain->GainAmount());
 }
 
 // A gem still flying when the level is won pays on landing: the gain the level stores grows,
-// and the gems row and the total count on to it, the total still after the rows.
+// and the gems row counts on to it, the total with it.
 TEST(WinBreakdown, MoneyLandingWhileTheScreenShowsIsCountedIn) {
-    struct Case {
-        double landsAt;  // seconds after the screen came up
-        double totalStartsBy;
-    };
-    for (const Case& c : {Case{0.3, kCount}, Case{1.2, 1.2}, Case{2.5, 2.5}}) {
-        SCOPED_TRACE(c.landsAt);
+    for (const double landsAt : {0.3, 1.2, 2.5}) {  // seconds after the screen came up
+        SCOPED_TRACE(landsAt);
         WinScreen w;
         w.Win(300, 150);
-        w.Seconds(c.landsAt);
+        w.Seconds(landsAt);
         w.money->SetValue(w.money->Value() + 50);
         w.Seconds(kFrame);
-        if (c.landsAt < kCount) {
-            EXPECT_EQ(WinScreen::TextOf(w.total), "+0$") << "the total still waits for the rows";
-        }
-        w.Seconds(c.totalStartsBy - c.landsAt + kCount + 0.1);
+        EXPECT_FALSE(w.win->Done()) << "the gems row counts on";
+        w.Seconds(kCount + 0.1);
         EXPECT_TRUE(w.win->Done());
         EXPECT_EQ(w.win->Total(), 500);
         EXPECT_EQ(w.win->Gems() + w.win->Shaft(), 500);

@@ -28,6 +28,7 @@
 #include "track/ending_gain_manager.h"
 #include "track/evolution_unit_tag.h"
 #include "track/mining_gate.h"
+#include "ui/data_text.h"
 
 namespace em {
 namespace {
@@ -139,8 +140,7 @@ TEST(GameLooks, TheWinScreenCountsGemsAndShaftUpToTheTotalTheLevelStores) {
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
     ASSERT_TRUE(game.Ready());
-    ASSERT_TRUE(game.Play(
-        kWinningLine, [&] { return game.State() == "Win"; }, 60.0));
+    ASSERT_TRUE(test::WinLevelOne(game));
     const WinBreakdown* win = game.Find("/Ending")->GetComponent<WinBreakdown>();
     const EndingGainManager* gain = game.Find("/Ending")->GetComponent<EndingGainManager>();
     ASSERT_TRUE(win && gain);
@@ -150,7 +150,20 @@ TEST(GameLooks, TheWinScreenCountsGemsAndShaftUpToTheTotalTheLevelStores) {
     EXPECT_GT(win->Shaft(), 0) << "the shaft's steps";
     EXPECT_NE(game.TextAt("/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$")
         << "the total starts low and counts up";
-    ASSERT_TRUE(game.FramesUntil([&] { return win->Done(); }, 240));
+    // What a player reads while the card counts: the total is the sum of the rows above it
+    // (never a "+0$" under rows counting up).
+    auto shown = [&](const char* path) {
+        return game.Find(path)->GetComponent<IntDataText>()->GetCurrentValue();
+    };
+    int offFrames = 0;
+    ASSERT_TRUE(game.FramesUntil(
+        [&] {
+            const int rows = shown("/WinCanvas/Gems/Value") + shown("/WinCanvas/Shaft/Value");
+            if (shown("/WinCanvas/Gain") != rows) ++offFrames;
+            return win->Done();
+        },
+        240));
+    EXPECT_EQ(offFrames, 0);
     EXPECT_EQ(game.TextAt("/WinCanvas/Gems/Value"), "+" + std::to_string(win->Gems()) + "$");
     EXPECT_EQ(game.TextAt("/WinCanvas/Shaft/Value"), "+" + std::to_string(win->Shaft()) + "$");
     EXPECT_EQ(game.TextAt("/WinCanvas/Gain"), "+" + std::to_string(win->Total()) + "$");

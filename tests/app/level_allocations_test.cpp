@@ -80,11 +80,11 @@ TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesOnlyAtItsKnownOneOffMoment
         won = Won(session->GetEngine());
     }
     ASSERT_TRUE(won) << "the scripted run did not reach the win in " << frames << " frames";
-    // What is left (run alone, 53 in 2,352 frames, the same every run): the preferences file
-    // written when the first drag hides the tutorial hand (about 30), the tool swing's first
-    // animation-event listeners and a few first-time subscriptions and list growths. Lower the
-    // figure as they go; never raise it.
-    constexpr long long kCeiling = 53;
+    // What is left (run alone, 21 in 2,352 frames, the same every run): the tool swing's first
+    // animation-event listeners and a few first-time subscriptions and list growths (the
+    // preferences saved when the first drag hides the tutorial hand allocate nothing now).
+    // Lower the figure as they go; never raise it.
+    constexpr long long kCeiling = 21;
     EXPECT_LE(total, kCeiling) << "in " << frames << " frames, the worst frame " << worst;
     std::printf("level 1 after load: %lld allocations in %d frames, the worst frame %lld\n", total,
                 frames, worst);

@@ -8,38 +8,22 @@
 #include <functional>
 
 #include "app/game_screens.h"
-#include "feedback/time_manager.h"
+#include "common/clock_fixture.h"
 #include "flow/level.h"
 #include "platform/core/time.h"
-#include "platform/engine/engine.h"
 #include "track/ending_manager.h"
 #include "track/mining_gate.h"
 
 namespace em {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class TimeBeatsTest : public ::testing::Test {
+class TimeBeatsTest : public test::ClockFixture {
   protected:
-    void SetUp() override {
-        GameObject* feedback = GameObject::Create("Feedback");
-        clock = feedback->AddComponent<MyTimeManager>();
-        beats = feedback->AddComponent<TimeBeats>();
+    void AddTo(GameObject& o) override {
+        beats = o.AddComponent<TimeBeats>();
         beats->timeManager = clock;
-        engine.RunFrame(kFrame);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.RunFrame(kFrame);
-    }
-    void ExpectAtRest() {
-        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
-        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
     }
 
-    Engine engine;
-    MyTimeManager* clock = nullptr;
     TimeBeats* beats = nullptr;
 };
 

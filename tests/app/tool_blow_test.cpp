@@ -12,32 +12,21 @@
 #include <vector>
 
 #include "common/game_driver.h"
+#include "common/level_lines.h"
 #include "common/temp_folder.h"
-#include "platform/core/trace.h"
 
 namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-using Kind = PointerEvent::Kind;
-
-// Level 1's winning line: the big gate of each of its first three pairs.
-const std::vector<test::GameDriver::Step> kWinningLine = {
-    {0.0, Kind::Down, 0.5f},  {0.2, Kind::Move, 0.40f}, {3.5, Kind::Move, 0.60f},
-    {6.8, Kind::Move, 0.40f}, {10.0, Kind::Up, 0.40f},
-};
-
 TEST(ToolBlow, EveryHitAndEveryShaftStepOfLevelOneComesWithTheToolsBlow) {
     const fs::path save = test::FreshFolder("em_tool_blow");
     {
         test::GameDriver game(save);
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
-        Trace::BeginCapture();
-        const bool won = game.Play(
-            kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
-        const std::vector<std::string> trace = Trace::EndCapture();
-        ASSERT_TRUE(won) << "state " << game.State();
+        std::vector<std::string> trace;
+        ASSERT_TRUE(test::WinLevelOne(game, &trace)) << "state " << game.State();
 
         std::vector<long> blows, hits, steps;
         std::set<long> blowSounds;

@@ -78,11 +78,9 @@ TEST(WholeGame, WinningLevelOneStoresTheNextLevelAndARelaunchContinuesThere) {
         ASSERT_EQ(game.State(), "Menu");
         EXPECT_EQ(game.TextAt("/MenuCanvas/Level"), "Level 1");
 
-        Trace::BeginCapture();
-        const bool won = game.Play(
-            kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
-        const std::vector<std::string> trace = Trace::EndCapture();
-        ASSERT_TRUE(won) << "the run reaches the end of the track; state " << game.State();
+        std::vector<std::string> trace;
+        ASSERT_TRUE(test::WinLevelOne(game, &trace))
+            << "the run reaches the end of the track; state " << game.State();
         std::vector<std::string> hits = GateHits(trace);
         ASSERT_GE(hits.size(), 3u);
         hits.resize(3);
@@ -122,11 +120,8 @@ TEST(WholeGame, AWonLevelOneSoundsEachOfItsEventsInTheOrderTheyHappen) {
         test::GameDriver game(save);
         ASSERT_TRUE(game.Ok());
         ASSERT_TRUE(game.Ready());
-        Trace::BeginCapture();
-        const bool won = game.Play(
-            kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
-        const std::vector<std::string> trace = Trace::EndCapture();
-        ASSERT_TRUE(won) << "state " << game.State();
+        std::vector<std::string> trace;
+        ASSERT_TRUE(test::WinLevelOne(game, &trace)) << "state " << game.State();
         const std::vector<std::string> first = FirstSounds(trace);
         // The adding gates, the tool's hits on the mining gate's group, the first gems (let
         // go by the early hits) reaching the counter before the last hit breaks the group,
@@ -307,8 +302,7 @@ TEST(WholeGame, ResetProgressStartsAgainAtLevelOneWithNoMoneyAndKeepsTheSettings
     test::GameDriver game(save);
     ASSERT_TRUE(game.Ok());
     ASSERT_TRUE(game.Ready());
-    ASSERT_TRUE(game.Play(
-        kWinningLine, [&] { return game.State() == "Win"; }, 60.0));
+    ASSERT_TRUE(test::WinLevelOne(game));
     ASSERT_TRUE(game.Tap("/WinCanvas/Next"));
     ASSERT_TRUE(game.Reloaded());
     ASSERT_EQ(Prefs::GetInt("CurrentLevelID", 0), 1);

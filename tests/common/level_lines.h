@@ -3,9 +3,11 @@
 // finger goes down in the middle and steers into one gate of each pair (a tenth of the screen's
 // width from the middle of the track is one gate).
 
+#include <string>
 #include <vector>
 
 #include "common/game_driver.h"
+#include "platform/core/trace.h"
 
 namespace em::test {
 
@@ -18,6 +20,16 @@ inline const Script kWinningLine = {
     {3.5, PointerEvent::Kind::Move, 0.60f}, {6.8, PointerEvent::Kind::Move, 0.40f},
     {10.0, PointerEvent::Kind::Up, 0.40f},
 };
+
+/// Plays level 1 from the menu along kWinningLine until the win screen, the run's trace lines
+/// going into `trace` when one is given; whether the win screen came within a minute.
+inline bool WinLevelOne(GameDriver& game, std::vector<std::string>* trace = nullptr) {
+    if (trace) Trace::BeginCapture();
+    const bool won = game.Play(
+        kWinningLine, [&] { return game.State() == "Win"; }, 60.0);
+    if (trace) *trace = Trace::EndCapture();
+    return won;
+}
 
 /// Level 2: both removing gates, right (-5 of the starting 10), then left (-15); the level is
 /// lost.

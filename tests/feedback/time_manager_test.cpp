@@ -2,44 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "common/clock_fixture.h"
 #include "feedback/feedback_types.h"
 #include "platform/core/time.h"
-#include "platform/engine/engine.h"
 #include "platform/particles/particle_system.h"
 #include "platform/platform_types.h"
 
 namespace em {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-
-class MyTimeManagerTest : public ::testing::Test {
+class MyTimeManagerTest : public test::ClockFixture {
   protected:
     void SetUp() override {
         RegisterPlatformTypes();
         RegisterFeedbackTypes();
-        owner = GameObject::Create("Time");
-        time = owner->AddComponent<MyTimeManager>();
-        engine.RunFrame(kFrame);
+        ClockFixture::SetUp();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.RunFrame(kFrame);
-    }
-    void ExpectAtRest() {
-        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
-        EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f);
-    }
-
-    Engine engine;
-    GameObject* owner = nullptr;
-    MyTimeManager* time = nullptr;
 };
 
 TEST_F(MyTimeManagerTest, SlowMotionInIsAStraightLineAndTheStepFollowsTheScale) {
     // The call itself is the first step (t = one frame); 14 frames later t = 0.25 s.
-    time->SlowMotionIn(0.25f, 0.5f);
-    EXPECT_TRUE(time->InSlowMotion());
+    clock->SlowMotionIn(0.25f, 0.5f);
+    EXPECT_TRUE(clock->InSlowMotion());
     Frames(14);
     EXPECT_NEAR(Time::TimeScale(), 0.625f, 1e-5f);
     EXPECT_NEAR(Time::FixedDeltaTime(), 0.0125f, 1e-6f);
@@ -49,22 +35,22 @@ TEST_F(MyTimeManagerTest, SlowMotionInIsAStraightLineAndTheStepFollowsTheScale) 
     Frames(30);
     EXPECT_NEAR(Time::TimeScale(), 0.25f, 1e-5f) << "held until SlowMotionOut";
 
-    time->FreezeFrame(0.0f, 0.1f);
+    clock->FreezeFrame(0.0f, 0.1f);
     EXPECT_NEAR(Time::TimeScale(), 0.25f, 1e-5f) << "no freeze frame during a slow motion";
 
-    time->SlowMotionOut(0.5f);
+    clock->SlowMotionOut(0.5f);
     Frames(14);
     EXPECT_NEAR(Time::TimeScale(), 0.625f, 1e-5f) << "back along a straight line";
-    EXPECT_TRUE(time->InSlowMotion());
+    EXPECT_TRUE(clock->InSlowMotion());
     Frames(16);
     ExpectAtRest();
-    EXPECT_FALSE(time->InSlowMotion());
-    time->FreezeFrame(0.0f, 0.1f);
+    EXPECT_FALSE(clock->InSlowMotion());
+    clock->FreezeFrame(0.0f, 0.1f);
     EXPECT_EQ(Time::TimeScale(), 0.0f) << "freeze frames work again";
 }
 
 TEST_F(MyTimeManagerTest, SlowMotionInOutClosesTheGapEachFrameThenEasesOutByPhysicsSteps) {
-    time->SlowMotionInOut(0.2f, 0.5f, 0.2f, 0.2f);
+    clock->SlowMotionInOut(0.2f, 0.5f, 0.2f, 0.2f);
     // Each frame lerps from the previous frame's scale: after the first step 1 + (0.2 - 1) / 12.
     EXPECT_NEAR(Time::TimeScale(), 1.0f - 0.8f / 12.0f, 1e-5f);
     const float first = Time::TimeScale();
@@ -72,39 +58,39 @@ TEST_F(MyTimeManagerTest, SlowMotionInOutClosesTheGapEachFrameThenEasesOutByPhys
     EXPECT_NEAR(Time::TimeScale(), first + (0.2f - first) * (2.0f / 12.0f), 1e-5f);
     Frames(11);
     EXPECT_NEAR(Time::TimeScale(), 0.2f, 1e-5f) << "reached at the end of the ease-in";
-    EXPECT_TRUE(time->InSlowMotion());
+    EXPECT_TRUE(clock->InSlowMotion());
     Frames(31);
-    EXPECT_FALSE(time->InSlowMotion()) << "cleared when the hold ends";
+    EXPECT_FALSE(clock->InSlowMotion()) << "cleared when the hold ends";
     EXPECT_GT(Time::TimeScale(), 0.2f);
     Frames(60);
     ExpectAtRest();
 }
 
 TEST_F(MyTimeManagerTest, FreezeFrameHoldsGameTimeForRealTimeThenRestores) {
-    time->FreezeFrame(0.0f, 0.1f);
+    clock->FreezeFrame(0.0f, 0.1f);
     const double before = Time::Now();
     Frames(5);
     EXPECT_EQ(Time::Now(), before) << "game time stands still";
     Frames(2);
     ExpectAtRest();
-    time->FreezeFrame(2.0f, 0.1f);
+    clock->FreezeFrame(2.0f, 0.1f);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 2.0f) << "a freeze frame's target is not clamped";
     EXPECT_FLOAT_EQ(Time::FixedDeltaTime(), 0.02f) << "nor is the step changed";
 }
 
 TEST_F(MyTimeManagerTest, ZeroDurationsAndClampedTargets) {
-    time->SlowMotionIn(0.5f, 0.0f);
-    EXPECT_TRUE(time->InSlowMotion());
+    clock->SlowMotionIn(0.5f, 0.0f);
+    EXPECT_TRUE(clock->InSlowMotion());
     ExpectAtRest();
-    time->SlowMotionIn(3.0f, 0.1f);
+    clock->SlowMotionIn(3.0f, 0.1f);
     Frames(10);
     ExpectAtRest();  // a target above 1 is clamped to 1
-    time->SlowMotionOut(0.2f);
+    clock->SlowMotionOut(0.2f);
     Frames(3);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
-    EXPECT_TRUE(time->InSlowMotion());
+    EXPECT_TRUE(clock->InSlowMotion());
     Frames(12);
-    EXPECT_FALSE(time->InSlowMotion()) << "cleared after the duration even at scale 1";
+    EXPECT_FALSE(clock->InSlowMotion()) << "cleared after the duration even at scale 1";
 }
 
 TEST_F(MyTimeManagerTest, NoSlowStepIsLeftBehind) {
@@ -125,15 +111,15 @@ TEST_F(MyTimeManagerTest, NoSlowStepIsLeftBehind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.start(*time);
+        c.start(*clock);
         Frames(c.frames);
         ExpectAtRest();
-        EXPECT_FALSE(time->InSlowMotion());
+        EXPECT_FALSE(clock->InSlowMotion());
     }
 }
 
 TEST_F(MyTimeManagerTest, AManagerDestroyedMidEffectRestoresTime) {
-    time->SlowMotionInOut(0.0f, 5.0f, 0.05f, 1.0f);
+    clock->SlowMotionInOut(0.0f, 5.0f, 0.05f, 1.0f);
     Frames(10);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
     Destroy(owner);

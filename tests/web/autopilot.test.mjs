@@ -2,8 +2,8 @@
 // what happened (gates, mining, the shaft, the end and its money) is what the native headless
 // run of the same seed traced, frame for frame.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { nativeTrace, openBrowser, runEnded, serve, traceRecords } from "./harness.mjs";
+import { test } from "node:test";
+import { nativeTrace, runEnded, servedPage, traceRecords } from "./harness.mjs";
 
 const run = ["--bot", "good", "--level", "0", "--levels", "1", "--seed", "3"];
 // Fast-forwarded (headless=1): the same fixed frames, only the last one drawn.
@@ -12,17 +12,10 @@ const query = "?scene=Game&bot=good&level=0&levels=1&seed=3&trace=console&mute=1
 const decided = new Set(["level_start", "gate_hit", "mining_gate", "blocks_hit", "blocks_shatter",
                          "shaft_step", "gem_paid", "ending_start", "ending_win", "level_end", "gain_paid"]);
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const opened = servedPage();
 
 test("the good autopilot wins level 1 in the browser as it does natively", { timeout: 600000 }, async () => {
+  const { server, browser } = opened;
   await browser.page.goto(server.url + query);
   assert.equal(await runEnded(browser.page, 540000), 0, browser.console.slice(-20).join("\n"));
   const web = traceRecords(browser.console);

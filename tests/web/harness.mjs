@@ -7,6 +7,7 @@ import { createServer } from "node:http";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
+import { after, before } from "node:test";
 
 const modules = process.env.NODE_PATH || join(import.meta.dirname, "../../build/web-test/node_modules");
 const require = createRequire(join(resolve(modules), "noop.js"));
@@ -109,6 +110,25 @@ export async function openBrowser({ width = 540, height = 960 } = {}) {
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+/**
+ * A test file's page: before its tests, the server and a browser (openBrowser's) are opened,
+ * then `setUp` runs if given; after them both are closed. The returned object's `server` and
+ * `browser` are set once open. Call it at the top of the file.
+ */
+export function servedPage(setUp) {
+  const opened = {};
+  before(async () => {
+    opened.server = await serve();
+    opened.browser = await openBrowser();
+    await setUp?.();
+  });
+  after(async () => {
+    await opened.browser?.close();
+    await opened.server?.close();
+  });
+  return opened;
 }
 
 /** The JSON trace records among console lines. */

@@ -4,23 +4,15 @@
 import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { framesDrawn, openBrowser, serve, traceRecords, webDir } from "./harness.mjs";
+import { test } from "node:test";
+import { framesDrawn, servedPage, traceRecords, webDir } from "./harness.mjs";
 import { colourSpread, decodePng } from "./png.mjs";
 
 const shots = join(webDir, "..", "web-test", "shots");
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await openBrowser();
-  mkdirSync(shots, { recursive: true });
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const opened = servedPage(() => mkdirSync(shots, { recursive: true }));
 
 test("the loaded menu is a 9:16 portrait picture of the game", { timeout: 300000 }, async () => {
+  const { server, browser } = opened;
   const { page } = browser;
   await page.goto(server.url + "?mute=1");
   await framesDrawn(page, 30, 240000);
@@ -50,6 +42,7 @@ async function traced(lines, match, from, timeoutMs) {
 }
 
 test("a touch drag steers the runner to either side, a tap on pause pauses", { timeout: 300000 }, async () => {
+  const { server, browser } = opened;
   const { page, console: lines } = browser;
   await page.goto(server.url + "?mute=1&trace=console");
   await framesDrawn(page, 30, 240000);

@@ -1,18 +1,10 @@
 // Progress lives in the browser's IndexedDB: a level won in the page is still won after a
 // reload (the menu starts level 2, the money is there), and the store never holds half a save.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { framesDrawn, openBrowser, runEnded, serve, traceRecords } from "./harness.mjs";
+import { test } from "node:test";
+import { framesDrawn, runEnded, servedPage, traceRecords } from "./harness.mjs";
 
-let server, browser;
-before(async () => {
-  server = await serve();
-  browser = await openBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const opened = servedPage();
 
 const readStore = (page) =>
   page.evaluate(() => {
@@ -24,6 +16,7 @@ const readStore = (page) =>
   });
 
 test("after a win, a reload shows level 2 and the money won", { timeout: 600000 }, async () => {
+  const { server, browser } = opened;
   const { page, console: lines } = browser;
   // The autopilot plays level 1 into the player's own store (save=1).
   await page.goto(server.url + "?scene=Game&bot=good&level=0&levels=1&seed=3&mute=1&save=1&trace=console&headless=1");

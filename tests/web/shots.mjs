@@ -30,9 +30,9 @@ try {
   await shot("web-run.png");
   await page.touchscreen.touchEnd();
 
-  // The win: the autopilot plays level 1 fast-forwarded and stops on the win screen (the
-  // level ends at frame 2446, the next one is loaded at 2505).
-  await page.goto(server.url + "?bot=good&level=0&levels=1&seed=3&mute=1&headless=1&frames=2470");
+  // The win: the autopilot plays level 1 fast-forwarded and stops on the win screen once its
+  // figures have counted up (the level ends at frame 2464; the autopilot taps Next at 2500).
+  await page.goto(server.url + "?bot=good&level=0&levels=1&seed=3&mute=1&headless=1&frames=2500");
   await runEnded(page, 540000);
   await shot("web-win.png");
 } finally {

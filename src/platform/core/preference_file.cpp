@@ -12,7 +12,6 @@
 
 #include "platform/core/bounded_read.h"
 #include "platform/core/log.h"
-#include "platform/core/safe_file.h"
 
 namespace em {
 
@@ -48,12 +47,12 @@ fs::path FileBehind(const fs::path& file) {
 }  // namespace
 
 DiskPreferenceFile::DiskPreferenceFile(fs::path file)
-    : name_(std::move(file)), file_(FileBehind(name_)) {}
+    : name_(std::move(file)), paths_(FileBehind(name_)) {}
 
 PreferenceFile::Loaded DiskPreferenceFile::Load(std::size_t maxBytes) {
     // Only a crash between writing and renaming leaves this; the file itself is then intact.
     // Anything but a regular file there is left for the save to refuse, naming it.
-    const fs::path leftover = WithSuffix(file_, ".part");
+    const fs::path& leftover = paths_.temporary;
     struct stat st {};
     if (::lstat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         ::unlink(leftover.c_str()) != 0) {
@@ -61,7 +60,7 @@ PreferenceFile::Loaded DiskPreferenceFile::Load(std::size_t maxBytes) {
                                  std::strerror(errno)));
     }
 
-    BoundedRead read = ReadBounded(file_, maxBytes, /*allowPipe=*/false);
+    BoundedRead read = ReadBounded(paths_.file, maxBytes, /*allowPipe=*/false);
     Loaded loaded;
     switch (read.status) {
         case BoundedRead::Status::Read:
@@ -85,11 +84,11 @@ PreferenceFile::Loaded DiskPreferenceFile::Load(std::size_t maxBytes) {
 
 std::string DiskPreferenceFile::SetAside(std::string& where) {
     const std::string stamp = UtcStamp();
-    fs::path target = WithSuffix(file_, ".damaged-" + stamp);
+    fs::path target = WithSuffix(paths_.file, ".damaged-" + stamp);
     std::error_code ec;
     for (int counter = 2; fs::exists(fs::symlink_status(target, ec)); ++counter)
-        target = WithSuffix(file_, fmt::format(".damaged-{}-{}", stamp, counter));
-    fs::rename(file_, target, ec);
+        target = WithSuffix(paths_.file, fmt::format(".damaged-{}-{}", stamp, counter));
+    fs::rename(paths_.file, target, ec);
     if (ec) return fmt::format("it cannot be set aside as {} ({})", target.string(), ec.message());
     where = target.string();
     return {};
@@ -97,10 +96,9 @@ std::string DiskPreferenceFile::SetAside(std::string& where) {
 
 std::string DiskPreferenceFile::Save(std::string_view text) {
     std::error_code ec;
-    const fs::path folder = file_.has_parent_path() ? file_.parent_path() : fs::path(".");
-    fs::create_directories(folder, ec);
-    if (ec) return fmt::format("cannot create folder {}: {}", folder.string(), ec.message());
-    return WriteWholeFile(file_, text);
+    fs::create_directories(paths_.folder, ec);
+    if (ec) return fmt::format("cannot create folder {}: {}", paths_.folder.string(), ec.message());
+    return WriteWholeFile(paths_, text);
 }
 
 }  // namespace em

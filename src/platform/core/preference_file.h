@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/safe_file.h"
+
 namespace em {
 
 class PreferenceFile {
@@ -59,7 +61,8 @@ class DiskPreferenceFile final : public PreferenceFile {
 
   private:
     std::filesystem::path name_;  ///< as given: what messages say
-    std::filesystem::path file_;  ///< what is read and written: name_, or the file its link names
+    /// What is read and written (name_, or the file its link names), with its ".part" and folder.
+    SafeFilePaths paths_;
 };
 
 }  // namespace em

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/bit_cast.h"
+#include "platform/core/json_escape.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -21,79 +22,12 @@ using Json = nlohmann::json;
 // Text helpers
 // -------------------------------------------------------------------------------------------
 
-// Well-formed UTF-8 as the JSON writer accepts it: no overlong forms, no surrogates, nothing
-// past U+10FFFF. Checked byte by byte, without a copy.
-bool IsValidUtf8(std::string_view text) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p++;
-        if (c < 0x80) continue;
-        int more = 0;
-        unsigned char low = 0x80, high = 0xBF;  // range of the byte after the lead
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        for (int i = 0; i < more; ++i, ++p) {
-            if (p == end || *p < low || *p > high) return false;
-            low = 0x80;
-            high = 0xBF;
-        }
-    }
-    return true;
-}
-
 // Appends `text` as a JSON string, as the JSON writer spells it (UTF-8 kept as it is; quote,
-// backslash and control characters escaped). Text that is not UTF-8 goes through the writer,
-// which replaces what it cannot hold.
+// backslash and control characters escaped). Only a key refused for not being UTF-8 has bytes
+// that are not, in its warning: each becomes U+FFFD.
 void AppendQuoted(std::string& out, std::string_view text) {
-    if (!IsValidUtf8(text)) {
-        out += Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-        return;
-    }
     out += '"';
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-                } else {
-                    out += ch;
-                }
-        }
-    }
+    AppendJsonEscaped(out, text);
     out += '"';
 }
 
@@ -235,7 +169,18 @@ PreferenceStore::PreferenceStore(std::filesystem::path file)
     : PreferenceStore(file.empty() ? nullptr : std::make_unique<DiskPreferenceFile>(file)) {}
 
 PreferenceStore::PreferenceStore(std::unique_ptr<PreferenceFile> file) : file_(std::move(file)) {
-    if (file_) Load();
+    // Spare entries made through a scratch map: a node handle is how a map hands one over.
+    Entries scratch;
+    for (Entries::node_type& spare : spares_) {
+        std::string key;
+        key.reserve(kSpareKeyChars);
+        spare = scratch.extract(scratch.emplace(std::move(key), Entry{}).first);
+    }
+    if (!file_) return;
+    Load();
+    // Room for the saves to come: only values grown to twice what they are now need more.
+    constexpr std::size_t kTextRoom = 4096;
+    text_.reserve(std::max(kTextRoom, 2 * TextBound()));
 }
 
 PreferenceStore::~PreferenceStore() {
@@ -431,31 +376,51 @@ bool PreferenceStore::CheckKey(std::string_view key) const {
     return false;
 }
 
-void PreferenceStore::Put(std::string_view key, Entry entry) {
-    const auto it = entries_.find(key);
-    if (it != entries_.end()) {
+PreferenceStore::Entries::iterator PreferenceStore::Insert(std::string_view key) {
+    for (Entries::node_type& spare : spares_) {
+        if (spare.empty()) continue;
+        spare.key().assign(key);  // within the room it was made with: no allocation
+        return entries_.insert(std::move(spare)).position;
+    }
+    return entries_.emplace(std::string(key), Entry{}).first;
+}
+
+void PreferenceStore::Keep(Entries::node_type node) {
+    for (Entries::node_type& spare : spares_) {
+        if (!spare.empty()) continue;
+        spare = std::move(node);
+        return;
+    }
+}
+
+void PreferenceStore::Put(std::string_view key, const Value& value) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) {
+        it = Insert(key);
+    } else {
         const Entry& old = it->second;
         // Bitwise for floats: -0.0 and 0.0 are written differently, NaN never gets here.
         const bool same =
-            old.kind == entry.kind && old.verbatim.empty() &&
-            (entry.kind == PreferenceKind::Int ? old.intValue == entry.intValue
-             : entry.kind == PreferenceKind::Float
-                 ? BitCast<uint32_t>(old.floatValue) == BitCast<uint32_t>(entry.floatValue)
-                 : old.stringValue == entry.stringValue);
+            old.kind == value.kind && old.verbatim.empty() &&
+            (value.kind == PreferenceKind::Int ? old.intValue == value.intValue
+             : value.kind == PreferenceKind::Float
+                 ? BitCast<uint32_t>(old.floatValue) == BitCast<uint32_t>(value.floatValue)
+                 : old.stringValue == value.stringValue);
         if (same) return;
-        it->second = std::move(entry);
-    } else {
-        entries_.emplace(std::string(key), std::move(entry));
     }
+    // Assigned field by field: the strings keep their room.
+    Entry& entry = it->second;
+    entry.kind = value.kind;
+    entry.intValue = value.intValue;
+    entry.floatValue = value.floatValue;
+    entry.stringValue.assign(value.stringValue);
+    entry.verbatim.clear();
     Touch();
 }
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
     if (!CheckKey(key)) return;
-    Entry entry;
-    entry.kind = PreferenceKind::Int;
-    entry.intValue = value;
-    Put(key, std::move(entry));
+    Put(key, {.kind = PreferenceKind::Int, .intValue = value, .stringValue = {}});
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -467,10 +432,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
                         key, value));
         return;
     }
-    Entry entry;
-    entry.kind = PreferenceKind::Float;
-    entry.floatValue = value;
-    Put(key, std::move(entry));
+    Put(key, {.kind = PreferenceKind::Float, .floatValue = value, .stringValue = {}});
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -482,22 +444,20 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
                         key));
         return;
     }
-    Entry entry;
-    entry.kind = PreferenceKind::String;
-    entry.stringValue = std::string(value);
-    Put(key, std::move(entry));
+    Put(key, {.kind = PreferenceKind::String, .stringValue = value});
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);
     if (it == entries_.end()) return;
-    entries_.erase(it);
+    Keep(entries_.extract(it));
     Touch();
 }
 
 void PreferenceStore::DeleteAll() {
     if (entries_.empty()) return;
-    entries_.clear();
+    while (!entries_.empty())
+        Keep(entries_.extract(entries_.begin()));
     Touch();
 }
 
@@ -505,14 +465,23 @@ void PreferenceStore::DeleteAll() {
 // Saving
 // -------------------------------------------------------------------------------------------
 
-std::string PreferenceStore::Serialise() const {
-    if (entries_.empty()) return "{}\n";
-    // One allocation for the whole text, whatever the number of entries.
-    size_t size = 8;
+std::size_t PreferenceStore::TextBound() const {
+    std::size_t size = 8;
     for (const auto& [key, entry] : entries_)
         size += key.size() + std::max(entry.verbatim.size(), entry.stringValue.size()) + 32;
-    std::string text;
-    text.reserve(size + size / 4);
+    return size;
+}
+
+const std::string& PreferenceStore::Serialise() {
+    std::string& text = text_;
+    text.clear();
+    if (entries_.empty()) {
+        text += "{}\n";
+        return text;
+    }
+    // At most one allocation for the whole text, and none while it fits the room it has.
+    const std::size_t size = TextBound();
+    if (text.capacity() < size) text.reserve(size + size / 4);
     text += "{\n";
     bool first = true;
     for (const auto& [key, entry] : entries_) {

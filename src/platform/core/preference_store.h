@@ -15,7 +15,13 @@
 // kMaxFileBytes) is set aside, reported, and the store starts empty; nothing the player had is
 // ever overwritten in place. A save that fails is reported once and tried again only when there
 // is something new to save.
+//
+// Room is made when the store is made, so that setting a value and saving while the game runs
+// allocate nothing in the common case: spare entries for keys not seen yet (each with room for
+// a key of kSpareKeyChars), the values of keys already there replaced in place, and the text of
+// the file kept between saves with room to grow.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -40,6 +46,11 @@ class PreferenceStore {
     /// A file larger than this is not a preferences file this game wrote: it is set aside
     /// unread (reading it whole would cost the start-up seconds and memory).
     static constexpr std::size_t kMaxFileBytes = 1 << 20;
+    /// Keys that can be added without allocating (a deleted key gives its entry back): more
+    /// than a fresh game makes as it starts and plays its first levels (13 for the first).
+    static constexpr std::size_t kSpareKeys = 32;
+    /// The longest such key, in bytes.
+    static constexpr std::size_t kSpareKeyChars = 48;
 
     /// Loads `file` on disk (a missing file is an empty store; an empty path keeps the store in
     /// memory only). A missing parent folder is created by the first Flush that writes. A damaged
@@ -112,6 +123,15 @@ class PreferenceStore {
         std::string verbatim;
     };
 
+    /// What a Set call stores: one value of one kind (the other fields zero or empty).
+    struct Value {
+        PreferenceKind kind = PreferenceKind::None;
+        int intValue = 0;
+        float floatValue = 0.0f;
+        std::string_view stringValue;
+    };
+    using Entries = std::map<std::string, Entry, std::less<>>;
+
     /// Turns the parser's events into entries (preference_store.cpp).
     struct FlatReader;
     /// Reads the file into `entries_`, setting it aside if damaged.
@@ -125,17 +145,26 @@ class PreferenceStore {
     void Touch();
     /// False, with a warning, for a key JSON cannot hold (not UTF-8).
     bool CheckKey(std::string_view key) const;
-    /// Stores `entry` at `key`, marking the store dirty only when the value really changes.
-    void Put(std::string_view key, Entry entry);
+    /// Stores `value` at `key` (in the entry already there, keeping its room), marking the
+    /// store dirty only when the value really changes.
+    void Put(std::string_view key, const Value& value);
+    /// A new entry for `key` (fields left for the caller to set), made from a spare if any.
+    Entries::iterator Insert(std::string_view key);
+    /// Keeps a removed entry as a spare while there is room for one, else frees it.
+    void Keep(Entries::node_type node);
     /// The entry at `key`, or nullptr; valid until the next change.
     const Entry* Find(std::string_view key) const;
-    /// The whole file's text: sorted keys, one per line.
-    std::string Serialise() const;
+    /// An upper bound, give or take escapes, of the file's text in bytes.
+    std::size_t TextBound() const;
+    /// Makes the whole file's text in `text_`: sorted keys, one per line.
+    const std::string& Serialise();
 
     std::unique_ptr<PreferenceFile> file_;               ///< null: kept in memory only
-    std::map<std::string, Entry, std::less<>> entries_;  ///< sorted: the file's key order
-    bool dirty_ = false;                                 ///< entries differ from the file
-    uint64_t changes_ = 0;                               ///< counts Touch calls
+    Entries entries_;                                    ///< sorted: the file's key order
+    std::array<Entries::node_type, kSpareKeys> spares_;  ///< entries for keys to come
+    std::string text_;      ///< the text last saved; its room is kept for the next save
+    bool dirty_ = false;    ///< entries differ from the file
+    uint64_t changes_ = 0;  ///< counts Touch calls
     /// `changes_` when a save last failed: the same values are not tried again.
     std::optional<uint64_t> failedAt_;
     /// Why the file is damaged, while it could not be moved aside: saving over it would

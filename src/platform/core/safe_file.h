@@ -11,6 +11,10 @@
 // redirection would). Anything else (a folder, a device, a pipe, a socket, a link to nothing)
 // is refused before a byte is written. A regular "<name>.part" is what a killed run left and is
 // replaced; anything else at that name is refused too. One writer per file at a time.
+//
+// A file saved again and again (the preferences) keeps its SafeFilePaths and is written whole
+// by WriteWholeFile: such a save makes no path of its own and allocates nothing unless the
+// name is a link or something fails.
 
 #include <cstddef>
 #include <filesystem>
@@ -19,6 +23,16 @@
 #include <string_view>
 
 namespace em {
+
+/// The names a file is written through, worked out once: the file, "<file>.part" beside it and
+/// the folder holding both.
+struct SafeFilePaths {
+    explicit SafeFilePaths(std::filesystem::path file);
+
+    std::filesystem::path file;
+    std::filesystem::path temporary;  ///< "<file>.part"
+    std::filesystem::path folder;     ///< "." for a file named without one
+};
 
 /// One file being written. Unless Commit succeeds, the temporary file is removed and the name
 /// is left as it was. Movable, not copyable.
@@ -50,16 +64,15 @@ class SafeFile {
     /// The first failure, naming the file; empty while all is well.
     const std::string& Error() const { return error_; }
     /// The file that Commit replaces: the name given, or the file a link there names.
-    const std::filesystem::path& Target() const { return target_; }
+    const std::filesystem::path& Target() const { return paths_.file; }
 
   private:
-    SafeFile(std::filesystem::path target, std::filesystem::path temporary, int fd);
+    SafeFile(SafeFilePaths paths, int fd);
     bool Fail(std::string what);
     bool WriteOut(std::string_view bytes);
 
-    std::filesystem::path target_;
-    std::filesystem::path temporary_;
-    int fd_ = -1;  ///< the temporary file; -1 once closed or abandoned
+    SafeFilePaths paths_;  ///< of the file Commit replaces
+    int fd_ = -1;          ///< the temporary file; -1 once closed or abandoned
     std::string buffer_;
     std::string error_;
     bool ownsTemporary_ = true;  ///< the temporary file exists and is ours to remove
@@ -68,6 +81,8 @@ class SafeFile {
 /// Writes `bytes` as the whole of `target` through a SafeFile. Empty on success, else what went
 /// wrong, naming the file.
 std::string WriteWholeFile(const std::filesystem::path& target, std::string_view bytes);
+/// The same for a file whose names are worked out already, written straight from `bytes`.
+std::string WriteWholeFile(const SafeFilePaths& paths, std::string_view bytes);
 
 /// What a SafeFile would refuse at `target` right now (something other than nothing, a regular
 /// file or a link to one, at the name or at its "<name>.part"), naming it; empty when it may be

@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <iterator>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 
+#include "platform/core/json_escape.h"
 #include "platform/core/log.h"
 #include "platform/core/safe_file.h"
 
@@ -77,85 +77,10 @@ void AppendInteger(std::string& out, Integer value) {
     out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
-// Length of the well-formed UTF-8 sequence starting at text[i] (RFC 3629: no overlong forms,
-// no surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) {
-        return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u;
-    };
-    const auto continuation = [&](std::size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) {
-        return byte(k) >= lo && byte(k) <= hi;
-    };
-    const unsigned lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-    if (lead == 0xE0) return continuation(1, 0xA0) && continuation(2) ? 3 : 0;
-    if (lead == 0xED) return continuation(1, 0x80, 0x9F) && continuation(2) ? 3 : 0;
-    if (lead >= 0xE1 && lead <= 0xEF) return continuation(1) && continuation(2) ? 3 : 0;
-    if (lead == 0xF0) return continuation(1, 0x90) && continuation(2) && continuation(3) ? 4 : 0;
-    if (lead >= 0xF1 && lead <= 0xF3) {
-        return continuation(1) && continuation(2) && continuation(3) ? 4 : 0;
-    }
-    if (lead == 0xF4)
-        return continuation(1, 0x80, 0x8F) && continuation(2) && continuation(3) ? 4 : 0;
-    return 0;
-}
-
-// A JSON string literal. Hand-written rather than through nlohmann's dump, which allocates
-// twice per string; bytes that are not UTF-8 become U+FFFD instead of throwing.
+// A JSON string literal; bytes that are not UTF-8 become U+FFFD instead of throwing.
 void AppendString(std::string& out, std::string_view text) {
     out += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t plain = i;
-        while (plain < text.size()) {
-            const auto c = static_cast<unsigned char>(text[plain]);
-            if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
-            ++plain;
-        }
-        out.append(text, i, plain - i);
-        i = plain;
-        if (i == text.size()) break;
-
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text, i);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-                ++i;
-            } else {
-                out.append(text, i, length);
-                i += length;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-                break;
-        }
-        ++i;
-    }
+    AppendJsonEscaped(out, text);
     out += '"';
 }
 
@@ -224,9 +149,10 @@ void FormatLine(std::string& out, int64_t frame, double time, std::string_view e
     AppendString(out, event);
     if (fields && fields->is_object()) {
         for (const auto& [key, item] : fields->items()) {
-            out += ',';
-            AppendString(out, IsReservedKey(key) ? "_" + key : key);
-            out += ':';
+            out += ",\"";
+            if (IsReservedKey(key)) out += '_';
+            AppendJsonEscaped(out, key);
+            out += "\":";
             AppendValue(out, item);
         }
     } else if (fields && !fields->is_null()) {

@@ -7,10 +7,15 @@
 #include <spdlog/spdlog.h>
 #include <glm/geometric.hpp>
 
+#include "platform/render/mesh_building.h"
+
 namespace em {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using detail::AddTriangle;
+using detail::AddVertex;
+using detail::kPi;
+
 // 24 sides keep a 1 m sphere round at the sizes gems and balls take on screen while staying
 // under 1,000 triangles, which matters when thousands are instanced on software GL.
 constexpr int kRoundSegments = 24;
@@ -18,16 +23,6 @@ constexpr int kSphereRings = 16;
 
 constexpr std::array<std::string_view, kPrimitiveCount> kPrimitiveNames = {
     "Box", "Sphere", "Cylinder", "Capsule", "Cone", "Octahedron", "Plane", "Quad"};
-
-uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
-    mesh.positions.push_back(position);
-    mesh.normals.push_back(normal);
-    return static_cast<uint32_t>(mesh.positions.size() - 1);
-}
-
-void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-}
 
 // A flat rectangle facing `normal`; u × v must equal normal so the corners wind
 // counter-clockwise seen from the front.
@@ -40,31 +35,16 @@ void AddFace(MeshData& mesh, glm::vec3 centre, glm::vec3 normal, glm::vec3 u, gl
     AddTriangle(mesh, first, first + 2, first + 3);
 }
 
-// A point of a profile turned around the y axis: distance from the axis, height, and the
-// normal's (outward, up) components.
-struct ProfilePoint {
-    float radius;
-    float y;
-    float normalOut;
-    float normalUp;
-};
-
-glm::vec3 AroundY(float radius, float y, float angle) {
-    // -sin for z makes increasing angles run counter-clockwise seen from +y, which gives
-    // outward-facing triangles with the index order below.
-    return {radius * std::cos(angle), y, -radius * std::sin(angle)};
-}
-
 // Surface of revolution from a profile listed top to bottom. Rings on the axis (radius 0)
 // would produce zero-area triangles, so those are left out.
-void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile) {
+void AddRevolution(MeshData& mesh, const std::vector<detail::ProfilePoint>& profile) {
     const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
     const uint32_t ringSize = kRoundSegments + 1;  // seam vertex repeated so normals stay smooth
-    for (const ProfilePoint& p : profile) {
+    for (const detail::ProfilePoint& p : profile) {
         for (int j = 0; j <= kRoundSegments; ++j) {
             const float angle = 2.0f * kPi * static_cast<float>(j) / kRoundSegments;
-            AddVertex(mesh, AroundY(p.radius, p.y, angle),
-                      glm::normalize(AroundY(p.normalOut, p.normalUp, angle)));
+            AddVertex(mesh, detail::AroundY(p.radius, p.y, angle),
+                      glm::normalize(detail::AroundY(p.normalOut, p.normalUp, angle)));
         }
     }
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
@@ -84,7 +64,7 @@ void AddDisc(MeshData& mesh, float y, float radius, bool facingUp) {
     const uint32_t centre = AddVertex(mesh, {0.0f, y, 0.0f}, normal);
     for (int j = 0; j <= kRoundSegments; ++j) {
         const float angle = 2.0f * kPi * static_cast<float>(j) / kRoundSegments;
-        AddVertex(mesh, AroundY(radius, y, angle), normal);
+        AddVertex(mesh, detail::AroundY(radius, y, angle), normal);
     }
     for (uint32_t j = 0; j < kRoundSegments; ++j) {
         const uint32_t p = centre + 1 + j;
@@ -93,20 +73,6 @@ void AddDisc(MeshData& mesh, float y, float radius, bool facingUp) {
         } else {
             AddTriangle(mesh, centre, p + 1, p);
         }
-    }
-}
-
-// Rings of a sphere of `radius` centred at height `centreY`, polar angle from `fromAngle` to
-// `toAngle` (0 is the top pole), appended to `profile`.
-void AppendSphereProfile(std::vector<ProfilePoint>& profile, float radius, float centreY,
-                         float fromAngle, float toAngle, int rings) {
-    for (int k = 0; k <= rings; ++k) {
-        const float phi = fromAngle + (toAngle - fromAngle) * static_cast<float>(k) / rings;
-        const float out = std::sin(phi);
-        const float up = std::cos(phi);
-        // sin(pi) is not exactly 0 in floats; pin the poles onto the axis.
-        const bool pole = (k == 0 && fromAngle == 0.0f) || (k == rings && toAngle == kPi);
-        profile.push_back({pole ? 0.0f : radius * out, centreY + radius * up, out, up});
     }
 }
 
@@ -124,8 +90,8 @@ MeshData MakeBox() {
 
 MeshData MakeSphere() {
     MeshData mesh;
-    std::vector<ProfilePoint> profile;
-    AppendSphereProfile(profile, 0.5f, 0.0f, 0.0f, kPi, kSphereRings);
+    std::vector<detail::ProfilePoint> profile;
+    detail::AppendSphereProfile(profile, 0.5f, 0.0f, 0.0f, kPi, kSphereRings);
     AddRevolution(mesh, profile);
     return mesh;
 }
@@ -140,10 +106,10 @@ MeshData MakeCylinder() {
 
 MeshData MakeCapsule() {
     MeshData mesh;
-    std::vector<ProfilePoint> profile;
+    std::vector<detail::ProfilePoint> profile;
     // The two hemispheres share the equator's normal, so the straight middle comes for free.
-    AppendSphereProfile(profile, 0.5f, 0.5f, 0.0f, kPi / 2, kSphereRings / 2);
-    AppendSphereProfile(profile, 0.5f, -0.5f, kPi / 2, kPi, kSphereRings / 2);
+    detail::AppendSphereProfile(profile, 0.5f, 0.5f, 0.0f, kPi / 2, kSphereRings / 2);
+    detail::AppendSphereProfile(profile, 0.5f, -0.5f, kPi / 2, kPi, kSphereRings / 2);
     AddRevolution(mesh, profile);
     return mesh;
 }

@@ -12,24 +12,21 @@
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
+#include "platform/render/mesh_building.h"
+
 namespace em {
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using detail::AddTriangle;
+using detail::AddVertex;
+using detail::AppendSphereProfile;
+using detail::AroundY;
+using detail::kPi;
+using detail::ProfilePoint;
 
 constexpr std::array<std::string_view, 13> kGeneratorNames = {
     "Box",   "RoundedBox", "Cylinder", "Cone", "Sphere", "Capsule", "Torus",
     "Wedge", "Extrude",    "Lathe",    "Rock", "Gem",    "Compound"};
-
-uint32_t AddVertex(MeshData& mesh, glm::vec3 position, glm::vec3 normal) {
-    mesh.positions.push_back(position);
-    mesh.normals.push_back(normal);
-    return static_cast<uint32_t>(mesh.positions.size() - 1);
-}
-
-void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    mesh.indices.insert(mesh.indices.end(), {a, b, c});
-}
 
 void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     AddTriangle(mesh, a, b, c);
@@ -68,17 +65,6 @@ void ComputeSmoothNormals(MeshData& mesh) {
 
 // --- Surfaces of revolution -------------------------------------------------------------------
 
-struct ProfilePoint {
-    float radius;
-    float y;
-    float normalOut;
-    float normalUp;
-};
-
-glm::vec3 AroundY(float radius, float y, float angle) {
-    return {radius * std::cos(angle), y, -radius * std::sin(angle)};
-}
-
 glm::vec3 SafeNormal(glm::vec3 v, glm::vec3 fallback) {
     const float length = glm::length(v);
     return length > 1e-9f ? v / length : fallback;
@@ -115,18 +101,6 @@ void AddDisc(MeshData& mesh, float y, float radius, bool facingUp, int segments)
     }
     for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j)
         AddTriangle(mesh, centre, centre + 1 + j, centre + 2 + j);
-}
-
-void AppendSphereProfile(std::vector<ProfilePoint>& profile, float radius, float centreY,
-                         float fromAngle, float toAngle, int rings) {
-    for (int k = 0; k <= rings; ++k) {
-        const float phi =
-            fromAngle + (toAngle - fromAngle) * static_cast<float>(k) / static_cast<float>(rings);
-        const float out = std::sin(phi);
-        const float up = std::cos(phi);
-        const bool pole = (k == 0 && fromAngle == 0.0f) || (k == rings && toAngle == kPi);
-        profile.push_back({pole ? 0.0f : radius * out, centreY + radius * up, out, up});
-    }
 }
 
 // --- Boxes --------------------------------------------------------------------------------------

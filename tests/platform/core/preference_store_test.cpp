@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/alloc_count.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -297,6 +298,58 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
     EXPECT_EQ(ReadText(file_), "{}\n");
     PreferenceStore reread(file_);
     EXPECT_FALSE(reread.HasKey("Name"));
+}
+
+// -------------------------------------------------------------------------------------------
+// Saving while the game runs
+// -------------------------------------------------------------------------------------------
+
+// A save in the middle of a level (the first drag sets a key the file never had) must not touch
+// the heap: the store makes its room when it opens.
+TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
+    if (!test::PooledBuild()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+    WriteText(file_, R"({"CurrentLevelID": 3, "Name": "A name too long to sit in place",
+                         "Volume": 0.5, "Huge": 18446744073709551616})");
+    PreferenceStore store(file_);
+    const long long before = test::Allocations();
+    store.SetInt("CurrentLevelID", 4);
+    // A new key, too long to sit in a string's own bytes.
+    store.SetInt("LevelData_Level1_Obstacles_CurrentState", 1);
+    store.SetString("Name", "A shorter name, still on the heap");
+    store.SetFloat("Volume", 0.25f);
+    store.SetInt("Huge", 7);
+    const bool saved = store.Flush();
+    store.DeleteKey("LevelData_Level1_Obstacles_CurrentState");
+    store.SetInt("Tutorial_Dragged", 1);
+    const bool savedAgain = store.Flush();
+    EXPECT_EQ(test::Allocations() - before, 0);
+    EXPECT_TRUE(saved && savedAgain);
+    EXPECT_EQ(ReadText(file_),
+              "{\n  \"CurrentLevelID\": 4,\n  \"Huge\": 7,\n  \"Name\": \"A shorter name, still on "
+              "the heap\",\n  \"Tutorial_Dragged\": 1,\n  \"Volume\": 0.25\n}\n");
+}
+
+// Keys come from spare entries while there are any, and a deleted key's entry goes back among
+// them: a reused entry must hold its new value only, and keys past the spares still count.
+TEST_F(PreferenceStoreTest, ReusedEntriesCarryNothingOverAndKeysPastTheSparesStillCount) {
+    WriteText(file_, R"({"Exact": 1e-50, "Name": "Ann"})");
+    PreferenceStore store(file_);
+    for (std::size_t i = 0; i < PreferenceStore::kSpareKeys; ++i)
+        store.SetInt("K" + std::to_string(i), static_cast<int>(i));
+    store.DeleteKey("Exact");  // its entry, spelling "1e-50" and all, becomes the only spare
+    store.SetFloat("Reused", 2.0f);
+    store.SetString("Past the spares", "made afresh");
+    ASSERT_TRUE(store.Flush());
+
+    const std::string text = ReadText(file_);
+    EXPECT_NE(text.find("\n  \"Reused\": 2.0\n}"), std::string::npos) << text;
+    EXPECT_EQ(text.find("1e-50"), std::string::npos) << text;
+    PreferenceStore reread(file_);
+    EXPECT_EQ(reread.Keys().size(), PreferenceStore::kSpareKeys + 3);
+    EXPECT_EQ(reread.GetInt("K31"), 31);
+    EXPECT_EQ(reread.GetString("Past the spares"), "made afresh");
+    EXPECT_EQ(reread.GetString("Name"), "Ann");
+    EXPECT_FALSE(reread.HasKey("Exact"));
 }
 
 // -------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "common/mesh_winding.h"
+
 namespace em {
 namespace {
 
@@ -25,22 +27,11 @@ Bounds BoundsOf(const MeshData& mesh) {
     return b;
 }
 
-// Backends cull clockwise triangles, so a triangle must wind counter-clockwise around the
-// normals of its own vertices or that face disappears.
+// Every triangle of a built-in mesh has an area and winds with its normals.
 void ExpectFacesWindWithNormals(const MeshData& mesh) {
-    int zeroArea = 0;
-    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
-        const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
-                                          mesh.positions[c] - mesh.positions[a]);
-        if (glm::length(face) < 1e-7f) {
-            ++zeroArea;
-            continue;
-        }
-        const glm::vec3 normals = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
-        ASSERT_GT(glm::dot(face, normals), 0.0f) << "triangle " << t / 3 << " winds clockwise";
-    }
-    EXPECT_EQ(zeroArea, 0);
+    const test::Winding w = test::WindingOf(mesh, 1e-7f);
+    EXPECT_EQ(w.against, 0) << "triangle " << w.firstAgainst << " winds clockwise";
+    EXPECT_EQ(w.flat, 0);
 }
 
 struct PrimitiveCase {

@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "common/mesh_winding.h"
+
 namespace em {
 namespace {
 
@@ -30,15 +32,7 @@ float SignedVolume(const MeshData& mesh) {
 // Triangles whose winding disagrees with their vertices' normals (they would be culled from the
 // side they are lit from).
 int FacesAgainstNormals(const MeshData& mesh) {
-    int wrong = 0;
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
-                                          mesh.positions[c] - mesh.positions[a]);
-        if (glm::length(face) < 1e-8f) continue;
-        if (glm::dot(face, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]) <= 0) ++wrong;
-    }
-    return wrong;
+    return test::WindingOf(mesh, 1e-8f).against;
 }
 
 MeshShape Shape(MeshGenerator generator) {
