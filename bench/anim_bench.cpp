@@ -22,7 +22,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -137,11 +137,11 @@ void Run(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
     for (int i = 0; i < 120; ++i)
         rig.Frame();
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     for (auto _ : state)
         rig.Frame();
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
+        benchmark::Counter(static_cast<double>(em::measure::Allocations() - before) /
                            static_cast<double>(state.iterations()));
 }
 
@@ -162,12 +162,12 @@ void PrintFigures(const char* what, int count) {
     Rig rig(count);
     for (int i = 0; i < 120; ++i)
         rig.Frame();
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kFrames; ++i)
         rig.Frame();
     const auto end = std::chrono::steady_clock::now();
-    const long long allocations = em::bench::Allocations() - before;
+    const long long allocations = em::measure::Allocations() - before;
     const double us = std::chrono::duration<double, std::micro>(end - start).count() / kFrames;
     std::printf("%d %s: %.1f us per frame (%.2f us each), %.3f heap allocations per frame\n", count,
                 what, us, us / count, static_cast<double>(allocations) / kFrames);

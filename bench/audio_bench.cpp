@@ -13,7 +13,7 @@
 #include "platform/audio/sound_bank.h"
 #include "platform/audio/sound_recipes.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main() {
         mixer.Play(*bank.Find(names[i % names.size()]), 0.8f, 1.0f, 0.0f);
     mixer.Mix(buffer.data(), kBlock);  // warm-up
 
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     const auto t0 = Clock::now();
     int busiest = 0;
     for (int b = 0; b < kBlocks; ++b) {
@@ -60,7 +60,7 @@ int main() {
         busiest = std::max(busiest, mixer.ActiveVoices());
     }
     const auto t1 = Clock::now();
-    const long long allocations = em::bench::Allocations() - before;
+    const long long allocations = em::measure::Allocations() - before;
 
     const double perBlock = Seconds(t0, t1) / kBlocks;
     const double budget = static_cast<double>(kBlock) / kRate;

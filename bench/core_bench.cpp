@@ -10,7 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -51,12 +51,12 @@ int main() {
         engine.RunFrame(dt);  // warm: every sequence has waited once
 
     const int frames = 3000;
-    const size_t allocBefore = em::bench::Allocations();
+    const size_t allocBefore = em::measure::Allocations();
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         engine.RunFrame(dt);
     const auto t1 = std::chrono::steady_clock::now();
-    const size_t allocs = em::bench::Allocations() - allocBefore;
+    const size_t allocs = em::measure::Allocations() - allocBefore;
     const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / frames;
     std::printf(
         "core_bench: objects=1000 sequences=%zu frames=%d us_per_frame=%.2f "

@@ -15,7 +15,7 @@
 #include "foundations/data_accessor.h"
 #include "foundations/typed_data.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -118,10 +118,10 @@ double AllocationsPerWrite(F write) {
     for (int i = 0; i < 1000; ++i)
         write(i);  // warm: the dispatch stack and the boxes have their size
     const int writes = 100000;
-    const size_t before = em::bench::Allocations();
+    const size_t before = em::measure::Allocations();
     for (int i = 0; i < writes; ++i)
         write(1000 + i);
-    return static_cast<double>(em::bench::Allocations() - before) / writes;
+    return static_cast<double>(em::measure::Allocations() - before) / writes;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "platform/platform_types.h"
 #include "platform/render/renderers.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -142,18 +142,18 @@ int main() {
     };
     std::vector<double> frameUs;
     frameUs.reserve(kMeasuredFrames);
-    const long long allocBefore = em::bench::Allocations();
+    const long long allocBefore = em::measure::Allocations();
     long long worstFrameAllocs = 0;
     for (int i = 0; i < kMeasuredFrames; ++i) {
-        const long long before = em::bench::Allocations();
+        const long long before = em::measure::Allocations();
         const auto t0 = std::chrono::steady_clock::now();
         driver.Frame(rig);
         rig.engine.RunFrame(kFrame);
         const auto t1 = std::chrono::steady_clock::now();
-        worstFrameAllocs = std::max(worstFrameAllocs, em::bench::Allocations() - before);
+        worstFrameAllocs = std::max(worstFrameAllocs, em::measure::Allocations() - before);
         frameUs.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    const long long allocs = em::bench::Allocations() - allocBefore;
+    const long long allocs = em::measure::Allocations() - allocBefore;
     std::vector<double> sorted = frameUs;
     std::sort(sorted.begin(), sorted.end());
     double sum = 0.0;

@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "alloc_counter.h"
 #include "bot/autopilot.h"
 #include "bot/level_series.h"
 #include "foundations/typed_data.h"
-#include "game_run.h"
+#include "measure/counting_new.h"
+#include "measure/level_one_run.h"
 #include "platform/content/data_asset.h"
 #include "track/gate.h"
 #include "track/mining_gate.h"
@@ -79,13 +79,14 @@ class TimedPilot final : public em::InputSource {
 int BotLevels(int levels) {
     using namespace em;
     using Clock = std::chrono::steady_clock;
-    const auto save = bench::FreshSave("em_game_bench_bot");
     std::string error;
-    auto session = app::GameSession::Open(bench::GameOptions(), save, &error);
-    if (!session) {
+    // The game the scripted run starts, the autopilot playing instead of the finger.
+    auto run = measure::LevelOneRun::Open("em_game_bench_bot", &error);
+    if (!run) {
         std::fprintf(stderr, "game_bench: %s\n", error.c_str());
         return 2;
     }
+    app::GameSession* session = &run->Session();
     bot::Autopilot pilot(bot::Style::Good, 1);
     bot::LevelSeries series(levels);
     TimedPilot timed(pilot);
@@ -102,20 +103,20 @@ int BotLevels(int levels) {
     bool playing = false;
     double worstAll = 0;
     for (int frame = 0; frame < 60 * 60 * 20 && !series.Finished(); ++frame) {
-        if (recordSites) bench::StartRecordingSites();
-        const long long a0 = bench::Allocations();
+        if (recordSites) measure::StartRecordingSites();
+        const long long a0 = measure::Allocations();
         const double pilot0 = timed.pilotUs, old0 = timed.oldQueriesUs;
         const auto f0 = Clock::now();
         session->Frame();
         const double oldUs = timed.oldQueriesUs - old0;
         const double us =
             std::chrono::duration<double, std::micro>(Clock::now() - f0).count() - oldUs;
-        const long long allocs = bench::Allocations() - a0;
-        bench::StopRecordingSites();
+        const long long allocs = measure::Allocations() - a0;
+        measure::StopRecordingSites();
         series.AfterFrame();
         const std::string phase = bot::CurrentPhase();
         const bool play = phase == "InGame" || phase == "Mining" || phase == "EndOfLevel";
-        bench::CommitSites(play);  // keep the stacks of the frames the level's figure counts
+        measure::CommitSites(play);  // keep the stacks of the frames the level's figure counts
         if (play && !playing) {
             current = Level{};
             const auto* number = AssetRegistry::Find<IntScriptableData>("LevelNumber");
@@ -161,8 +162,6 @@ int BotLevels(int levels) {
             played, series.Wins(), all.frames, all.total / all.frames, worstAll,
             static_cast<double>(all.allocs) / all.frames, all.loadUs / 1000.0,
             all.pilotUs / all.frames, all.oldQueriesUs / all.frames);
-    session.reset();
-    std::filesystem::remove_all(save);
     return series.Finished() ? 0 : 1;
 }
 
@@ -174,60 +173,53 @@ int main() {
     const char* sitesEnv = std::getenv("EM_ALLOC_SITES");
     recordSites = sitesEnv && *sitesEnv && *sitesEnv != '0';
     for (int run = 0; run < 3; ++run) {
-        const auto save = bench::FreshSave("em_game_bench");
         const auto t0 = Clock::now();
         std::string error;
-        auto session = app::GameSession::Open(bench::GameOptions(), save, &error);
-        if (!session) {
+        auto levelOne = measure::LevelOneRun::Open("em_game_bench", &error);
+        if (!levelOne) {
             std::fprintf(stderr, "game_bench: %s\n", error.c_str());
             return 2;
         }
-        bench::ScriptedFinger finger;
-        finger.screen = glm::vec2(session->GetEngine().GetInput().screenSize);
-        // The cover a scene starts under is gone after 0.45 s; the run starts at 1 s.
-        finger.steps = bench::WinningLine(1.0);
-        session->GetEngine().SetInputSource(&finger);
+        app::GameSession* session = &levelOne->Session();
         session->Frame();
         const double startupMs =
             std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 
         // Level 1 is loaded at the first frame (the menu's entry); everything after is play.
-        const long long allocStart = bench::Allocations();
+        const long long allocStart = measure::Allocations();
         double total = 0, worst = 0;
         int frames = 0;
         long long worstAllocs = 0;
-        while (frames < 60 * 60 && bench::GameState(session->GetEngine()) != "Win") {
-            const long long a0 = bench::Allocations();
-            if (recordSites && run == 0) bench::StartRecordingSites();
+        while (frames < 60 * 60 && !levelOne->Won()) {
+            const long long a0 = measure::Allocations();
+            if (recordSites && run == 0) measure::StartRecordingSites();
             const auto f0 = Clock::now();
             session->Frame();
-            bench::StopRecordingSites();
-            bench::CommitSites(run == 0);
+            measure::StopRecordingSites();
+            measure::CommitSites(run == 0);
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - f0).count();
-            worstAllocs = std::max(worstAllocs, bench::Allocations() - a0);
+            worstAllocs = std::max(worstAllocs, measure::Allocations() - a0);
             total += us;
             worst = std::max(worst, us);
             ++frames;
         }
-        const long long allocs = bench::Allocations() - allocStart;
-        const bool won = bench::GameState(session->GetEngine()) == "Win";
+        const long long allocs = measure::Allocations() - allocStart;
+        const bool won = levelOne->Won();
         std::printf(
             "game_bench: run=%d startup_ms=%.1f frames=%d won=%d mean_us=%.1f worst_us=%.1f "
             "allocs_per_frame=%.2f (total %lld, worst frame %lld)\n",
             run, startupMs, frames, won ? 1 : 0, total / frames, worst,
             static_cast<double>(allocs) / frames, allocs, worstAllocs);
-        session.reset();
-        std::filesystem::remove_all(save);
     }
     if (recordSites) {
         std::printf("game_bench: the scripted run's allocations after load (run 0):\n");
-        bench::PrintSites(2000, 12);
-        bench::ClearSites();
+        measure::PrintSites(2000, 12);
+        measure::ClearSites();
     }
     const int result = BotLevels(5);
     if (recordSites) {
         std::printf("game_bench: the autopilot's allocations while its levels are played:\n");
-        bench::PrintSites(2000, 12);
+        measure::PrintSites(2000, 12);
     }
     return result;
 }

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "game_run.h"
+#include "measure/level_one_run.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/ui/ui_renderer.h"
 #include "platform/window/window.h"
@@ -58,13 +58,13 @@ double Percentile(const std::vector<double>& sorted, double q) {
 
 Result RunOnce(const Setting& setting, size_t limit, bool passTimes, bool shadows) {
     Result r;
-    const auto save = bench::FreshSave("em_game_render_bench");
     std::string error;
-    auto session = app::GameSession::Open(bench::GameOptions(), save, &error);
-    if (!session) {
+    auto run = measure::LevelOneRun::Open("em_game_render_bench", &error);
+    if (!run) {
         std::fprintf(stderr, "game_render_bench: %s\n", error.c_str());
         return r;
     }
+    app::GameSession* session = &run->Session();
     WindowOptions wo;
     wo.width = setting.size.x;
     wo.height = setting.size.y;
@@ -80,10 +80,7 @@ Result RunOnce(const Setting& setting, size_t limit, bool passTimes, bool shadow
     window->SetPassTiming(passTimes);
     session->Images().Upload(window->Backend());
     Engine& engine = session->GetEngine();
-    bench::ScriptedFinger finger;
-    finger.screen = glm::vec2(window->PixelSize());
-    finger.steps = bench::WinningLine(1.0);
-    engine.SetInputSource(&finger);
+    run->SetScreen(glm::vec2(window->PixelSize()));
 
     auto sceneRenderer = std::make_unique<SceneRenderer>(window->Backend());
     RenderFrame frame;
@@ -91,7 +88,7 @@ Result RunOnce(const Setting& setting, size_t limit, bool passTimes, bool shadow
     std::vector<RenderStats> stats;
     ms.reserve(limit);
     stats.reserve(limit);
-    while (ms.size() < limit && bench::GameState(engine) != "Win") {
+    while (ms.size() < limit && !run->Won()) {
         const auto t0 = Clock::now();
         window->Poll();
         engine.GetInput().screenSize = window->PixelSize();
@@ -104,7 +101,7 @@ Result RunOnce(const Setting& setting, size_t limit, bool passTimes, bool shadow
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         stats.push_back(window->Backend().Stats());
     }
-    r.won = bench::GameState(engine) == "Win";
+    r.won = run->Won();
     r.frames = ms.size();
     // The first second warms caches and the driver; measure the rest.
     const size_t first = std::min<size_t>(60, ms.size() / 2);
@@ -136,8 +133,7 @@ Result RunOnce(const Setting& setting, size_t limit, bool passTimes, bool shadow
     sceneRenderer.reset();
     session->Images().Release();
     window.reset();
-    session.reset();
-    std::filesystem::remove_all(save);
+    run.reset();
     return r;
 }
 

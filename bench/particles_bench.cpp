@@ -20,7 +20,7 @@
 #include "platform/particles/particles.h"
 #include "platform/render/render_frame.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -82,11 +82,11 @@ struct Effects {
 
 void BM_Update(benchmark::State& state) {
     Effects scene(state.range(0) != 0);
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     for (auto _ : state)
         scene.world.Update(kFrame);
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
+        benchmark::Counter(static_cast<double>(em::measure::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["particles"] = static_cast<double>(scene.world.LiveParticleCount());
 }
@@ -96,14 +96,14 @@ void BM_AppendDraws(benchmark::State& state) {
     Effects scene(false);
     em::RenderFrame frame;
     scene.world.AppendDraws(frame.particles);  // the frame's list reaches its size once
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     for (auto _ : state) {
         frame.Clear();
         scene.world.AppendDraws(frame.particles);
         benchmark::DoNotOptimize(frame.particles.data());
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
+        benchmark::Counter(static_cast<double>(em::measure::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["particles"] = static_cast<double>(frame.particles.size());
 }
@@ -117,7 +117,7 @@ void PrintSteadyStateFigures() {
         em::RenderFrame frame;
         scene.world.AppendDraws(frame.particles);
         const size_t chunksBefore = scene.world.AllocatedChunkCount();
-        const long long before = em::bench::Allocations();
+        const long long before = em::measure::Allocations();
         size_t fewest = SIZE_MAX;
         size_t most = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -128,7 +128,7 @@ void PrintSteadyStateFigures() {
             most = std::max(most, live);
         }
         const auto end = std::chrono::steady_clock::now();
-        const long long allocations = em::bench::Allocations() - before;
+        const long long allocations = em::measure::Allocations() - before;
         const double us = std::chrono::duration<double, std::micro>(end - start).count() / kUpdates;
         std::printf(
             "particles Update, %d %s systems, %zu..%zu live particles: %.1f us per Update, "

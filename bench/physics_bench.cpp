@@ -14,12 +14,12 @@
 
 #include "platform/physics/physics_world.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 // Bullet allocates through its own hook, not operator new; route it through the counter too.
 void* CountedMalloc(size_t n) {
-    em::bench::CountAllocation();
+    em::measure::CountAllocation();
     return std::malloc(n ? n : 1);
 }
 }  // namespace
@@ -101,7 +101,7 @@ Result Run(const Track& track) {
     std::vector<double> times;
     times.reserve(static_cast<size_t>(steps));
     size_t events = 0;
-    const size_t allocationsBefore = em::bench::Allocations();
+    const size_t allocationsBefore = em::measure::Allocations();
     for (int i = 0; i < steps; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         step();
@@ -109,7 +109,7 @@ Result Run(const Track& track) {
         times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         events += world.Events().size();
     }
-    const size_t allocations = em::bench::Allocations() - allocationsBefore;
+    const size_t allocations = em::measure::Allocations() - allocationsBefore;
 
     Result r{};
     r.loadMs = loadMs;

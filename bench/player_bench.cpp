@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "app/game_session.h"
 #include "flow/level_loader.h"
+#include "measure/counting_new.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "player/player.h"
@@ -93,13 +93,13 @@ int main(int argc, char** argv) {
             controller->MoveTo(0.0, false);
             ++restarts;
         }
-        const long long a0 = bench::Allocations();
+        const long long a0 = measure::Allocations();
         const auto t0 = Clock::now();
         engine.RunFrame(1.0 / 60.0);
         const auto t1 = Clock::now();
         if (i >= kWarmUp) {
             us.push_back(Micros(t1 - t0));
-            allocations += bench::Allocations() - a0;
+            allocations += measure::Allocations() - a0;
         }
     }
     std::sort(us.begin(), us.end());
@@ -129,12 +129,12 @@ int main(int argc, char** argv) {
     long long loadAllocations = 0;
     for (int i = 0; i < kLoads; ++i) {
         loader->NextLevel();
-        const long long a0 = bench::Allocations();
+        const long long a0 = measure::Allocations();
         const auto t0 = Clock::now();
         loader->SetLevel();
         const auto t1 = Clock::now();
         measuring = true;
-        loadAllocations += bench::Allocations() - a0;
+        loadAllocations += measure::Allocations() - a0;
         engine.RunFrame(1.0 / 60.0);
         const auto t2 = Clock::now();
         measuring = false;

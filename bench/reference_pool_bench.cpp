@@ -15,7 +15,7 @@
 #include "platform/platform_types.h"
 #include "platform/pool/pool_component.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -61,12 +61,12 @@ void ReferenceCost() {
     SceneRef<Target> kept = SceneRef<Target>::Find();
     found += kept.Get() != nullptr;
     const int cachedUses = 2000000;
-    const long long allocBefore = em::bench::Allocations();
+    const long long allocBefore = em::measure::Allocations();
     const auto t2 = Clock::now();
     for (int i = 0; i < cachedUses; ++i)
         found += kept.Get() != nullptr;
     const auto t3 = Clock::now();
-    const long long cachedAllocs = em::bench::Allocations() - allocBefore;
+    const long long cachedAllocs = em::measure::Allocations() - allocBefore;
     std::printf(
         "reference_bench: objects=%zu found=%d first_use_us=%.2f cached_use_ns=%.2f "
         "cached_allocations=%lld\n",
@@ -105,12 +105,12 @@ void PoolCost() {
     for (int f = 0; f < 30; ++f)
         frame(f);  // warm: every copy has been out and back
     const int frames = 1000;
-    const long long allocBefore = em::bench::Allocations();
+    const long long allocBefore = em::measure::Allocations();
     const auto t0 = Clock::now();
     for (int f = 0; f < frames; ++f)
         frame(f);
     const auto t1 = Clock::now();
-    const long long allocs = em::bench::Allocations() - allocBefore;
+    const long long allocs = em::measure::Allocations() - allocBefore;
     std::printf(
         "pool_bench: copies=%d taken_and_returned_per_frame=100 frames=%d us_per_frame=%.2f "
         "allocations_per_frame=%.3f\n",

@@ -26,7 +26,7 @@
 #include "platform/window/window.h"
 
 // Counts every operator new so the bench can show what a warm frame allocates.
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace em {
 namespace {
@@ -181,7 +181,7 @@ Result Measure(Window& window, RenderFrame& frame, int frames, Build&& build) {
     }
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
-    const long long allocationsBefore = em::bench::Allocations();
+    const long long allocationsBefore = em::measure::Allocations();
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = Clock::now();
@@ -193,7 +193,7 @@ Result Measure(Window& window, RenderFrame& frame, int frames, Build&& build) {
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     const double total = std::chrono::duration<double>(Clock::now() - start).count();
-    const long long allocations = em::bench::Allocations() - allocationsBefore;
+    const long long allocations = em::measure::Allocations() - allocationsBefore;
     std::sort(times.begin(), times.end());
     Result r;
     r.fps = frames / total;

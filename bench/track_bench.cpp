@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "alloc_counter.h"
 #include "app/game_session.h"
+#include "measure/counting_new.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 #include "platform/input/scripted_input.h"
@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
         engine.RunFrame(1.0 / 60.0);  // the menu: the level is loaded here
         GameObject* winScreen = engine.ActiveScene().Find("WinCanvas");
         for (int frame = 1; frame < 3600; ++frame) {
-            const long long a0 = bench::Allocations();
+            const long long a0 = measure::Allocations();
             const auto t0 = Clock::now();
             engine.RunFrame(1.0 / 60.0);
             const auto t1 = Clock::now();
             all.push_back({frame, std::chrono::duration<double, std::micro>(t1 - t0).count(),
-                           bench::Allocations() - a0});
+                           measure::Allocations() - a0});
             if (winScreen && winScreen->ActiveSelf()) {
                 ++wins;
                 break;

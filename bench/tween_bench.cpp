@@ -18,7 +18,7 @@
 #include "platform/spline/spline_path.h"
 #include "platform/tween/tween.h"
 
-#include "alloc_counter.h"
+#include "measure/counting_new.h"
 
 namespace {
 
@@ -68,13 +68,13 @@ void BM_Update10kRunning(benchmark::State& state) {
     StartRunning(engine, values, state.range(0) != 0);
     for (int i = 0; i < 10; ++i)
         engine.Update(kFrame, kFrame);
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     for (auto _ : state) {
         engine.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(values.data());
     }
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
+        benchmark::Counter(static_cast<double>(em::measure::Allocations() - before) /
                            static_cast<double>(state.iterations()));
     state.counters["tweens"] = static_cast<double>(engine.ActiveCount());
 }
@@ -84,13 +84,13 @@ void BM_Update10kChurn(benchmark::State& state) {
     Churn churn;
     for (int i = 0; i < 30; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long before = em::bench::Allocations();
+    const long long before = em::measure::Allocations();
     for (auto _ : state) {
         churn.engine.Update(kFrame, kFrame);
         benchmark::DoNotOptimize(churn.values.data());
     }
     state.counters["allocs_per_update"] =
-        benchmark::Counter(static_cast<double>(em::bench::Allocations() - before) /
+        benchmark::Counter(static_cast<double>(em::measure::Allocations() - before) /
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_Update10kChurn)->Unit(benchmark::kMicrosecond);
@@ -121,18 +121,18 @@ void PrintSteadyStateFigures() {
     for (bool mixed : {false, true}) {
         em::TweenEngine engine;
         std::vector<float> values;
-        const long long setupBefore = em::bench::Allocations();
+        const long long setupBefore = em::measure::Allocations();
         StartRunning(engine, values, mixed);
         const long long setup =
-            em::bench::Allocations() - setupBefore;  // proves the counter counts
+            em::measure::Allocations() - setupBefore;  // proves the counter counts
         for (int i = 0; i < 10; ++i)
             engine.Update(kFrame, kFrame);
-        const long long before = em::bench::Allocations();
+        const long long before = em::measure::Allocations();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kUpdates; ++i)
             engine.Update(kFrame, kFrame);
         const auto end = std::chrono::steady_clock::now();
-        const long long allocations = em::bench::Allocations() - before;
+        const long long allocations = em::measure::Allocations() - before;
         const double us = std::chrono::duration<double, std::micro>(end - start).count() / kUpdates;
         std::printf(
             "tween Update, %d running float tweens (%s): %.1f us per Update, "
@@ -144,10 +144,10 @@ void PrintSteadyStateFigures() {
     Churn churn;
     for (int i = 0; i < 30; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long churnBefore = em::bench::Allocations();
+    const long long churnBefore = em::measure::Allocations();
     for (int i = 0; i < kUpdates; ++i)
         churn.engine.Update(kFrame, kFrame);
-    const long long churnAllocations = em::bench::Allocations() - churnBefore;
+    const long long churnAllocations = em::measure::Allocations() - churnBefore;
     std::printf(
         "tween Update, %d tweens completing and restarting: %.3f heap allocations per "
         "Update, pool %zu slots\n\n",

@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/engine/engine.h"
+#include "platform/physics/physics_system.h"
 
 namespace em {
 
@@ -83,6 +84,8 @@ void LevelLoader::LoadLevel() {
     UpdateLevelDisplay();
     lastLevelData = d;
     GameObject* instance = Instantiate(*prototype, &GetTransform());
+    // The level's bodies join now, and what joins or meets in play finds its storage made.
+    Physics::System().World().FlushPendingBodies();
     Level* level = instance->GetComponent<Level>();
     d->SetLevelInstance(level);
     levelsBank->UpdateSubLevelsState();

@@ -209,6 +209,10 @@ class EventSink {
         return set_ ? set_->Connect(handler) : BankConnection();
     }
     bool IsSubscribed(const Entry& handler) const { return set_ && set_->Contains(handler); }
+    /// Room for `more` handlers besides those subscribed now (HandlerSet::Reserve).
+    void Reserve(size_t more) const {
+        if (set_) set_->Reserve(more);
+    }
     /// Number of handlers subscribed under this key.
     size_t HandlerCount() const { return set_ ? set_->Size() : 0; }
     explicit operator bool() const { return set_ != nullptr; }

@@ -215,6 +215,18 @@ class HandlerSet {
                 detail::ConnectionAnchor{this, &DisconnectThunk, &HoldsThunk});
         return BankConnection(anchor_, id);
     }
+    /// Room for `more` handlers besides those the set holds, and what Connect needs: a
+    /// subscriber that will join during play (a block group as it is mined) asks as the
+    /// level loads, so joining then allocates nothing.
+    void Reserve(size_t more) {
+        if (!anchor_)
+            anchor_ = std::make_shared<detail::ConnectionAnchor>(
+                detail::ConnectionAnchor{this, &DisconnectThunk, &HoldsThunk});
+        const size_t wanted = handlers_.size() + more;
+        if (handlers_.capacity() >= wanted) return;
+        Detach();  // a dispatch reading the storage keeps it
+        handlers_.reserve(wanted);
+    }
     /// Removes `handler`; false when the set did not hold it.
     bool Remove(const Entry& handler) {
         if (!handler) return false;

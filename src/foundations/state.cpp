@@ -51,20 +51,38 @@ void State::ForgetRunner(const StateMachineRunner& runner) {
 
 namespace {
 
-void RaiseStateEvent(IStateBehaviour* parentState, std::string_view suffix) {
+void RaiseStateEvent(IStateBehaviour* parentState, bool entering) {
     if (!parentState) return;
+    if (const auto* state = dynamic_cast<const State*>(parentState)) {
+        const State::EventNames& names = state->StateEventNames();
+        EventProvider<std::string>::Invoke(entering ? names.enter : names.exit, names.name);
+        return;
+    }
     std::string name(parentState->Name());
-    EventProvider<std::string>::Invoke("On" + name + std::string(suffix), name);
+    EventProvider<std::string>::Invoke("On" + name + (entering ? "Enter" : "Exit"), name);
 }
 
 }  // namespace
 
+const State::EventNames& State::StateEventNames() const {
+    if (eventNames_.name != Name() || eventNames_.enter.empty()) {
+        eventNames_.name = std::string(Name());
+        eventNames_.enter = "On" + eventNames_.name + "Enter";
+        eventNames_.exit = "On" + eventNames_.name + "Exit";
+    }
+    return eventNames_;
+}
+
+void State::OnAssetEnable() {
+    StateEventNames();
+}
+
 void BasicStateBehaviour::OnEnterState(IStateBehaviour* parentState) {
-    RaiseStateEvent(parentState, "Enter");
+    RaiseStateEvent(parentState, true);
 }
 
 void BasicStateBehaviour::OnExitState(IStateBehaviour* parentState) {
-    RaiseStateEvent(parentState, "Exit");
+    RaiseStateEvent(parentState, false);
 }
 
 void EventStateBehaviour::OnEnterState(IStateBehaviour*) {

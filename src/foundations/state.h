@@ -41,6 +41,18 @@ class State : public DataAsset, public IStateBehaviour {
     /// Every behaviour's Initialize(runner), in list order.
     void Initialize(StateMachineRunner& runner) override;
     void ForgetRunner(const StateMachineRunner& runner) override;
+
+    /// What BasicStateBehaviour raises for this state: the keys "On<name>Enter" and
+    /// "On<name>Exit" and the name as the events' value. Spelled once, as the content loads
+    /// (again only if the name changes), so changing state allocates nothing.
+    struct EventNames {
+        std::string name, enter, exit;
+    };
+    const EventNames& StateEventNames() const;
+    void OnAssetEnable() override;
+
+  private:
+    mutable EventNames eventNames_;
 };
 
 /// A behaviour that keeps the runner it was initialised with.
@@ -57,7 +69,8 @@ class StateBehaviour : public IStateBehaviour {
     StateMachineRunner* runner_ = nullptr;
 };
 
-/// Broadcasts entering and leaving through the data bank's string events.
+/// Broadcasts entering and leaving through the data bank's string events (the names a State
+/// parent keeps spelled out).
 class BasicStateBehaviour : public StateBehaviour {
   public:
     /// "BasicStateBehaviour".

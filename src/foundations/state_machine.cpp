@@ -55,6 +55,8 @@ StateMachineRunner::StateMachineRunner(IStateMachineDescription& description)
     _availableTransitions.reserve(transitions);
     _availableAutomaticTransitions.reserve(transitions);
     _availableManualTransitions.reserve(transitions);
+    // The transition event's table and key, made now: the first change of state finds them.
+    (void)EventProvider<StateTransition>::Sink(transitionKey_);
     SetCurrentState(description.StartingState());
 }
 

@@ -65,6 +65,10 @@ void Blocks::OnFirstFrame() {
         GetGameObject().GetComponentsInChildren<SkinnedMeshRenderer>(found);
         _blocks.reserve(found.size());
     }
+    // Every gem leaves the group at a hit or as it shatters: room for them under the level.
+    if (Transform* flight = FlightParent()) flight->MakeRoomForChildren(_gems.size());
+    // A group listens to the hit event from its mining to its shatter, one group at a time.
+    if (_Hit) _Hit->OnInvoked().Reserve(1);
     const Transform* parent = GetTransform().Parent();
     const MiningGate* gate = parent ? parent->GetGameObject().GetComponent<MiningGate>() : nullptr;
     lvl = gate ? gate->PickLvl() : LevelFromHeight(GetTransform().Position().y);

@@ -24,6 +24,8 @@ void EndingGainManager::Reflect(TypeBuilder<EndingGainManager>& t) {
 
 void EndingGainManager::OnFirstFrame() {
     startMoney = PlayerMoney ? PlayerMoney->Value() : 0;
+    // The win follows the money from SetGain on: room for that now.
+    if (PlayerMoney) PlayerMoney->OnValueChange().Reserve(1);
 }
 
 void EndingGainManager::OnEnable() {

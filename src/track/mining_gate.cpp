@@ -26,7 +26,7 @@ void StaticEvent::Subscribe(const Component& owner, std::function<void()> callba
     for (const Entry& e : entries_)
         if (e.owner && e.owner.Get() != &owner) next.push_back(e);
     next.push_back({const_cast<Component*>(&owner), std::move(callback)});
-    entries_ = std::move(next);
+    Replace(std::move(next));
 }
 
 void StaticEvent::Unsubscribe(const Component& owner) {
@@ -34,13 +34,28 @@ void StaticEvent::Unsubscribe(const Component& owner) {
     next.reserve(entries_.size());
     for (const Entry& e : entries_)
         if (e.owner && e.owner.Get() != &owner) next.push_back(e);
+    Replace(std::move(next));
+}
+
+void StaticEvent::Replace(std::vector<Entry> next) {
+    // A raise in progress reads the old list through its own pointer: moving it keeps its
+    // storage (and the callback being called) where it is.
+    if (raising_ > 0) retired_.push_back(std::move(entries_));
     entries_ = std::move(next);
 }
 
 void StaticEvent::Raise() {
-    const std::vector<Entry> snapshot = entries_;
-    for (const Entry& e : snapshot)
-        if (e.owner && e.callback) e.callback();
+    const Entry* entries = entries_.data();
+    const size_t count = entries_.size();
+    ++raising_;
+    struct Leave {
+        StaticEvent& event;
+        ~Leave() {
+            if (--event.raising_ == 0) event.retired_.clear();
+        }
+    } leave{*this};
+    for (size_t i = 0; i < count; ++i)
+        if (entries[i].owner && entries[i].callback) entries[i].callback();
 }
 
 // MiningGate -----------------------------------------------------------------------------------

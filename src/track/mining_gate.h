@@ -25,7 +25,9 @@ class TypeBuilder;
 
 /// A parameterless event that lives for the whole process. Subscribing and unsubscribing
 /// replace the list; a raise walks the list as it was when the raise began, so a change made
-/// by a callback takes effect from the next raise. Main thread only.
+/// by a callback takes effect from the next raise. A raise reads the list in place (a list
+/// replaced during it is kept until the outermost raise ends), so raising allocates nothing.
+/// Main thread only.
 class StaticEvent {
   public:
     /// Calls `callback` on each raise until `owner` unsubscribes or is destroyed.
@@ -39,7 +41,10 @@ class StaticEvent {
         Ref<Component> owner;
         std::function<void()> callback;
     };
+    void Replace(std::vector<Entry> next);
     std::vector<Entry> entries_;
+    std::vector<std::vector<Entry>> retired_;  // lists replaced while a raise reads them
+    int raising_ = 0;
 };
 
 class MiningGate : public Component {

@@ -46,6 +46,17 @@ void ToolInstance::Reflect(TypeBuilder<ToolInstance>& t) {
 
 void ToolInstance::UseCarrierAnimator(Animator* animator) {
     if (!_animator) _animator = animator;
+    MakeRoomForImpact();
+}
+
+void ToolInstance::OnWake() {
+    MakeRoomForImpact();
+}
+
+void ToolInstance::MakeRoomForImpact() {
+    // One tool swings at a time on a carrier: room for one listener beside the others.
+    if (AnimationEvents* events = _animator ? CarrierEvents() : nullptr)
+        events->ReserveListeners(kImpactEvent, 1);
 }
 
 void ToolInstance::OnFirstFrame() {

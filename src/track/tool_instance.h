@@ -74,6 +74,7 @@ class ToolInstance : public Component, public CarriedTool {
     /// Takes `animator` when `_animator` is unset.
     void UseCarrierAnimator(Animator* animator) override;
 
+    void OnWake() override;
     void OnFirstFrame() override;
     /// Runs when the race has started; listens to failed mining gates while enabled.
     void OnEnable() override;
@@ -105,6 +106,8 @@ class ToolInstance : public Component, public CarriedTool {
     enum class Sparks { Pooled, Own };
     struct Strike;
 
+    /// Room on the carrier's events for a swing's impact listener, made with the tool.
+    void MakeRoomForImpact();
     Sequence InputUpdate();
     /// One swing until `end` (game time): fires `trigger` and strikes at the clip's impact
     /// event, or at `end` when none came.

@@ -49,6 +49,11 @@ void AnimationEvents::AddListener(const std::string& eventName, const VoidHandle
     if (std::find(list.begin(), list.end(), action) == list.end()) list.push_back(action);
 }
 
+void AnimationEvents::ReserveListeners(const std::string& eventName, size_t more) {
+    std::vector<VoidHandler>& list = _actions[eventName];
+    list.reserve(list.size() + more);
+}
+
 void AnimationEvents::RemoveListener(const std::string& eventName, const VoidHandler& action) {
     const auto it = _actions.find(eventName);
     if (it == _actions.end()) return;

@@ -43,6 +43,9 @@ class AnimationEvents : public Component {
     void PlayEvent(const std::string& eventName);
     /// Adds `action` for `eventName` unless an equal one (same object and method) is there.
     void AddListener(const std::string& eventName, const VoidHandler& action);
+    /// Makes the name's list now, with room for `more` callbacks besides those it holds: a
+    /// listener that comes and goes in play (a tool's swing) asks as it is made.
+    void ReserveListeners(const std::string& eventName, size_t more);
     /// Removes an equal callback, if the name has one.
     void RemoveListener(const std::string& eventName, const VoidHandler& action);
     /// Fires `trigger` and waits until `eventName` is played, or `timeout` seconds of real

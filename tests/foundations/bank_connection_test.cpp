@@ -11,6 +11,7 @@
 #include "foundations/data_bank.h"
 #include "foundations/data_listeners.h"
 #include "foundations/text_links.h"
+#include "measure/alloc_counter.h"
 #include "platform/core/game_object.h"
 #include "platform/engine/engine.h"
 
@@ -221,6 +222,28 @@ TEST(BankConnection, ResetsDuringADispatchLeaveNoTrace) {
     EXPECT_TRUE(set.Empty());
     set.Invoke();  // nothing left to call
     EXPECT_EQ(log, (std::vector<std::string>{"b", "a"}));
+}
+
+// Room reserved as a level loads is what a subscriber joining in play takes: no allocation then
+// (the set's first connection included). Reserving from inside a dispatch must not move the
+// storage the dispatch is reading.
+TEST(BankConnection, ReservedRoomIsTakenLaterAndNeverMovesADispatch) {
+    HandlerSet<> set;
+    std::vector<std::string> log;
+    std::function<void()> onA = [&] {
+        log.push_back("a");
+        set.Reserve(64);
+    };
+    std::function<void()> onB = [&] { log.push_back("b"); };
+    std::function<void()> onC = [&] { log.push_back("c"); };
+    set.Add(Delegate<>::Callable(onA));
+    set.Add(Delegate<>::Callable(onB));
+    set.Reserve(1);
+    const long long before = measure::Allocations();
+    BankConnection c = set.Connect(Delegate<>::Callable(onC));
+    EXPECT_EQ(measure::Allocations(), before) << "joining into reserved room";
+    set.Invoke();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 // ---------------------------------------------------------------------------------------------

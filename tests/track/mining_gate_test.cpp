@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "measure/alloc_counter.h"
 #include "platform/core/log.h"
 #include "track/tool_instance.h"
 #include "track/track_fixture.h"
@@ -220,7 +221,9 @@ TEST(StaticEventTest, ChangesMadeDuringARaiseTakeEffectFromTheNextRaise) {
     event.Raise();
     EXPECT_EQ(heard, (std::vector<std::string>{"a", "b"}));
     heard.clear();
+    const long long before = measure::Allocations();
     event.Raise();
+    EXPECT_EQ(measure::Allocations(), before) << "a raise reads the list where it is";
     EXPECT_EQ(heard, (std::vector<std::string>{"a2"}));
     Destroy(&a->GetGameObject());
     engine.RunFrame(1.0 / 60.0);

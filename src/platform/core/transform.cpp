@@ -46,7 +46,17 @@ glm::vec3 QuatToEuler(const glm::quat& qIn) {
 // Hierarchy
 // ---------------------------------------------------------------------------------------------
 
-Transform::~Transform() = default;
+namespace {
+// Two queues: moves are queued on one while physics walks the other, taken at its last step.
+std::vector<Ref<Transform>> g_moved[2];
+int g_queue = 0;
+size_t g_watched = 0;  // transforms watched now: each is queued at most once
+bool g_suppressMoveQueue = false;
+}  // namespace
+
+Transform::~Transform() {
+    if (moveWatchers_ > 0) --g_watched;
+}
 
 std::string_view Transform::Name() const {
     return owner_->Name();
@@ -134,24 +144,27 @@ Transform& Transform::Root() {
 // Placement
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-std::vector<Ref<Transform>> g_moved;
-bool g_suppressMoveQueue = false;
-}  // namespace
-
 void Transform::WatchMoves(bool watch) {
     if (watch) {
-        ++moveWatchers_;
+        if (moveWatchers_++ > 0) return;
+        // Colliders join as the level loads: a step in which every one of them moves then
+        // queues them without allocating.
+        ++g_watched;
+        for (std::vector<Ref<Transform>>& queue : g_moved)
+            if (queue.capacity() < g_watched)
+                queue.reserve(std::max(g_watched, 2 * queue.capacity()));
     } else if (moveWatchers_ > 0) {
-        --moveWatchers_;
+        if (--moveWatchers_ == 0) --g_watched;
     }
 }
 
-void Transform::TakeMoved(std::vector<Ref<Transform>>& out) {
-    out.clear();
-    out.swap(g_moved);
-    for (const Ref<Transform>& r : out)
+const std::vector<Ref<Transform>>& Transform::TakeMoved() {
+    std::vector<Ref<Transform>>& taken = g_moved[g_queue];
+    g_queue ^= 1;
+    g_moved[g_queue].clear();
+    for (const Ref<Transform>& r : taken)
         if (Transform* t = r.Get()) t->moveQueued_ = false;
+    return taken;
 }
 
 void Transform::SuppressMoveQueue(bool suppress) {
@@ -165,7 +178,7 @@ void Transform::MarkDirty() {
     ++version_;
     if (moveWatchers_ > 0 && !moveQueued_ && !g_suppressMoveQueue) {
         moveQueued_ = true;
-        g_moved.emplace_back(this);
+        g_moved[g_queue].emplace_back(this);
     }
     for (Transform* c : children_)
         c->MarkDirty();

@@ -32,6 +32,10 @@ class Transform final : public Object {
     const std::vector<Transform*>& Children() const { return children_; }
     size_t ChildCount() const { return children_.size(); }
     Transform* Child(size_t index) const { return children_[index]; }
+    /// Room for `more` children on top of the room the list has: code that will move objects
+    /// under this transform during play (a block group's gems let go under the level) asks as
+    /// the level loads, each caller for its own, so the moves allocate nothing.
+    void MakeRoomForChildren(size_t more) { children_.reserve(children_.capacity() + more); }
     size_t SiblingIndex() const;
     void SetSiblingIndex(size_t index);
     /// Child by a "/"-separated path of names below this transform; nullptr when missing.
@@ -81,10 +85,12 @@ class Transform final : public Object {
     uint64_t Version() const;
 
     /// Physics asks to hear of moves of transforms that carry a collider: while watched, each
-    /// change of world placement queues this transform once until TakeMoved collects it.
+    /// change of world placement queues this transform once until TakeMoved collects it. The
+    /// queue keeps room for every watched transform, made as watching starts.
     void WatchMoves(bool watch);
-    /// Moves the queued transforms into `out` (cleared first) and empties the queue.
-    static void TakeMoved(std::vector<Ref<Transform>>& out);
+    /// The transforms queued since the last call, in the order they moved; the queue starts
+    /// again empty. The list stays as it is until the next call.
+    static const std::vector<Ref<Transform>>& TakeMoved();
     /// While set, changes are not queued (physics writing simulated poses back).
     static void SuppressMoveQueue(bool suppress);
 

@@ -18,11 +18,10 @@ bool Before(const ContactPair& a, const ContactPair& b) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-    constexpr size_t kPairs = 64;
     for (auto* list : {&triggers_, &lastTriggers_, &solids_, &lastSolids_})
-        list->reserve(kPairs);
+        list->reserve(kRoomForPairs);
     for (auto* list : {&stays_, &exits_, &collisions_})
-        list->reserve(kPairs);
+        list->reserve(kRoomForPairs);
 }
 
 void ContactTracker::BeginStep() {

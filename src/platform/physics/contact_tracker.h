@@ -22,6 +22,12 @@ struct ContactPair {
 /// (they start with room for a level's usual touches).
 class ContactTracker {
   public:
+    /// Pairs of each kind the lists have room for from the start.
+    static constexpr size_t kRoomForPairs = 64;
+    /// Events a step can give with that many pairs: each trigger pair enters, stays or exits
+    /// (a step's and the previous step's pairs), each solid pair enters once.
+    static constexpr size_t kRoomForEvents = 3 * kRoomForPairs;
+
     ContactTracker();
     /// Forgets the pairs reported for the step before; call once at the start of a report.
     void BeginStep();

@@ -12,6 +12,12 @@ namespace em {
 // Stepping
 // ---------------------------------------------------------------------------------------------
 
+PhysicsSystem::PhysicsSystem() {
+    // A body moved in play meets classes no moved object had before (a gem let go, a tool at
+    // the win): the list has room for them, so noting one allocates nothing.
+    colliderTypes_.reserve(kColliderTypes);
+}
+
 void PhysicsSystem::AddDynamic(Collider& c) {
     if (std::find(dynamic_.begin(), dynamic_.end(), &c) == dynamic_.end()) dynamic_.push_back(&c);
 }
@@ -35,8 +41,7 @@ Collider* PhysicsSystem::AsCollider(Component& component) {
 void PhysicsSystem::SyncMoved() {
     // Only transforms that moved since the last step are visited: the cost follows what moves,
     // not how many colliders the level holds.
-    Transform::TakeMoved(moved_);
-    for (const Ref<Transform>& ref : moved_) {
+    for (const Ref<Transform>& ref : Transform::TakeMoved()) {
         Transform* t = ref.Get();
         if (!t) continue;
         for (const auto& comp : t->GetGameObject().Components()) {

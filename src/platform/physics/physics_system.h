@@ -18,6 +18,7 @@ class Transform;
 
 class PhysicsSystem {
   public:
+    PhysicsSystem();
     PhysicsWorld& World() { return world_; }
     /// One physics step: sync moved transforms, simulate `dt` seconds, sync dynamic bodies back.
     void Step(float dt);
@@ -34,9 +35,10 @@ class PhysicsSystem {
     Collider* AsCollider(Component& component);
 
     PhysicsWorld world_;
-    std::vector<Ref<Transform>> moved_;
     std::vector<Collider*> dynamic_;  // colliders whose bodies physics moves
-    // Concrete component classes seen on moved objects, and whether each is a collider.
+    // Concrete component classes seen on moved objects, and whether each is a collider (room
+    // for kColliderTypes of them from the start).
+    static constexpr size_t kColliderTypes = 64;
     std::vector<std::pair<const std::type_info*, bool>> colliderTypes_;
 };
 

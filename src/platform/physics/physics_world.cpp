@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/physics/body_shapes.h"
+#include "platform/physics/bullet_storage.h"
 #include "platform/physics/world_state.h"
 
 namespace em {
@@ -368,6 +369,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 void PhysicsWorld::FlushPendingBodies() {
     impl_->FlushAdds();
     impl_->SettleBroadphase();
+    bullet_storage::TopUp();
 }
 
 void PhysicsWorld::Step(float dt) {

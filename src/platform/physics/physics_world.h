@@ -244,6 +244,8 @@ class PhysicsWorld {
 
     /// Puts the bodies created since the last step into the world now (a level load does this
     /// so that its first step costs what every step costs). Step and ray casts do it anyway.
+    /// Then Bullet's storage is topped up with its spare blocks, however few bodies joined, so
+    /// bodies that join or meet in play take storage made as the level loaded.
     void FlushPendingBodies();
     /// Runs one fixed step of `dt` seconds (no sub-steps: the frame loop decides how many
     /// steps to run). Replaces Events(). Allocates nothing once the world is warm.

@@ -62,6 +62,8 @@ PhysicsWorld::Impl::Impl() {
     world.setGravity(ToBt(gravity));
     // Static bodies never move by themselves; SetPose refreshes their bounds directly.
     world.setForceUpdateAllAabbs(false);
+    // The step's events are written over this list: room for what the tracker has room for.
+    events.reserve(ContactTracker::kRoomForEvents);
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -72,6 +72,19 @@ bool Canvas::IsRootCanvas() const {
 // Registry
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+size_t canvasesMade = 0;
+}  // namespace
+
+Canvas::Canvas() {
+    auto& running = detail::Ui().canvases;
+    if (running.capacity() < ++canvasesMade) running.reserve(2 * canvasesMade);
+}
+
+Canvas::~Canvas() {
+    --canvasesMade;
+}
+
 void Canvas::OnEnable() {
     detail::Ui().canvases.push_back(this);
 }

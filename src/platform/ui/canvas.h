@@ -38,6 +38,10 @@ enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand, Shrink };
 class Canvas : public Component {
   public:
     static void Reflect(TypeBuilder<Canvas>& t);
+    /// Each canvas made keeps a place on the list of running ones: enabling it later (a screen
+    /// shown at the win) allocates nothing.
+    Canvas();
+    ~Canvas() override;
     /// Draw and hit order among root canvases; higher draws later (on top).
     int sortingOrder = 0;
     /// How canvas units become pixels; see the top of this file.

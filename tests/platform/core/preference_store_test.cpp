@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "common/alloc_count.h"
+#include "measure/alloc_counter.h"
 #include "platform/core/log.h"
 
 namespace em {
@@ -307,11 +307,11 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
 // A save in the middle of a level (the first drag sets a key the file never had) must not touch
 // the heap: the store makes its room when it opens.
 TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
-    if (!test::PooledBuild()) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+    if (!measure::kCounting) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
     WriteText(file_, R"({"CurrentLevelID": 3, "Name": "A name too long to sit in place",
                          "Volume": 0.5, "Huge": 18446744073709551616})");
     PreferenceStore store(file_);
-    const long long before = test::Allocations();
+    const long long before = measure::Allocations();
     store.SetInt("CurrentLevelID", 4);
     // A new key, too long to sit in a string's own bytes.
     store.SetInt("LevelData_Level1_Obstacles_CurrentState", 1);
@@ -322,7 +322,7 @@ TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
     store.DeleteKey("LevelData_Level1_Obstacles_CurrentState");
     store.SetInt("Tutorial_Dragged", 1);
     const bool savedAgain = store.Flush();
-    EXPECT_EQ(test::Allocations() - before, 0);
+    EXPECT_EQ(measure::Allocations() - before, 0);
     EXPECT_TRUE(saved && savedAgain);
     EXPECT_EQ(ReadText(file_),
               "{\n  \"CurrentLevelID\": 4,\n  \"Huge\": 7,\n  \"Name\": \"A shorter name, still on "

@@ -1,11 +1,15 @@
 #pragma once
-// Counts heap allocations by replacing the global operator new. Include it in exactly one
-// source file of a benchmark program (each bench/*.cpp is its own program).
+// Heap allocations of a program, for the allocation test and the benchmarks: how many were made
+// through operator new (counted by the replacement in counting_new.h, which exactly one source
+// file of a program includes), and where they came from.
 //
 // Attribution: between StartRecordingSites() and StopRecordingSites() every counted allocation
 // also records its call stack (into fixed storage: recording allocates nothing itself);
-// PrintSites() then names the call sites, most frequent first, through addr2line. A bench
-// records only when asked (game_bench: EM_ALLOC_SITES=1).
+// PrintSites() then names the call sites, most frequent first, through addr2line. A program
+// records only when asked (game_bench: EM_ALLOC_SITES=1; the level test when its figure is off).
+//
+// Under the address sanitizer operator new stays the sanitizer's own (it pairs every new with
+// its delete, the nothrow and array forms included): nothing is counted there (kCounting).
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -17,13 +21,35 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
-namespace em::bench {
+#include "platform/physics/bullet_storage.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EM_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EM_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef EM_COUNT_ALLOCATIONS
+#define EM_COUNT_ALLOCATIONS 1
+#endif
+
+namespace em::measure {
+
+/// Whether operator new is counted in this build (not under the address sanitizer).
+constexpr bool kCounting = EM_COUNT_ALLOCATIONS != 0;
+
 inline std::atomic<long long> allocations{0};
 /// Heap allocations made through operator new since the program started.
 inline long long Allocations() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+/// Whether the allocation figures of the game's own storage mean anything in this build: under
+/// the address sanitizer its recycling pools are off and every frame's storage is fresh.
+inline bool PooledBuild() {
+    return kCounting && bullet_storage::Installed();
 }
 
 namespace sites {
@@ -147,27 +173,5 @@ inline void PrintSites(int top = 25, int frames = 14) {
         }
     }
 }
-}  // namespace em::bench
 
-// noinline: once inlined into a caller, g++ pairs the malloc inside new with the free inside
-// delete and warns of a mismatch that is not there.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    em::bench::CountAllocation(size);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+}  // namespace em::measure
