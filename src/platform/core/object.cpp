@@ -1,67 +1,56 @@
 #include "platform/core/object.h"
 
+#include <algorithm>
 #include <typeinfo>
-#include <vector>
 
 #include "platform/core/objects_made.h"
 
 namespace em {
 
+constinit detail::HandleTable detail::g_handles;
+
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-    uint32_t nextFree = 0;
-};
-
-// Slot 0 is never handed out so that a default Ref can never match a live object.
-struct HandleTable {
-    std::vector<Slot> slots = std::vector<Slot>(1);
-    uint32_t freeHead = 0;  // 0 = empty free list
-    uint64_t made = 0;
-};
-
-HandleTable& Table() {
-    static HandleTable table;
-    return table;
+// Room for one more slot at the end; the first call also reserves slot 0.
+void GrowHandles() {
+    detail::HandleTable& t = detail::g_handles;
+    const uint32_t capacity = t.capacity == 0 ? 1024 : t.capacity * 2;
+    auto* slots = new detail::HandleSlot[capacity];
+    std::copy(t.slots, t.slots + t.size, slots);
+    delete[] t.slots;
+    t.slots = slots;
+    t.capacity = capacity;
+    if (t.size == 0) t.size = 1;
 }
 
 }  // namespace
 
 Object::Object() {
-    HandleTable& t = Table();
+    detail::HandleTable& t = detail::g_handles;
     if (t.freeHead != 0) {
         slot_ = t.freeHead;
         t.freeHead = t.slots[slot_].nextFree;
     } else {
-        slot_ = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back();
+        if (t.size == t.capacity) GrowHandles();
+        slot_ = t.size++;
     }
-    Slot& s = t.slots[slot_];
+    detail::HandleSlot& s = t.slots[slot_];
     s.object = this;
     generation_ = s.generation;
     ++t.made;
 }
 
 uint64_t ObjectsMade() {
-    return Table().made;
+    return detail::g_handles.made;
 }
 
 Object::~Object() {
-    HandleTable& t = Table();
-    Slot& s = t.slots[slot_];
+    detail::HandleTable& t = detail::g_handles;
+    detail::HandleSlot& s = t.slots[slot_];
     s.object = nullptr;
     s.generation = s.generation + 1 == 0 ? 1 : s.generation + 1;
     s.nextFree = t.freeHead;
     t.freeHead = slot_;
-}
-
-Object* detail::ResolveSlot(uint32_t slot, uint32_t generation) {
-    const HandleTable& t = Table();
-    if (slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
 }
 
 std::string DescribeForLog(const Object* object) {

@@ -31,8 +31,31 @@ class Object {
 };
 
 namespace detail {
+/// One entry of the handle table.
+struct HandleSlot {
+    Object* object = nullptr;
+    uint32_t generation = 1;
+    uint32_t nextFree = 0;  ///< free list link, a slot index (0 = end)
+};
+/// The process-wide handle table. A plain array that only grows and is never freed, so it is
+/// ready before any static object is made and outlives any that dies at exit; slot 0 is never
+/// handed out. Reading a handle is on every hot path (tweens, physics events, hooks), so the
+/// lookup below is inline and the table needs no first-use check.
+struct HandleTable {
+    HandleSlot* slots = nullptr;
+    uint32_t size = 0;  ///< slots in use, including slot 0
+    uint32_t capacity = 0;
+    uint32_t freeHead = 0;  ///< 0 = empty free list
+    uint64_t made = 0;      ///< objects made so far
+};
+extern constinit HandleTable g_handles;
+
 /// The live object in a slot if its generation still matches, otherwise nullptr.
-Object* ResolveSlot(uint32_t slot, uint32_t generation);
+inline Object* ResolveSlot(uint32_t slot, uint32_t generation) {
+    if (slot >= g_handles.size) return nullptr;
+    const HandleSlot& s = g_handles.slots[slot];
+    return s.generation == generation ? s.object : nullptr;
+}
 }  // namespace detail
 
 /// Checked, weak reference. Copyable and trivially cheap; never owns.
