@@ -220,6 +220,18 @@ uint64_t FirstState(uint64_t seed) {
 
 Autopilot::Autopilot(Style style, uint64_t seed) : style_(style), rng_(FirstState(seed)) {
     road_.reserve(kRoadPoints);
+    // Room for a large level's things ahead: a bigger level than the last one found (the
+    // scene is loaded again for each) takes no new storage in the middle of its run.
+    constexpr size_t kThings = 256;
+    gateRefs_.reserve(kThings);
+    obstacleRefs_.reserve(kThings);
+    mineRefs_.reserve(kThings);
+    gates_.reserve(kThings);
+    obstacles_.reserve(kThings);
+    mines_.reserve(kThings);
+    for (auto* seen : {&seenGates_, &seenObstacles_, &seenMines_})
+        seen->reserve(kThings);
+    slides_.reserve(kThings);
 }
 
 double Autopilot::Uniform() {

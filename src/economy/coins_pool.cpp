@@ -24,6 +24,10 @@ void CoinsPool::Reflect(TypeBuilder<CoinsPool>& t) {
 void CoinsPool::OnWake() {
     for (int i = 0; i < poolCount; ++i)
         if (Coin3D* coin = MakeCoin()) availableCoins.push_back(coin);
+    // Every coin may be in flight at once, beside the routines the scheduler has room for.
+    if (poolCount > 0)
+        Sequence::WarmFramePool(Sequence::kWarmFrames + static_cast<size_t>(poolCount),
+                                Sequence::kWarmFrameBytes);
 }
 
 Coin3D* CoinsPool::MakeCoin() {

@@ -420,7 +420,7 @@ void PreferenceStore::Put(std::string_view key, const Value& value) {
 
 void PreferenceStore::SetInt(std::string_view key, int value) {
     if (!CheckKey(key)) return;
-    Put(key, {.kind = PreferenceKind::Int, .intValue = value, .stringValue = {}});
+    Put(key, {PreferenceKind::Int, value, 0.0f, {}});
 }
 
 void PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -432,7 +432,7 @@ void PreferenceStore::SetFloat(std::string_view key, float value) {
                         key, value));
         return;
     }
-    Put(key, {.kind = PreferenceKind::Float, .floatValue = value, .stringValue = {}});
+    Put(key, {PreferenceKind::Float, 0, value, {}});
 }
 
 void PreferenceStore::SetString(std::string_view key, std::string_view value) {
@@ -444,7 +444,7 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
                         key));
         return;
     }
-    Put(key, {.kind = PreferenceKind::String, .stringValue = value});
+    Put(key, {PreferenceKind::String, 0, 0.0f, value});
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {

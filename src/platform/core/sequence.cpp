@@ -160,7 +160,7 @@ SequenceScheduler::SequenceScheduler() {
     free_.reserve(4 * kTasks);
     for (uint32_t i = kTasks; i > 0; --i)
         free_.push_back(i - 1);
-    Sequence::WarmFramePool(16, 512);
+    Sequence::WarmFramePool(Sequence::kWarmFrames, Sequence::kWarmFrameBytes);
 }
 
 SequenceScheduler::~SequenceScheduler() {

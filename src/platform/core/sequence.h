@@ -62,6 +62,10 @@ class Sequence {
     /// Fills this thread's pool with `count` frames of each size up to `bytes` (those it lacks),
     /// so the first routines of a level (a burst of coin flights) take frames made up front.
     static void WarmFramePool(size_t count, size_t bytes);
+    /// What the scheduler warms the pool with when it is made: frames of each size up to
+    /// kWarmFrameBytes, kWarmFrames of each.
+    static constexpr size_t kWarmFrames = 16;
+    static constexpr size_t kWarmFrameBytes = 512;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}
