@@ -22,9 +22,6 @@ namespace {
 // prints the call stack of each allocation.
 TEST(LevelAllocations, LevelOnePlayedToTheWinAllocatesNothingAfterItHasLoaded) {
     if (!measure::PooledBuild()) GTEST_SKIP() << "the storage pools are off in sanitizer builds";
-#ifndef NDEBUG
-    GTEST_SKIP() << "held in optimised builds: a debug build's routine frames outgrow the pool";
-#endif
     std::string error;
     auto run = measure::LevelOneRun::Open("em-level-allocations", &error);
     ASSERT_TRUE(run) << error;
