@@ -14,6 +14,44 @@ TunedDispatcher::TunedDispatcher(btCollisionConfiguration* configuration)
     boxSphere_.m_swapped = true;
     registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox_);
     registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere_);
+    touches_.reserve(kRoomForTouches);
+    setNearCallback(&TunedDispatcher::NearCallback);
+}
+
+namespace {
+
+// Keeps only the deepest point a narrow phase reports: a trigger pair needs no manifold, and
+// filing, merging and refreshing its points was most of what a trigger touch cost.
+struct DeepestPoint final : btManifoldResult {
+    DeepestPoint(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b)
+        : btManifoldResult(a, b) {}
+    void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+        if (depth < deepest) deepest = depth;
+    }
+    btScalar deepest = BT_LARGE_FLOAT;
+};
+
+}  // namespace
+
+void TunedDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                   const btDispatcherInfo& info) {
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (a->hasContactResponse() && b->hasContactResponse()) {
+        defaultNearCallback(pair, dispatcher, info);
+        return;
+    }
+    // A trigger pair (it passed the pair filter, so it is wanted; see needsCollision).
+    const btCollisionObjectWrapper wa(nullptr, a->getCollisionShape(), a, a->getWorldTransform(),
+                                      -1, -1);
+    const btCollisionObjectWrapper wb(nullptr, b->getCollisionShape(), b, b->getWorldTransform(),
+                                      -1, -1);
+    if (!pair.m_algorithm)
+        pair.m_algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!pair.m_algorithm) return;
+    DeepestPoint result(&wa, &wb);
+    pair.m_algorithm->processCollision(&wa, &wb, info, &result);
+    if (result.deepest < 0.0f) static_cast<TunedDispatcher&>(dispatcher).touches_.push_back({a, b});
 }
 
 bool TunedDispatcher::needsCollision(const btCollisionObject* a, const btCollisionObject* b) {

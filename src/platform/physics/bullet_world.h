@@ -39,20 +39,38 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 // World parts
 // -----------------------------------------------------------------------------------------
 
-/// The collision dispatcher with two changes. Trigger pairs run their narrow phase every
+/// The collision dispatcher with three changes. Trigger pairs run their narrow phase every
 /// step, even when both bodies sleep, so a resting body inside a trigger keeps reporting that
 /// it is there (solid pairs keep Bullet's rule: two sleeping bodies are not re-tested).
 /// Sphere-box pairs use Bullet's exact sphere-box test instead of the general convex one,
 /// which loses centimetres near box edges and lets small spheres sink through long boxes.
+/// A trigger pair's narrow phase only asks whether the shapes overlap: its points go to no
+/// contact manifold (nothing solves them), the pair is listed in TriggerTouches instead.
 class TunedDispatcher final : public btCollisionDispatcher {
   public:
+    /// A trigger pair whose shapes overlapped in the last narrow phase, in Bullet's order.
+    struct Touch {
+        const btCollisionObject* a;
+        const btCollisionObject* b;
+    };
+    /// Touches the lists have room for from the start.
+    static constexpr int kRoomForTouches = 64;
+
     /// `configuration` must outlive the dispatcher.
     explicit TunedDispatcher(btCollisionConfiguration* configuration);
 
     /// Called by Bullet for each broadphase pair before its narrow phase.
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
 
+    /// The trigger pairs that overlapped since the last ClearTriggerTouches.
+    const btAlignedObjectArray<Touch>& TriggerTouches() const { return touches_; }
+    void ClearTriggerTouches() { touches_.resizeNoInitialize(0); }
+
   private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+
+    btAlignedObjectArray<Touch> touches_;
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox_;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere_;
 };

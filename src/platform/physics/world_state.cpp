@@ -276,25 +276,24 @@ void PhysicsWorld::Impl::ApplyQueuedMoves() {
 
 void PhysicsWorld::Impl::CollectEvents() {
     contacts.BeginStep();
+    const btAlignedObjectArray<TunedDispatcher::Touch>& touches = dispatcher.TriggerTouches();
+    for (int i = 0; i < touches.size(); ++i) {
+        const BodySlot& a = SlotOf(touches[i].a);
+        const BodySlot& b = SlotOf(touches[i].b);
+        const BodySlot& trigger = a.desc.isTrigger ? a : b;
+        const BodySlot& other = a.desc.isTrigger ? b : a;
+        contacts.AddTriggerTouch(
+            {trigger.serial, other.serial, trigger.desc.userId, other.desc.userId});
+    }
+    dispatcher.ClearTriggerTouches();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue;  // trigger pairs leave theirs empty
         const BodySlot& a = SlotOf(m->getBody0());
         const BodySlot& b = SlotOf(m->getBody1());
-        if (a.desc.isTrigger || b.desc.isTrigger) {
-            if (ClosestDistance(*m) < 0.0f) {
-                const BodySlot& trigger = a.desc.isTrigger ? a : b;
-                const BodySlot& other = a.desc.isTrigger ? b : a;
-                contacts.AddTriggerTouch(
-                    {trigger.serial, other.serial, trigger.desc.userId, other.desc.userId});
-            }
-            // Trigger points are never refreshed by a solver and go stale: start each step
-            // from a clean manifold so an exit shows on the first step apart.
-            dispatcher.clearManifold(m);
-        } else if (m->getNumContacts() > 0) {
-            contacts.AddSolidContact({a.serial, b.serial, a.desc.userId, b.desc.userId},
-                                     ClosestDistance(*m) < kSolidTouchSlop);
-        }
+        contacts.AddSolidContact({a.serial, b.serial, a.desc.userId, b.desc.userId},
+                                 ClosestDistance(*m) < kSolidTouchSlop);
     }
     contacts.FinishStep(events);
 }

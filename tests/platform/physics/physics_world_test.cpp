@@ -617,6 +617,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShapeGeometry,
                                        4.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A trigger counts a body only while the shapes overlap. Bullet's narrow phase also reports
+// points up to 2 cm apart; those must neither enter nor keep a touch. Each pair of shapes takes
+// its own narrow phase (sphere-box, box-box, the general convex one for a capsule).
+struct GapCase {
+    const char* name;
+    BodyDesc runner;
+    float reach;  // from the runner's centre to its face toward the trigger, m
+};
+
+class TriggerGap : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(TriggerGap, ACentimetreApartIsNoTouchACentimetreInIs) {
+    const GapCase& c = GetParam();
+    PhysicsWorld world;
+    world.CreateBody(BoxDesc(glm::vec3(1.0f), S, true, 1), {}, kIdentity);
+    BodyDesc runner = c.runner;
+    runner.type = K;
+    runner.userId = 2;
+    const auto at = [&](float gap) { return glm::vec3(1.0f + c.reach + gap, 0, 0); };
+    const BodyId id = world.CreateBody(runner, at(0.01f), kIdentity);
+    world.Step(kDt);
+    EXPECT_THAT(world.Events(), IsEmpty());
+    world.SetPose(id, at(-0.01f), kIdentity);
+    world.Step(kDt);
+    EXPECT_THAT(world.Events(), ElementsAre(Enter(1, 2)));
+    world.SetPose(id, at(0.01f), kIdentity);
+    world.Step(kDt);
+    EXPECT_THAT(world.Events(), ElementsAre(Exit(1, 2)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TriggerGap,
+    ::testing::Values(GapCase{"Sphere", SphereDesc(0.5f, K, false, 2), 0.5f},
+                      GapCase{"Box", BoxDesc(glm::vec3(0.5f), K, false, 2), 0.5f},
+                      GapCase{"CapsuleAlongX",
+                              Shaped(ShapeKind::Capsule, {}, 0.3f, 1.6f, 0, {}, {1, 1, 1}), 0.8f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // -----------------------------------------------------------------------------------------
 // Checked ids
 // -----------------------------------------------------------------------------------------
