@@ -19,6 +19,7 @@
 #include "foundations/bank_test_util.h"
 #include "platform/content/template_ref.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/trace.h"
 #include "platform/engine/engine.h"
@@ -35,6 +36,10 @@ constexpr double kStep = 1.0 / 50.0;  // one physics step per frame
 class TrackWorld : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The log writes a record that repeats the one before it only as a count, later; a
+        // test reading logged problems from the trace starts a new run of records, so the
+        // last test's final record cannot hide the same one made here.
+        Log::FlushRepeats();
         app::RegisterGameTypes();
         Random::InitState(11);
         units = MakeAsset<IntScriptableData>(UniqueKey("Units"));
