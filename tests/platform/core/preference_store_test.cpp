@@ -14,10 +14,10 @@
 #include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <variant>
 #include <vector>
 
+#include "common/file_text.h"
 #include "measure/alloc_counter.h"
 #include "platform/core/log.h"
 
@@ -25,17 +25,6 @@ namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // One empty folder per test, removed afterwards (permissions restored first).
 class PreferenceStoreTest : public testing::Test {
@@ -137,10 +126,10 @@ TEST_F(PreferenceStoreTest, FileIsTheNaturalJsonAPersonWouldWrite) {
         store.SetFloat("Volume", 1.0f);
         store.SetString("Name", "Ann");
     }  // dropping a dirty store saves it
-    EXPECT_EQ(ReadText(file_),
+    EXPECT_EQ(test::FileText(file_),
               "{\n  \"CurrentLevelID\": 3,\n  \"Name\": \"Ann\",\n  \"Volume\": 1.0\n}\n");
 
-    WriteText(file_, R"({"CurrentLevelID": 4, "Volume": 0.5, "Name": "Bo", "Exp": 2e3})");
+    test::WriteFileText(file_, R"({"CurrentLevelID": 4, "Volume": 0.5, "Name": "Bo", "Exp": 2e3})");
     PreferenceStore handWritten(file_);
     EXPECT_EQ(handWritten.GetInt("CurrentLevelID"), 4);
     EXPECT_EQ(handWritten.GetFloat("Volume"), 0.5f);
@@ -179,7 +168,7 @@ TEST_F(PreferenceStoreTest, TextIsWrittenAsTheJsonWriterSpellsItAndOnlyUtf8IsTak
         for (const Case& c : cases)
             store.SetString(c.name, c.text);
     }
-    const std::string text = ReadText(file_);
+    const std::string text = test::FileText(file_);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string line = "  " + nlohmann::json(c.name).dump() + ": " +
@@ -224,7 +213,8 @@ TEST_F(PreferenceStoreTest, AKeyHoldsOneKindAndOtherGettersGiveTheirDefault) {
 }
 
 TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) {
-    WriteText(file_, R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3,
+    test::WriteFileText(file_,
+                        R"({"Big": 5000000000, "Negative": -3000000000, "Far": 1e300, "Level": 3,
                          "Widest": 18446744073709551615, "Wider": 18446744073709551616,
                          "Tiny": 1e-50, "Tenth": 0.1})");
     PreferenceStore store(file_);
@@ -237,7 +227,7 @@ TEST_F(PreferenceStoreTest, NumbersNoKindHoldsExactlyAreKeptInTheirOwnSpelling) 
 
     store.SetInt("Level", 4);
     ASSERT_TRUE(store.Flush());
-    const std::string text = ReadText(file_);
+    const std::string text = test::FileText(file_);
     EXPECT_NE(text.find("\"Big\": 5000000000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Negative\": -3000000000"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Far\": 1e300"), std::string::npos) << text;
@@ -295,7 +285,7 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
     store.DeleteAll();
     EXPECT_FALSE(store.HasKey("CurrentLevelID"));
     ASSERT_TRUE(store.Flush());
-    EXPECT_EQ(ReadText(file_), "{}\n");
+    EXPECT_EQ(test::FileText(file_), "{}\n");
     PreferenceStore reread(file_);
     EXPECT_FALSE(reread.HasKey("Name"));
 }
@@ -308,7 +298,7 @@ TEST_F(PreferenceStoreTest, DeleteAllThenFlushLeavesAnEmptyObject) {
 // the heap: the store makes its room when it opens.
 TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
     if (!measure::kCounting) GTEST_SKIP() << "allocations are not counted in sanitizer builds";
-    WriteText(file_, R"({"CurrentLevelID": 3, "Name": "A name too long to sit in place",
+    test::WriteFileText(file_, R"({"CurrentLevelID": 3, "Name": "A name too long to sit in place",
                          "Volume": 0.5, "Huge": 18446744073709551616})");
     PreferenceStore store(file_);
     const long long before = measure::Allocations();
@@ -324,7 +314,7 @@ TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
     const bool savedAgain = store.Flush();
     EXPECT_EQ(measure::Allocations() - before, 0);
     EXPECT_TRUE(saved && savedAgain);
-    EXPECT_EQ(ReadText(file_),
+    EXPECT_EQ(test::FileText(file_),
               "{\n  \"CurrentLevelID\": 4,\n  \"Huge\": 7,\n  \"Name\": \"A shorter name, still on "
               "the heap\",\n  \"Tutorial_Dragged\": 1,\n  \"Volume\": 0.25\n}\n");
 }
@@ -332,7 +322,7 @@ TEST_F(PreferenceStoreTest, SettingAndSavingAfterOpeningAllocateNothing) {
 // Keys come from spare entries while there are any, and a deleted key's entry goes back among
 // them: a reused entry must hold its new value only, and keys past the spares still count.
 TEST_F(PreferenceStoreTest, ReusedEntriesCarryNothingOverAndKeysPastTheSparesStillCount) {
-    WriteText(file_, R"({"Exact": 1e-50, "Name": "Ann"})");
+    test::WriteFileText(file_, R"({"Exact": 1e-50, "Name": "Ann"})");
     PreferenceStore store(file_);
     for (std::size_t i = 0; i < PreferenceStore::kSpareKeys; ++i)
         store.SetInt("K" + std::to_string(i), static_cast<int>(i));
@@ -341,7 +331,7 @@ TEST_F(PreferenceStoreTest, ReusedEntriesCarryNothingOverAndKeysPastTheSparesSti
     store.SetString("Past the spares", "made afresh");
     ASSERT_TRUE(store.Flush());
 
-    const std::string text = ReadText(file_);
+    const std::string text = test::FileText(file_);
     EXPECT_NE(text.find("\n  \"Reused\": 2.0\n}"), std::string::npos) << text;
     EXPECT_EQ(text.find("1e-50"), std::string::npos) << text;
     PreferenceStore reread(file_);
@@ -376,7 +366,7 @@ TEST_F(PreferenceStoreTest, FlushLeavesOnlyTheFileAndALeftoverPartIsIgnored) {
         EXPECT_EQ(FolderListing(), std::vector<std::string>{"preferences.json"});
     }
     // A crash after writing part of the next save and before renaming it.
-    WriteText(folder_ / "preferences.json.part", R"({"CurrentLevelID": 9, "Mon)");
+    test::WriteFileText(folder_ / "preferences.json.part", R"({"CurrentLevelID": 9, "Mon)");
     LogCapture capture;
     PreferenceStore reread(file_);
     EXPECT_EQ(reread.GetInt("CurrentLevelID"), 3);
@@ -412,7 +402,7 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEm
         SCOPED_TRACE(c.name);
         for (const auto& entry : fs::directory_iterator(folder_))
             fs::remove_all(entry.path());
-        WriteText(file_, c.bytes);
+        test::WriteFileText(file_, c.bytes);
 
         LogCapture capture;
         PreferenceStore store(file_);
@@ -424,18 +414,18 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideWithAWarningAndTheStoreStartsEm
 
         const auto aside = SetAsideFiles();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(ReadText(aside[0]), c.bytes);
+        EXPECT_EQ(test::FileText(aside[0]), c.bytes);
         EXPECT_FALSE(fs::exists(file_));
         EXPECT_TRUE(capture.Contains(LogLevel::Warning, aside[0].string()));
 
         store.SetInt("Level", 1);  // a fresh start saves normally beside the damaged one
         ASSERT_TRUE(store.Flush());
-        EXPECT_EQ(ReadText(aside[0]), c.bytes);
+        EXPECT_EQ(test::FileText(aside[0]), c.bytes);
     }
 }
 
 TEST_F(PreferenceStoreTest, AKeyGivenTwiceIsWarnedAboutAndTheLastOneCounts) {
-    WriteText(file_, R"({"A": 1, "B": "x", "A": 2, "C": 0, "B": "y", "B": "z"})");
+    test::WriteFileText(file_, R"({"A": 1, "B": "x", "A": 2, "C": 0, "B": "y", "B": "z"})");
     LogCapture capture;
     PreferenceStore store(file_);
     EXPECT_EQ(store.GetInt("A"), 2);
@@ -458,8 +448,8 @@ TEST_F(PreferenceStoreTest, ALinkIsReadAndWrittenThroughToTheFileItNames) {
         bool saved;
     };
     const Case cases[] = {
-        {"a file", real, [&] { WriteText(real, R"({"Level": 3})"); }, 3, true},
-        {"a damaged file", real, [&] { WriteText(real, "{\"Level\": 3"); }, -1, true},
+        {"a file", real, [&] { test::WriteFileText(real, R"({"Level": 3})"); }, 3, true},
+        {"a damaged file", real, [&] { test::WriteFileText(real, "{\"Level\": 3"); }, -1, true},
         {"nothing", elsewhere / "missing.json", [] {}, -1, false},
         {"a named pipe", elsewhere / "pipe", [&] { ::mkfifo((elsewhere / "pipe").c_str(), 0644); },
          -1, true},
@@ -499,7 +489,7 @@ TEST_F(PreferenceStoreTest, ALinkIsReadAndWrittenThroughToTheFileItNames) {
 
 TEST_F(PreferenceStoreTest, AFileThatCannotBeReachedIsReportedAndNeverSavedOver) {
     // The save folder is a file: nothing below it can be read, or written.
-    WriteText(folder_ / "blocker", "not a folder");
+    test::WriteFileText(folder_ / "blocker", "not a folder");
     const fs::path file = folder_ / "blocker" / "preferences.json";
     LogCapture capture;
     PreferenceStore store(file);
@@ -507,18 +497,18 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeReachedIsReportedAndNeverSavedOver)
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, file.string()));
     store.SetInt("Level", 2);
     EXPECT_FALSE(store.Flush());
-    EXPECT_EQ(ReadText(folder_ / "blocker"), "not a folder");
+    EXPECT_EQ(test::FileText(folder_ / "blocker"), "not a folder");
 }
 
 TEST_F(PreferenceStoreTest, SetAsideNeverOverwritesAnEarlierSetAside) {
     LogCapture capture;
-    WriteText(file_, "first damage");
+    test::WriteFileText(file_, "first damage");
     { PreferenceStore store(file_); }
-    WriteText(file_, "second damage");  // most likely within the same second
+    test::WriteFileText(file_, "second damage");  // most likely within the same second
     { PreferenceStore store(file_); }
     const auto aside = SetAsideFiles();
     ASSERT_EQ(aside.size(), 2u);
-    std::vector<std::string> contents = {ReadText(aside[0]), ReadText(aside[1])};
+    std::vector<std::string> contents = {test::FileText(aside[0]), test::FileText(aside[1])};
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
 }
@@ -576,20 +566,20 @@ TEST_F(PreferenceStoreTest, DamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
         GTEST_SKIP() << "running as root, which ignores folder permissions, so a read-only "
                         "folder cannot stop the rename";
     }
-    WriteText(file_, "damaged");
+    test::WriteFileText(file_, "damaged");
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
     LogCapture capture;
     PreferenceStore store(file_);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "cannot be set aside"));
     store.SetInt("Level", 1);
     EXPECT_FALSE(store.Flush());
-    EXPECT_EQ(ReadText(file_), "damaged");
+    EXPECT_EQ(test::FileText(file_), "damaged");
 
     fs::permissions(folder_, fs::perms::owner_all);
     store.SetInt("Level", 2);
     EXPECT_TRUE(store.Flush());  // set aside first, then saved
     ASSERT_EQ(SetAsideFiles().size(), 1u);
-    EXPECT_EQ(ReadText(SetAsideFiles()[0]), "damaged");
+    EXPECT_EQ(test::FileText(SetAsideFiles()[0]), "damaged");
     EXPECT_EQ(PreferenceStore(file_).GetInt("Level"), 2);
 }
 

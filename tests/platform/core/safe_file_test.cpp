@@ -6,26 +6,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
+#include "common/file_text.h"
 #include "common/temp_folder.h"
 
 namespace em {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, std::string_view text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // What may stand at a file's name, or at its "<name>.part", when a save made with paths worked
 // out beforehand comes: the paths are made before anything is put there, as a preferences file
@@ -44,17 +33,17 @@ TEST(SafeFile, AWholeFileSaveReplacesOnlyAFileOrWhatALinkNamesAndLeavesNoPartBeh
     };
     const Case cases[] = {
         {"nothing", [] {}, nullptr, name},
-        {"a file", [&] { WriteText(name, "old"); }, nullptr, name},
+        {"a file", [&] { test::WriteFileText(name, "old"); }, nullptr, name},
         {"a link to a file",
          [&] {
-             WriteText(other, "old");
+             test::WriteFileText(other, "old");
              fs::create_symlink(other, name);
          },
          nullptr, other},
         {"what a killed run left",
          [&] {
-             WriteText(name, "old");
-             WriteText(part, "half");
+             test::WriteFileText(name, "old");
+             test::WriteFileText(part, "half");
          },
          nullptr, name},
         {"a link to nothing",
@@ -68,8 +57,8 @@ TEST(SafeFile, AWholeFileSaveReplacesOnlyAFileOrWhatALinkNamesAndLeavesNoPartBeh
          {}},
         {"a link planted at the part",
          [&] {
-             WriteText(name, "old");
-             WriteText(other, "old");
+             test::WriteFileText(name, "old");
+             test::WriteFileText(other, "old");
              fs::create_symlink(other, part);
          },
          "is in the way",
@@ -85,7 +74,7 @@ TEST(SafeFile, AWholeFileSaveReplacesOnlyAFileOrWhatALinkNamesAndLeavesNoPartBeh
         const std::string error = WriteWholeFile(paths, "new");
         if (!c.error) {
             EXPECT_EQ(error, "");
-            EXPECT_EQ(ReadText(c.writtenAt), "new");
+            EXPECT_EQ(test::FileText(c.writtenAt), "new");
             EXPECT_FALSE(fs::exists(fs::symlink_status(part))) << "a part left behind";
             if (c.writtenAt != name) {
                 EXPECT_TRUE(fs::is_symlink(name)) << "the link was replaced";
@@ -95,7 +84,7 @@ TEST(SafeFile, AWholeFileSaveReplacesOnlyAFileOrWhatALinkNamesAndLeavesNoPartBeh
             EXPECT_NE(error.find(name.string()), std::string::npos) << "not named: " << error;
         }
         if (!c.untouched.empty()) {
-            EXPECT_EQ(ReadText(c.untouched), "old");
+            EXPECT_EQ(test::FileText(c.untouched), "old");
         }
     }
     fs::remove_all(folder);
