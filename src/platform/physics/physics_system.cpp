@@ -92,6 +92,19 @@ void ForEachRunning(GameObject& o, uint8_t bit, Hook hook) {
     }
 }
 
+// Calls a trigger hook on both sides of a pair, the first side first; a side that the other's
+// hooks destroyed (`a` and `b` then read null) hears no more.
+void DeliverTrigger(const Ref<Collider>& a, const Ref<Collider>& b, uint8_t bit,
+                    void (Component::*hook)(Collider&)) {
+    ForEachRunning(a->GetGameObject(), bit, [&](Component& c) {
+        if (b) (c.*hook)(*b);
+    });
+    if (a && b)
+        ForEachRunning(b->GetGameObject(), bit, [&](Component& c) {
+            if (a) (c.*hook)(*a);
+        });
+}
+
 }  // namespace
 
 void PhysicsSystem::DeliverEvents() {
@@ -102,31 +115,13 @@ void PhysicsSystem::DeliverEvents() {
         Ref<Collider> ra = a, rb = b;
         switch (e.kind) {
             case ContactKind::TriggerEnter:
-                ForEachRunning(a->GetGameObject(), kHookTriggerEnter, [&](Component& c) {
-                    if (rb) c.OnTriggerEnter(*rb);
-                });
-                if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), kHookTriggerEnter, [&](Component& c) {
-                        if (ra) c.OnTriggerEnter(*ra);
-                    });
+                DeliverTrigger(ra, rb, kHookTriggerEnter, &Component::OnTriggerEnter);
                 break;
             case ContactKind::TriggerStay:
-                ForEachRunning(a->GetGameObject(), kHookTriggerStay, [&](Component& c) {
-                    if (rb) c.OnTriggerStay(*rb);
-                });
-                if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), kHookTriggerStay, [&](Component& c) {
-                        if (ra) c.OnTriggerStay(*ra);
-                    });
+                DeliverTrigger(ra, rb, kHookTriggerStay, &Component::OnTriggerStay);
                 break;
             case ContactKind::TriggerExit:
-                ForEachRunning(a->GetGameObject(), kHookTriggerExit, [&](Component& c) {
-                    if (rb) c.OnTriggerExit(*rb);
-                });
-                if (ra && rb)
-                    ForEachRunning(b->GetGameObject(), kHookTriggerExit, [&](Component& c) {
-                        if (ra) c.OnTriggerExit(*ra);
-                    });
+                DeliverTrigger(ra, rb, kHookTriggerExit, &Component::OnTriggerExit);
                 break;
             case ContactKind::CollisionEnter: {
                 const Collision toA{b, &b->GetGameObject()};
